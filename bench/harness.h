@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// What the benchmark programs share. A figure is a count, or a ratio to a floor that is measured in the same run.
+
+namespace quillmoor::bench {
+
+struct Measurement {
+  double Figure = 0;
+  std::string Details;
+};
+
+struct Row {
+  std::string_view Name;
+  double Limit = 0;
+  std::function<Measurement()> Measure;
+};
+
+// The body of a benchmark program's main: prints "<name> <figure> <limit> <details>" for each row, or only for the row
+// that the first argument names.
+int RunRows(int argc, char** argv, std::initializer_list<Row> rows);
+
+double SecondsOf(const std::function<void()>& work);
+
+// One side of a ratio. `Run` gives the seconds it took, so that it can leave its set-up out.
+struct Contender {
+  std::string_view Name;
+  std::function<double()> Run;
+};
+
+// Runs the two in turn, `rounds` times each, and divides the best time of the first by the best of the second.
+Measurement Ratio(const Contender& ours, const Contender& floor, int rounds = 5);
+
+// How often operator new is called, on any thread, while `work` runs.
+std::uint64_t AllocationsOf(const std::function<void()>& work);
+
+}  // namespace quillmoor::bench

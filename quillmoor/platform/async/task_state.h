@@ -1,0 +1,139 @@
+#pragma once
+
+#include <atomic>
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include "quillmoor/platform/async/threads.h"
+#include "quillmoor/platform/base/action.h"
+#include "quillmoor/platform/base/mutex.h"
+
+// The inner workings of Task; include task.h.
+
+namespace quillmoor::detail {
+
+struct Nothing {};
+
+template <class T>
+using Stored = std::conditional_t<std::is_void_v<T>, Nothing, T>;
+
+// What the copies of a task, its producer and its awaiters share.
+class TaskStateBase {
+ public:
+  bool IsDone() const { return _done.load(std::memory_order_acquire); }
+  const std::exception_ptr& Failure() const { return _failure; }
+
+  // Whoever claims the state stores the outcome and then calls Finish.
+  bool Claim() { return !_claimed.exchange(true); }
+  void Finish();
+  bool Fail(std::exception_ptr error);
+
+  // Drops the continuations, now and from now on, unless the state has been claimed.
+  void Abandon();
+
+  void WhenDone(Action continuation);
+
+  // The coroutine that produces the outcome, while it is suspended. Whoever takes it resumes or destroys it.
+  std::atomic<void*> Suspended = nullptr;
+
+ protected:
+  void RethrowFailure() const;
+
+ private:
+  friend class PromiseBase;
+
+  std::atomic<bool> _claimed = false;
+  std::atomic<bool> _done = false;
+  std::exception_ptr _failure;
+  Mutex _mutex;
+  bool _abandoned QM_GUARDED_BY(_mutex) = false;
+  std::vector<Action> _continuations QM_GUARDED_BY(_mutex);
+};
+
+template <class T>
+struct TaskState : TaskStateBase {
+  T Get() {
+    RethrowFailure();
+    if constexpr (std::is_copy_constructible_v<T>) {
+      return *Value;
+    } else if constexpr (!std::is_void_v<T>) {
+      return std::move(*Value);
+    }
+  }
+
+  std::optional<Stored<T>> Value;
+};
+
+// Keeps every living coroutine on one list, from which shutdown finds those that nothing will ever resume.
+class PromiseBase {
+ public:
+  explicit PromiseBase(std::shared_ptr<TaskStateBase> state);
+  PromiseBase(const PromiseBase&) = delete;
+  ~PromiseBase();
+
+  // Destroys the coroutine and only then completes its task, so that no awaiter finds its arguments still alive.
+  struct FinalAwaiter : std::suspend_always {
+    template <class Promise>
+    void await_suspend(std::coroutine_handle<Promise> coroutine) noexcept {
+      coroutine.promise().End(coroutine);
+    }
+  };
+
+  std::suspend_never initial_suspend() { return {}; }
+  FinalAwaiter final_suspend() noexcept { return {}; }
+  void unhandled_exception() { _state->_failure = std::current_exception(); }
+
+  // The rest of the coroutine: running it resumes, dropping it destroys.
+  Action Suspend(std::coroutine_handle<> coroutine);
+
+ protected:
+  const std::shared_ptr<TaskStateBase>& SharedState() const { return _state; }
+
+ private:
+  friend bool DestroySuspendedCoroutines();
+  void End(std::coroutine_handle<> coroutine);
+
+  const std::shared_ptr<TaskStateBase> _state;
+  PromiseBase* _newer = nullptr;
+  PromiseBase* _older = nullptr;
+};
+
+template <class T>
+struct Promise : PromiseBase {
+  Promise() : PromiseBase(std::make_shared<TaskState<T>>()) {}
+  void return_value(T value) { static_cast<TaskState<T>&>(*SharedState()).Value.emplace(std::move(value)); }
+};
+
+template <>
+struct Promise<void> : PromiseBase {
+  Promise() : PromiseBase(std::make_shared<TaskState<void>>()) {}
+  void return_void() {}
+};
+
+void ResumeWhenDone(std::shared_ptr<TaskStateBase> state, Action rest, bool onMainThread);
+void LogFailureWhenDone(const std::shared_ptr<TaskStateBase>& state);
+
+// Whether there were any. Call it only while no other thread runs a coroutine.
+bool DestroySuspendedCoroutines();
+
+template <class T>
+struct TaskAwaiter {
+  std::shared_ptr<TaskState<T>> State;
+  bool OnMainThread = false;
+
+  bool await_ready() const { return State->IsDone() && (!OnMainThread || IsMainThread()); }
+  T await_resume() const { return State->Get(); }
+
+  template <class Promise>
+  void await_suspend(std::coroutine_handle<Promise> coroutine) const {
+    auto state = State;
+    const bool onMainThread = OnMainThread;
+    ResumeWhenDone(std::move(state), coroutine.promise().Suspend(coroutine), onMainThread);
+  }
+};
+
+}  // namespace quillmoor::detail

@@ -1,0 +1,38 @@
+#include "quillmoor/platform/base/app_static.h"
+
+#include <mutex>
+#include <utility>
+
+namespace quillmoor {
+namespace {
+
+// Recursive, because one value's constructor may use another.
+std::recursive_mutex creationMutex;
+detail::AppStaticBase* latest = nullptr;
+
+}  // namespace
+
+void* detail::AppStaticBase::Create(void* (*make)(), void (*destroy)(void*)) {
+  const std::lock_guard lock(creationMutex);
+  if (!_value) {
+    _value = make();
+    _destroy = destroy;
+    _earlier = std::exchange(latest, this);
+  }
+  return _value;
+}
+
+void ResetAppStatics() {
+  std::unique_lock lock(creationMutex);
+  while (auto* const entry = latest) {
+    latest = entry->_earlier;
+    void* const value = entry->_value.exchange(nullptr);
+    const auto destroy = entry->_destroy;
+    // A destructor may join a thread, or bring another static back to life.
+    lock.unlock();
+    destroy(value);
+    lock.lock();
+  }
+}
+
+}  // namespace quillmoor

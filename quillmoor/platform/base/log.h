@@ -1,0 +1,66 @@
+#pragma once
+
+#include <exception>
+#include <string_view>
+
+#include <fmt/core.h>
+
+#include "quillmoor/platform/base/event.h"
+
+// The engine log. Any thread may write to it. It keeps nothing itself: whoever wants the lines listens to `OnLog`.
+
+namespace quillmoor {
+
+enum class LogLevel { Info, Warning, Error, Exception };
+
+// Valid only during the call that hands it over.
+struct LogEntry {
+  LogLevel Level = LogLevel::Info;
+  std::string_view Message;
+  std::string_view StackTrace;
+};
+
+// Raised on the thread that logs. What a listener logs itself is not raised again, and what it throws is dropped.
+// Listeners stay when the app shuts down.
+Event<const LogEntry&>& OnLog();
+
+void Log(LogLevel level, std::string_view message, std::string_view stackTrace = {});
+void LogException(const std::exception_ptr& error);
+
+// With one argument the message is logged as it stands; with more it is a format.
+inline void LogInfo(std::string_view message) {
+  Log(LogLevel::Info, message);
+}
+inline void LogWarning(std::string_view message) {
+  Log(LogLevel::Warning, message);
+}
+inline void LogError(std::string_view message) {
+  Log(LogLevel::Error, message);
+}
+
+template <class First, class... Rest>
+void LogInfo(fmt::format_string<const First&, const Rest&...> format, const First& first, const Rest&... rest) {
+  LogInfo(fmt::format(format, first, rest...));
+}
+
+template <class First, class... Rest>
+void LogWarning(fmt::format_string<const First&, const Rest&...> format, const First& first, const Rest&... rest) {
+  LogWarning(fmt::format(format, first, rest...));
+}
+
+template <class First, class... Rest>
+void LogError(fmt::format_string<const First&, const Rest&...> format, const First& first, const Rest&... rest) {
+  LogError(fmt::format(format, first, rest...));
+}
+
+// Calls `work` and logs what it throws, for the places where nobody is left to tell.
+template <class F>
+void LogFailureOf(F&& work) {
+  try {
+    work();
+  } catch (...) {
+    LogException(std::current_exception());
+  }
+}
+
+}  // namespace quillmoor
