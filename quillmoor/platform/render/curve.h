@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+namespace quillmoor::render {
+
+// The tangents are slopes, in value per unit of time.
+struct Keyframe {
+  float Time = 0;
+  float Value = 0;
+  float InTangent = 0;
+  float OutTangent = 0;
+};
+
+// How a curve goes on beyond its first or last key.
+enum class CurveWrap { Clamp, Loop, PingPong };
+
+// A value over time: a cubic from each key to the next. A plain value, which any number of threads may evaluate.
+struct Curve {
+  static Curve Constant(float value);
+  static Curve Linear(float startTime, float startValue, float endTime, float endValue);
+
+  // 0 for a curve without keys.
+  float Evaluate(float time) const;
+
+  // In order of time. Two keys at one time make a step.
+  std::vector<Keyframe> Keys;
+  CurveWrap PreWrap = CurveWrap::Clamp;
+  CurveWrap PostWrap = CurveWrap::Clamp;
+};
+
+}  // namespace quillmoor::render
