@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The gzip format, both ways. Damaged or truncated data is an InvalidData error. Any thread may call the functions.
+
+namespace quillmoor {
+
+enum class GzipLevel { Default, Fastest };
+
+std::string Gzip(std::string_view bytes, GzipLevel level = GzipLevel::Default);
+std::string Gunzip(std::string_view compressed);
+
+// Decompresses a stream that arrives in pieces. Several gzip members in a row read as one, and other bytes after the
+// last are ignored. One thread at a time may use it.
+class GzipInflater {
+ public:
+  GzipInflater();
+  GzipInflater(GzipInflater&&) noexcept;
+  GzipInflater& operator=(GzipInflater&&) noexcept;
+  ~GzipInflater();
+
+  // The bytes that this piece completes, which may be none.
+  std::string Inflate(std::string_view piece);
+
+  // Call after the last piece: throws when the stream stopped short. A stream without any bytes counts as empty.
+  void Finish() const;
+
+ private:
+  struct Stream;
+  std::unique_ptr<Stream> _stream;
+};
+
+}  // namespace quillmoor

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace quillmoor::crypto {
+
+// Fit for keys. Any thread may call it.
+std::string RandomBytes(std::size_t count);
+
+}  // namespace quillmoor::crypto
