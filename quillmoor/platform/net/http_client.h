@@ -1,0 +1,104 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "quillmoor/platform/async/task.h"
+#include "quillmoor/platform/base/mutex.h"
+#include "quillmoor/platform/net/certificates.h"
+#include "quillmoor/platform/net/http_message.h"
+#include "quillmoor/platform/net/url.h"
+
+namespace quillmoor::net {
+
+class HttpTransfer;
+
+// The body of a reply that is still arriving. The network waits while nobody reads, and destroying the body ends the
+// transfer. One read at a time; a read fails with an error of kind Io when the body breaks off, and of kind InvalidData
+// when it cannot be decoded.
+class HttpBody {
+ public:
+  explicit HttpBody(std::shared_ptr<HttpTransfer> transfer) : _transfer(std::move(transfer)) {}
+  HttpBody(HttpBody&&) = default;
+  ~HttpBody();
+
+  // Overwrites the whole buffer with the next bytes and gives their number, which is less only at the body's end.
+  Task<std::size_t> Fill(std::shared_ptr<std::string> buffer);
+
+  Task<std::string> ReadToEnd();
+
+ private:
+  std::shared_ptr<HttpTransfer> _transfer;
+};
+
+struct StreamedResponse : HttpResponseHead {
+  HttpBody Body;
+};
+
+struct HttpClientOptions {
+  // Absolute; empty for none.
+  std::string BaseAddress;
+
+  // Offers gzip and deflate, unless the request has an "Accept-Encoding" of its own, and decodes the replies.
+  bool Decompress = false;
+
+  // The URL of an HTTP proxy; empty for none.
+  std::string Proxy;
+
+  // Null for the standard validation.
+  CertificateCheck CheckCertificate = nullptr;
+
+  // Gives the address to connect to for a host name, or nothing to leave the name to the system's resolver.
+  std::function<Task<std::optional<std::string>>(std::string host)> LookUpAddress;
+
+  // Called on the network thread with each new socket.
+  std::function<void(int socket)> PrepareSocket;
+};
+
+// Sends HTTP and HTTPS requests, follows redirects, and adds no header that was not asked for. Any thread may use it,
+// and a request in flight does not need the client to stay alive.
+//
+// Tasks complete on a worker, and any status is a reply. They fail with a cancellation when a stop is requested or the
+// time-out passes, with an HttpError when there is no reply, and with an error of kind Format, InvalidOperation or
+// NotSupported for a URL that is malformed, relative without a base address, or of another scheme.
+class HttpClient {
+ public:
+  static constexpr Duration kDefaultTimeout = std::chrono::seconds(100);
+
+  // Throws an error of kind Format for a malformed base address.
+  explicit HttpClient(HttpClientOptions options = {});
+
+  const std::optional<Url>& BaseAddress() const { return _baseAddress; }
+
+  Duration Timeout() const { return _timeout; }
+  void SetTimeout(Duration timeout) { _timeout = timeout; }
+
+  // Each request takes a copy when it is sent. Change them with `DefaultHeaders().With(...)`.
+  Guarded<HttpHeaders>& DefaultHeaders() { return _defaultHeaders; }
+
+  // Completes with the whole reply; the time-out and the stop cover all of it.
+  Task<HttpResponse> Send(HttpRequest request, std::stop_token stop = {}) const;
+
+  // Completes when the headers have arrived; the time-out and the stop do not reach the body.
+  Task<StreamedResponse> Open(HttpRequest request, std::stop_token stop = {}) const;
+
+ private:
+  friend std::shared_ptr<HttpClient> MakeWebClient(bool decompress);
+
+  std::shared_ptr<HttpTransfer> Start(HttpRequest request, bool streamed) const;
+
+  const HttpClientOptions _options;
+  const std::optional<Url> _baseAddress;
+  bool _forWebRequests = false;
+  std::atomic<Duration> _timeout = kDefaultTimeout;
+  Guarded<HttpHeaders> _defaultHeaders;
+};
+
+// A client for plain web requests, which are checked by whatever `SetWebCertificateCheck` last installed. Clients are
+// cheap: connections are kept for the process, not for one of them.
+std::shared_ptr<HttpClient> MakeWebClient(bool decompress = false);
+
+}  // namespace quillmoor::net

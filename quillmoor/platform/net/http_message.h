@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillmoor/platform/base/error.h"
+
+// What HTTP requests and replies are made of. All are plain values.
+
+namespace quillmoor::net {
+
+struct HttpHeader {
+  std::string Name;
+  std::string Value;
+
+  bool operator==(const HttpHeader&) const = default;
+};
+
+// Headers in the order added. Names are matched whatever their case; a standard name gets its usual capitals and any
+// other is kept as written.
+class HttpHeaders {
+ public:
+  HttpHeaders() = default;
+  HttpHeaders(std::initializer_list<HttpHeader> headers);
+
+  // Both throw an error of kind Format, and change nothing, when the name is no token or the value holds CR, LF or NUL.
+  void Add(std::string_view name, std::string_view value);
+  void Set(std::string_view name, std::string_view value);
+
+  void Remove(std::string_view name);
+  void Clear() { _headers.clear(); }
+
+  bool Has(std::string_view name) const;
+
+  // Every value under the name, joined with ", ".
+  std::optional<std::string> Get(std::string_view name) const;
+
+  auto begin() const { return _headers.begin(); }
+  auto end() const { return _headers.end(); }
+
+ private:
+  std::vector<HttpHeader> _headers;
+};
+
+struct HttpRequest {
+  std::string Method = "GET";
+
+  // Absolute, or relative to the client's base address.
+  std::string Url;
+
+  // Each hides the client's default header of the same name. "Host" also names whom the certificate must be for.
+  HttpHeaders Headers;
+  std::optional<std::string> Body;
+};
+
+// A "Content-Range" of bytes; whatever the header gives as "*" is absent.
+struct ByteRange {
+  std::optional<std::int64_t> From;
+  std::optional<std::int64_t> CompleteLength;
+};
+
+// A reply up to its body.
+struct HttpResponseHead {
+  int Status = 0;
+  HttpHeaders Headers;
+
+  // The client undoes a content coding, and has therefore removed "Content-Encoding" and "Content-Length".
+  bool Decoded = false;
+
+  bool IsSuccess() const { return Status >= 200 && Status <= 299; }
+
+  // Throws an HttpError unless the status is a success.
+  void EnsureSuccess() const;
+
+  std::optional<std::int64_t> ContentLength() const;
+  ByteRange ContentRange() const;
+};
+
+struct HttpResponse : HttpResponseHead {
+  std::string Body;
+};
+
+enum class HttpFailure { NameResolution, Connect, Send, Receive, ConnectionClosed, Tls, ErrorStatus, Other };
+
+// A failed exchange. Its kind is HttpRequest, or Io when a streamed body broke off. A failed TLS handshake, a rejected
+// certificate above all, has a cause of kind Authentication.
+class HttpError : public Error {
+ public:
+  HttpError(ErrorKind kind, HttpFailure failure, const std::string& message, std::exception_ptr cause = nullptr)
+      : Error(kind, message, std::move(cause)), _failure(failure) {}
+  explicit HttpError(int status);
+
+  HttpFailure Failure() const { return _failure; }
+
+  // 0 unless the failure is ErrorStatus.
+  int Status() const { return _status; }
+
+ private:
+  HttpFailure _failure;
+  int _status = 0;
+};
+
+// "Not Found" for 404; empty for a status without a name.
+std::string_view ReasonPhraseOf(int status);
+
+}  // namespace quillmoor::net

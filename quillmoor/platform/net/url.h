@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmoor::net {
+
+// An absolute URL in normal form: scheme and host in lower case, no default port, no dot segments, and spaces and
+// non-ASCII text escaped. Immutable, so any thread may read it.
+class Url {
+ public:
+  // Throws an error of kind Format, which does not quote the text.
+  static Url Parse(std::string_view text);
+  static std::optional<Url> TryParse(std::string_view text);
+
+  // A relative or absolute reference, resolved against this URL as RFC 3986 says. Throws like Parse.
+  Url Resolve(std::string_view reference) const;
+  Url WithHost(std::string_view host) const;
+
+  const std::string& Scheme() const { return _scheme; }
+
+  // An IPv6 address keeps its brackets.
+  const std::string& Host() const { return _host; }
+
+  // The scheme's default when none is written; 0 when the scheme has none.
+  std::uint16_t Port() const { return _port; }
+
+  // Both still escaped. The path starts with "/" and the query comes without its "?".
+  const std::string& Path() const { return _path; }
+  const std::string& Query() const { return _query; }
+
+  // Scheme and authority, without a trailing slash: "https://example.test:8443".
+  std::string Origin() const;
+  const std::string& ToString() const { return _text; }
+
+ private:
+  class Parser;
+  Url() = default;
+
+  std::string _text;
+  std::string _scheme;
+  std::string _host;
+  std::uint16_t _port = 0;
+  std::string _path;
+  std::string _query;
+};
+
+// Percent-encodes every byte except letters, digits and "-._~".
+std::string EscapeUrlData(std::string_view text);
+
+// Decodes every "%XX" and leaves the rest, "+" included, as it stands.
+std::string UnescapeUrlData(std::string_view text);
+
+bool IsIPv4Address(std::string_view text);
+
+// IPv4, or IPv6 with or without brackets.
+bool IsIPAddress(std::string_view text);
+
+}  // namespace quillmoor::net
