@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "quillmoor/platform/base/event.h"
+
+namespace quillmoor {
+
+struct AppInfo {
+  std::string Identifier;
+  std::string Version;
+  // The app's writable folder.
+  std::string PersistentDataPath;
+  // The read-only files that are packaged with the app as they are.
+  std::string PackagedAssetsPath;
+  // The folder behind Resources.
+  std::string ContentPath;
+};
+
+// The running app. Any thread may call it. Without an engine its texts are empty and it is not playing.
+class App {
+ public:
+  static AppInfo Info();
+  static std::string Identifier() { return Info().Identifier; }
+  static std::string Version() { return Info().Version; }
+  static std::string PersistentDataPath() { return Info().PersistentDataPath; }
+  static std::string PackagedAssetsPath() { return Info().PackagedAssetsPath; }
+
+  // From the engine's construction until it has begun to shut down.
+  static bool IsPlaying();
+  static bool HasFocus();
+
+  // Only asks: whoever drives the engine ends it after the frame.
+  static void Quit();
+  static bool QuitRequested();
+
+  // Asks the host to show the address in the system browser.
+  static void OpenUrl(const std::string& url) { OnOpenUrl().Raise(url); }
+  static Event<const std::string&>& OnOpenUrl();
+
+  // Raised on the main thread, after the components' hook of the same name.
+  static Event<bool>& OnFocus();
+  static Event<>& OnQuit();
+};
+
+}  // namespace quillmoor
