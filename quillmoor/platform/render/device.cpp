@@ -1,0 +1,34 @@
+#include "quillmoor/platform/render/device.h"
+
+#include <glm/common.hpp>
+#include <glm/gtc/color_space.hpp>
+
+#include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/base/error.h"
+
+namespace quillmoor::render {
+namespace {
+
+AppStatic<std::shared_ptr<GraphicsDevice>> currentDevice;
+AppStatic<GraphicsSettings> settings;
+
+}  // namespace
+
+void SetDevice(std::shared_ptr<GraphicsDevice> device) {
+  *currentDevice = std::move(device);
+}
+
+GraphicsDevice& Device() {
+  if (!*currentDevice) throw Error(ErrorKind::InvalidOperation, "There is no graphics device");
+  return **currentDevice;
+}
+
+GraphicsSettings& Settings() {
+  return *settings;
+}
+
+glm::vec4 GammaToLinear(const glm::vec4& color) {
+  return glm::convertSRGBToLinear(color);
+}
+
+}  // namespace quillmoor::render
