@@ -8,7 +8,7 @@
 #include "quillmoor/platform/base/event.h"
 
 // Reading and writing files. Any thread may call these. A missing file or folder is a NotFound error, and any other
-// failure an Io error. No write makes the folder that it writes to.
+// failure an Io error. No write makes the folder that it writes to, and only the app may read what it writes.
 
 namespace quillmoor {
 

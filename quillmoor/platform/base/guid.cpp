@@ -1,0 +1,53 @@
+#include "quillmoor/platform/base/guid.h"
+
+#include <algorithm>
+
+#include "quillmoor/platform/base/encoding.h"
+#include "quillmoor/platform/base/error.h"
+#include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/crypto/random.h"
+
+namespace quillmoor {
+namespace {
+
+constexpr std::size_t kGroupedLength = 36;
+constexpr std::array<std::size_t, 4> kHyphens = {8, 13, 18, 23};
+
+}  // namespace
+
+Guid Guid::Random() {
+  Guid guid;
+  std::ranges::copy(crypto::RandomBytes(guid._bytes.size()), guid._bytes.begin());
+  // The version and variant bits that RFC 4122 gives to random identifiers.
+  guid._bytes[6] = static_cast<char>((guid._bytes[6] & 0x0F) | 0x40);
+  guid._bytes[8] = static_cast<char>((guid._bytes[8] & 0x3F) | 0x80);
+  return guid;
+}
+
+std::optional<Guid> Guid::TryParse(std::string_view text) {
+  text = Trim(text);
+  if (text.size() == kGroupedLength + 2 && text.starts_with('{') && text.ends_with('}')) {
+    text = text.substr(1, kGroupedLength);
+  }
+  const bool grouped =
+      text.size() == kGroupedLength && std::ranges::all_of(kHyphens, [&](std::size_t at) { return text[at] == '-'; });
+  const auto bytes = TryFromHex(grouped ? ReplaceAll(text, "-", "") : text);
+  Guid guid;
+  if (!bytes || bytes->size() != guid._bytes.size()) return std::nullopt;
+  std::ranges::copy(*bytes, guid._bytes.begin());
+  return guid;
+}
+
+Guid Guid::Parse(std::string_view text) {
+  const auto guid = TryParse(text);
+  if (!guid) throw Error(ErrorKind::Format, "The text is not a GUID.");
+  return *guid;
+}
+
+std::string Guid::ToString() const {
+  auto text = ToLowerHex({_bytes.data(), _bytes.size()});
+  for (const auto at : kHyphens) text.insert(at, 1, '-');
+  return text;
+}
+
+}  // namespace quillmoor
