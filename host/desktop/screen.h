@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "quillmoor/platform/base/bitmap.h"
+
+// The engine's screen on a desktop: drawn off screen, or in a window with mouse and keyboard. Main thread only, while
+// an engine runs.
+
+namespace quillmoor {
+class Engine;
+}
+
+namespace quillmoor::host {
+
+// Has the widgets measure their texts with the fonts that are drawn. Call it once the engine exists and before the
+// first window opens.
+void UseDesktopFonts();
+
+// All canvases over the backdrop that stands in for the game, at the size of the engine's screen.
+Bitmap RenderScreen();
+
+// Throws an Io error when the file cannot be written.
+void SavePng(const Bitmap& picture, const std::string& path);
+
+class DesktopWindow {
+ public:
+  static bool HasDisplay();
+
+  // Opens at the size of the engine's screen, which from then on follows the window. Throws when that fails.
+  DesktopWindow(Engine& engine, const std::string& title);
+  ~DesktopWindow();
+
+  // Hands the pending events to the widgets and the engine. Closing the window asks the app to quit.
+  void PumpEvents();
+
+  // Draws all canvases and waits for the display.
+  void Present();
+
+ private:
+  struct State;
+  std::unique_ptr<State> _state;
+};
+
+}  // namespace quillmoor::host

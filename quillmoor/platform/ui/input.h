@@ -1,0 +1,91 @@
+#pragma once
+
+#include <string_view>
+
+#include "quillmoor/platform/ui/widget.h"
+
+// Pointer and keyboard input. A pointer event goes to the graphic under the pointer, or to the nearest object above it
+// that has a running component with the matching interface. What a handler throws is logged.
+
+namespace quillmoor::ui {
+
+// In screen pixels from the lower-left corner.
+struct PointerEvent {
+  glm::vec2 Position{0, 0};
+};
+
+enum class Key { Backspace, Delete, Left, Right, Home, End, Enter, Tab };
+
+// Pressed and released on the same object, with no drag in between.
+class ClickHandler {
+ public:
+  virtual void OnPointerClick(const PointerEvent& event) = 0;
+
+ protected:
+  ~ClickHandler() = default;
+};
+
+// The release comes wherever the pointer is by then, or when a drag begins.
+class PressHandler {
+ public:
+  virtual void OnPointerDown(const PointerEvent& event) = 0;
+  virtual void OnPointerUp(const PointerEvent& event) = 0;
+
+ protected:
+  ~PressHandler() = default;
+};
+
+class DragHandler {
+ public:
+  virtual void OnBeginDrag(const PointerEvent& event) = 0;
+  virtual void OnDrag(const PointerEvent& event) = 0;
+  virtual void OnEndDrag(const PointerEvent& event) = 0;
+
+ protected:
+  ~DragHandler() = default;
+};
+
+class WheelHandler {
+ public:
+  // Positive notches turn away from the user.
+  virtual void OnWheel(float notches) = 0;
+
+ protected:
+  ~WheelHandler() = default;
+};
+
+// For the components on the object of a control: a press selects the control, and a press elsewhere deselects it.
+class SelectHandler {
+ public:
+  virtual void OnSelect() {}
+  virtual void OnDeselect() {}
+
+ protected:
+  ~SelectHandler() = default;
+};
+
+// Likewise, while the control is selected.
+class KeyHandler {
+ public:
+  virtual void OnTextTyped(std::string_view text) = 0;
+  virtual void OnKey(Key key) = 0;
+
+ protected:
+  ~KeyHandler() = default;
+};
+
+// Where the host feeds its events in, between frames. They are handled at once.
+class Input {
+ public:
+  static void PointerDown(glm::vec2 position);
+  static void PointerMove(glm::vec2 position);
+  static void PointerUp(glm::vec2 position);
+  static void Wheel(glm::vec2 position, float notches);
+  static void Type(std::string_view text);
+  static void Press(Key key);
+
+  static SceneObject* Selected();
+  static void Select(SceneObject* object);
+};
+
+}  // namespace quillmoor::ui
