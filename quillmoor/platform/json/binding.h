@@ -65,7 +65,6 @@ class RecordTable {
   struct Entry;
   const Entry* Match(std::string_view key, std::size_t expected) const;
   void CheckRequired(const Node& node) const;
-  void WriteField(Writer& writer, const Entry& field, const void* record) const;
 
   const void* _sample;
   std::vector<Entry> _fields;

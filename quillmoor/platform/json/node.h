@@ -61,7 +61,7 @@ class Node {
   void OnRepeatedNumericKey() const;
 
   void Expect(json::Kind kind) const;
-  // Throws JsonMisfit, saying where in the document this node lies.
+  // Throws JsonMisfit. The records around this node add their field names to the text.
   [[noreturn]] void Fail(std::string_view problem) const;
 
  private:

@@ -126,8 +126,6 @@ class Value {
   bool operator==(const Value& other) const;
 
  private:
-  friend class Writer;
-
   struct Flag {
     bool IsSet;
     bool operator==(const Flag&) const = default;

@@ -35,6 +35,7 @@ class Writer {
   void EndArray();
   void BeginObject();
   void Key(std::string_view name);
+  void Members(const Object& members);
   void EndObject();
 
   void SetFieldIsByName(bool isByName) { _fieldIsByName = isByName; }
