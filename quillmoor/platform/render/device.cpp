@@ -14,11 +14,11 @@ AppStatic<GraphicsSettings> settings;
 
 }  // namespace
 
-void SetDevice(std::shared_ptr<GraphicsDevice> device) {
+void SetCurrentDevice(std::shared_ptr<GraphicsDevice> device) {
   *currentDevice = std::move(device);
 }
 
-GraphicsDevice& Device() {
+GraphicsDevice& CurrentDevice() {
   if (!*currentDevice) throw Error(ErrorKind::InvalidOperation, "There is no graphics device");
   return **currentDevice;
 }

@@ -42,10 +42,10 @@ class GraphicsDevice {
 };
 
 // Holds until the app shuts down.
-void SetDevice(std::shared_ptr<GraphicsDevice> device);
+void SetCurrentDevice(std::shared_ptr<GraphicsDevice> device);
 
 // Throws InvalidOperation when the host has set none.
-GraphicsDevice& Device();
+GraphicsDevice& CurrentDevice();
 
 enum class ColorSpace { Gamma, Linear };
 

@@ -2,8 +2,29 @@
 
 #include <algorithm>
 
+#include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/base/error.h"
+#include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/engine/resources.h"
+
 namespace quillmoor::render {
 namespace {
+
+AppStatic<std::map<std::string, std::shared_ptr<const Shader>, std::less<>>> loadedShaders;
+
+std::string ReadShaderFile(const std::string& file) {
+  auto text = Resources::Read("shaders/" + file);
+  if (!text) throw Error(ErrorKind::NotFound, "There is no shader file " + file);
+  return std::move(*text);
+}
+
+std::string WithIncludes(std::string_view source) {
+  std::vector<std::string> lines = Split(source, '\n');
+  for (std::string& line : lines) {
+    if (line.starts_with("#include \"")) line = ReadShaderFile(Split(line, '"')[1]);
+  }
+  return Join(lines, "\n");
+}
 
 NameSet UniformsOf(std::string_view source) {
   constexpr std::string_view kUniform = "uniform ";
@@ -22,6 +43,13 @@ T ValueOr(const PropertyValue* value, T fallback) {
 }
 
 }  // namespace
+
+std::shared_ptr<const Shader> Shader::Find(std::string_view name) {
+  if (const auto known = loadedShaders->find(name); known != loadedShaders->end()) return known->second;
+  auto shader = std::make_shared<Shader>(std::string(name), WithIncludes(ReadShaderFile(ToLower(name) + ".glsl")));
+  loadedShaders->emplace(name, shader);
+  return shader;
+}
 
 Shader::Shader(std::string name, std::string source)
     : _name(std::move(name)), _source(std::move(source)), _properties(UniformsOf(_source)) {}

@@ -23,6 +23,10 @@ using NameSet = std::set<std::string, std::less<>>;
 // material's keywords defined. Its properties are the uniforms that it declares, one to a declaration.
 class Shader {
  public:
+  // Loads "A/B" once from the resource shaders/a/b.glsl, where a line `#include "c.glsl"` stands for shaders/c.glsl.
+  // Throws NotFound.
+  static std::shared_ptr<const Shader> Find(std::string_view name);
+
   Shader(std::string name, std::string source);
 
   const std::string& Name() const { return _name; }

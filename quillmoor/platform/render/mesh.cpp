@@ -121,7 +121,7 @@ void Mesh::Append(const Mesh& other, const glm::mat4& matrix) {
 void Mesh::Upload(bool releaseCpuCopy) {
   Validate();
   if (IndexFormat < IndexFormatFor(Positions.size())) Refuse(*this, "has too many vertices for 16-bit indices");
-  Storage = Device().CreateMesh(*this);
+  Storage = CurrentDevice().CreateMesh(*this);
   if (!releaseCpuCopy) return;
   *this = Mesh{.Name = std::move(Name), .IndexFormat = IndexFormat, .Bounds = Bounds, .Storage = std::move(Storage)};
 }

@@ -76,7 +76,7 @@ Texture::Texture(const TextureLayout& layout) : _layout(layout) {
 Texture::~Texture() = default;
 
 DeviceObject& Texture::Storage() const {
-  if (!_storage) _storage = Device().CreateTexture(_layout);
+  if (!_storage) _storage = CurrentDevice().CreateTexture(_layout);
   return *_storage;
 }
 
@@ -98,13 +98,13 @@ void PixelTexture::SetPixel(int x, int y, const glm::vec4& color, int slice) {
 
 void PixelTexture::Upload(bool releaseCpuCopy) {
   RequireReadable(*this);
-  Device().WritePixels(*this, _pixels);
+  CurrentDevice().WritePixels(*this, _pixels);
   if (releaseCpuCopy) _pixels = std::vector<std::byte>();
 }
 
 void PixelTexture::ReadBack() {
   std::vector<std::vector<glm::vec4>> slices;
-  for (int slice = 0; slice < Layout().Slices; ++slice) slices.push_back(Device().ReadPixels(*this, slice));
+  for (int slice = 0; slice < Layout().Slices; ++slice) slices.push_back(CurrentDevice().ReadPixels(*this, slice));
 
   _pixels.resize(SliceBytes() * slices.size());
   for (int slice = 0; slice < Layout().Slices; ++slice) {
@@ -117,7 +117,7 @@ void PixelTexture::CopySliceFrom(const PixelTexture& source, int slice) {
   if (!fits || slice < 0 || slice >= Layout().Slices) {
     throw Error(ErrorKind::InvalidArgument, fmt::format("Texture '{}' does not fit slice {}", source.Name, slice));
   }
-  Device().CopyTexture(source, *this, slice);
+  CurrentDevice().CopyTexture(source, *this, slice);
   if (IsReadable() && source.IsReadable()) std::ranges::copy(source._pixels, &_pixels[OffsetOf(0, 0, slice)]);
 }
 
@@ -143,7 +143,7 @@ RenderTexture::RenderTexture(const RenderTextureDescriptor& descriptor)
     : Texture(LayoutOf(descriptor)), _descriptor(descriptor) {}
 
 std::vector<glm::vec4> RenderTexture::ReadPixels() const {
-  return Device().ReadPixels(*this, 0);
+  return CurrentDevice().ReadPixels(*this, 0);
 }
 
 void ReallocateIfNeeded(std::shared_ptr<RenderTexture>& target, const RenderTextureDescriptor& descriptor) {
