@@ -50,7 +50,7 @@ struct RecordTable::Entry {
     const void* member = At(record, Offset);
     if (Access->IsAbsent(member)) {
       if (Rules.Required || (Rules.NotNull && Rules.WriteNull)) throw Misfit("Cannot write null").Within(Name);
-      if (!Rules.WriteNull) return;
+      if (Rules.NotNull || !(Rules.WriteNull || writer.WritesNulls())) return;
     }
     writer.Key(Name);
     writer.SetFieldIsByName(Rules.ByName);

@@ -38,6 +38,7 @@ class Writer {
   void Members(const Object& members);
   void EndObject();
 
+  bool WritesNulls() const { return _settings.WriteNulls; }
   void SetFieldIsByName(bool isByName) { _fieldIsByName = isByName; }
   bool FieldIsByName() const { return _fieldIsByName; }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace quillmoor::kit {
+
+// A small record that the app keeps, encrypted, in its internal files folder. For the main thread.
+struct EngineStates {
+  // What is stored. When that is missing or unreadable, an empty record takes its place at once.
+  static EngineStates GetStates();
+
+  void SaveStates() const;
+
+  // Empties `States`, leaves the flags, and saves.
+  void ClearStates();
+
+  bool NeedAgreePrivatePolicy = false;
+  bool HasAgreePrivatePolicy = false;
+  std::map<std::string, std::string> States;
+};
+
+}  // namespace quillmoor::kit

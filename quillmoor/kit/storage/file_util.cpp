@@ -1,0 +1,55 @@
+#include "quillmoor/kit/storage/file_util.h"
+
+#include "quillmoor/platform/base/encoding.h"
+#include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/crypto/digest.h"
+#include "quillmoor/platform/engine/app.h"
+#include "quillmoor/platform/engine/java.h"
+
+namespace quillmoor::kit {
+
+std::string FileUtil::ReadFile(const std::string& path) {
+  return ReadFileText(path);
+}
+
+std::string FileUtil::ReadByte(const std::string& path) {
+  return ReadFileBytes(path);
+}
+
+bool FileUtil::Exists(const std::string& path) {
+  return FileExists(path);
+}
+
+bool FileUtil::WriteFile(const std::string& path, std::string_view text) {
+  if (IsInsideFolder(path, App::PackagedAssetsPath())) {
+    LogError("无法在非编辑器平台中向streamingAssetsPath写入数据");
+    return false;
+  }
+  ReplaceFile(path, text);
+  return true;
+}
+
+bool FileUtil::WriteByte(const std::string& path, std::string_view bytes) {
+  if (!IsInsideFolder(path, App::PersistentDataPath())) {
+    LogError("无法在非编辑器平台中向persistentDataPath以外的路径写入数据");
+    return false;
+  }
+  ReplaceFile(path, bytes);
+  return true;
+}
+
+std::string FileUtil::GetMD5HashFromFile(const std::string& path) {
+  return Exists(path) ? ToUpperHex(crypto::Md5OfFile(path)) : "";
+}
+
+std::string FileUtil::InternalPersistentPath() {
+  try {
+    return Java::CurrentActivity().Call<JavaObject>("getFilesDir").Call<std::string>("toString");
+  } catch (const std::exception& error) {
+    LogError(Describe(error));
+    return App::PersistentDataPath();
+  }
+}
+
+}  // namespace quillmoor::kit

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "quillmoor/platform/json/json.h"
+
+namespace quillmoor::kit {
+
+// The kit's JSON texts and files: indented, with absent members written as null. A type without a JSON form does not
+// compile, and json::Value serves where the type is only known at run time. Any thread may call it.
+class JsonUtil {
+ public:
+  template <class T>
+  static std::string ToJson(const T& record) {
+    return json::Write(record, {.Indented = true, .WriteNulls = true});
+  }
+
+  // Absent for blank text and for null. Throws when the text is no JSON or does not fit.
+  template <class T>
+  static std::optional<T> ParseJson(std::string_view text) {
+    return json::Read<std::optional<T>>(text);
+  }
+
+  template <class T>
+  static void SaveJson(const T& record, const std::string& path) {
+    SaveText(ToJson(record), path);
+  }
+
+  // Absent, after an error line, for an empty file. Throws when the file cannot be read or parsed.
+  template <class T>
+  static std::optional<T> LoadJson(const std::string& path) {
+    return ParseJson<T>(LoadText(path));
+  }
+
+  template <class T>
+  static void SaveJsonWithCrypt(const T& record, const std::string& path, std::string_view secret) {
+    SaveEncrypted(ToJson(record), path, secret);
+  }
+
+  // Absent on every failure. All are logged but a file that is missing or cannot be read.
+  template <class T>
+  static std::optional<T> LoadJsonWithCrypt(const std::string& path, std::string_view secret) {
+    std::optional<T> record;
+    LoadEncrypted(path, secret, FileErrors::Silent, [&](std::string_view text) { record = ParseJson<T>(text); });
+    return record;
+  }
+
+  // Null on every failure, and logs them all.
+  static json::Value LoadJsonWithCrypt(const std::string& path, std::string_view secret);
+
+ private:
+  enum class FileErrors { Silent, Logged };
+
+  static void SaveText(std::string_view text, const std::string& path);
+  static std::string LoadText(const std::string& path);
+  static void SaveEncrypted(std::string_view text, const std::string& path, std::string_view secret);
+  static void LoadEncrypted(const std::string& path, std::string_view secret, FileErrors fileErrors,
+                            const std::function<void(std::string_view)>& parse);
+};
+
+class JsonExtensions {
+ public:
+  // Whether the text is one JSON object or array, with nothing but white space around it.
+  static bool IsValidJson(std::string_view jsonString);
+};
+
+}  // namespace quillmoor::kit
