@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "quillmoor/platform/json/value.h"
+
+namespace quillmoor::host {
+
+struct StudioBan {
+  std::int64_t SecondsLeft = 0;
+  std::string Reason;
+};
+
+// One account. Whatever it lacks is empty.
+struct StudioUser {
+  std::int64_t Id = 0;
+  std::int64_t CreatedAt = 0;
+  std::string Phone;
+  std::string Email;
+  std::string Password;
+  // The player's id in each channel, by the login type's name: "Guest", "Google".
+  std::map<std::string, std::string> Channels;
+  std::optional<StudioBan> Ban;
+  // Set while the account is on its way to deletion.
+  std::string CancelDeactivationToken;
+
+  json::Value Profile() const;
+};
+
+struct StudioSession {
+  std::int64_t UserId = 0;
+  // The channel that the player came through.
+  std::string Channel;
+};
+
+// All that the account service remembers. It has no lock of its own.
+struct AccountBook {
+  StudioUser& NewUser();
+  // By phone number or e-mail address.
+  StudioUser* FindByAccount(std::string_view account);
+  StudioUser* FindByChannel(const std::string& channel, std::string_view id);
+
+  // Gives the bearer token.
+  std::string OpenSession(StudioSession session);
+  void EndSessionsOf(std::int64_t userId);
+
+  // The new code replaces the account's last one.
+  std::string IssueCode(const std::string& account);
+  bool IsCode(const std::string& account, std::string_view code) const;
+  // Like `IsCode`, but a right code is used up.
+  bool SpendCode(const std::string& account, std::string_view code);
+
+  std::map<std::int64_t, StudioUser> Users;
+  std::map<std::string, StudioSession> SessionsByToken;
+  std::map<std::string, std::string> CodesByAccount;
+  // By e-mail address: registrations and new passwords that wait for the link in a mail to be followed.
+  std::map<std::string, std::string> PasswordsAwaitingLink;
+  std::map<std::string, std::string> PhonesByOneKeyToken;
+};
+
+}  // namespace quillmoor::host

@@ -1,0 +1,30 @@
+#include "host/studio/content_service.h"
+
+#include "quillmoor/platform/base/date_time.h"
+
+namespace quillmoor::host {
+namespace {
+
+StudioHandler Publish(const Guarded<json::Value>& document) {
+  return [&document](const StudioRequest&) { return StudioReply::Json(document.Get()); };
+}
+
+}  // namespace
+
+ContentService::ContentService(StudioServer& server) {
+  server.Get("/Time/UtcNow", [this](const StudioRequest&) {
+    const auto now = Instant::UtcNow() + ClockLead.Get();
+    return StudioReply::Json(json::Object{{"time", std::to_string(now.ToUnixMilliseconds())}});
+  });
+  server.Get("/Announcement/Announcements", Publish(Announcements));
+  server.Post("/Distro/Setting", Publish(DistroSetting));
+  for (const char* method : {"GET", "POST"}) {
+    server.Route(method, "/Agreement/Agreements", Publish(Agreements));
+    server.Route(method, "/Configurator/Configurations", [this](const StudioRequest& request) {
+      return StudioReply::Json(json::Object{{"gameVersion", request.Header("x-game-version")},
+                                            {"configurations", Configuration.Get().ToString()}});
+    });
+  }
+}
+
+}  // namespace quillmoor::host

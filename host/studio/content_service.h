@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+
+#include "host/studio/studio_server.h"
+#include "quillmoor/platform/base/mutex.h"
+
+namespace quillmoor::host {
+
+// What the studio publishes to every player, logged in or not: the time, the remote configuration, announcements, the
+// consent document and the distro's setting. Any thread may change it, and the next request sees the change.
+class ContentService {
+ public:
+  explicit ContentService(StudioServer& server);
+
+  // How far the server's clock is ahead of the device's.
+  Guarded<std::chrono::milliseconds> ClockLead;
+
+  // The game's own document, which travels as a text inside the reply.
+  Guarded<json::Value> Configuration{json::Object{}};
+
+  // These are sent as they stand.
+  Guarded<json::Value> Announcements{json::Array{}};
+  Guarded<json::Value> Agreements{json::Object{{"id", "1"}, {"agreements", json::Array{}}}};
+  Guarded<json::Value> DistroSetting{json::Object{{"allowLogin", true}, {"allowNewPlayer", true}}};
+};
+
+}  // namespace quillmoor::host

@@ -1,0 +1,40 @@
+#include "host/studio/gift_code_service.h"
+
+#include <utility>
+
+#include "quillmoor/platform/base/guid.h"
+
+namespace quillmoor::host {
+namespace {
+
+constexpr int kDuplicateExchange = 20000;
+constexpr int kCodeInvalid = 20006;
+
+}  // namespace
+
+GiftCodeService::GiftCodeService(StudioServer& server) {
+  server.Post("/v1/GiftCode/Exchange",
+              [this](const StudioRequest& request) { return Exchange(request.Json()["code"].Text()); });
+  for (const char* method : {"GET", "POST"}) {
+    server.Route(method, "/v1/Schedule/RefreshStockInfo", [this](const StudioRequest&) {
+      ++_stockRefreshes;
+      return StudioReply{};
+    });
+  }
+}
+
+std::string GiftCodeService::AddCode(const std::string& code, const std::string& content) {
+  const Lock lock(_mutex);
+  return (_gifts[code] = {Guid::Random().ToString(), content}).Id;
+}
+
+StudioReply GiftCodeService::Exchange(const std::string& code) {
+  const Lock lock(_mutex);
+  const auto entry = _gifts.find(code);
+  if (entry == _gifts.end()) return StudioReply::ServiceError(kCodeInvalid, "invalid code");
+  auto& gift = entry->second;
+  if (std::exchange(gift.IsRedeemed, true)) return StudioReply::ServiceError(kDuplicateExchange, "already redeemed");
+  return StudioReply::Json(json::Object{{"id", gift.Id}, {"content", gift.Content}});
+}
+
+}  // namespace quillmoor::host
