@@ -8,7 +8,7 @@ namespace quillmoor::ui {
 BOOST_DEFINE_ENUM_CLASS(ContentType, Standard, Password, IntegerNumber, EmailAddress)
 
 // One line of editable text. Its label shows the stretch around the caret that fits.
-class InputField final : public Control, public SelectHandler, public KeyHandler {
+class InputField final : public Control, public SelectHandler, public KeyHandler, public LayoutController {
  public:
   Event<const std::string&> OnValueChanged;
   Event<const std::string&> OnEndEdit;
@@ -35,17 +35,20 @@ class InputField final : public Control, public SelectHandler, public KeyHandler
   void OnDeselect() override;
   void OnTextTyped(std::string_view text) override;
   void OnKey(Key key) override;
+  void SetLayoutHorizontal() override {}
+  void SetLayoutVertical() override;
   void Expose(Properties& properties) override;
 
  protected:
   void OnEnable() override;
-  void OnLateUpdate() override;
 
  private:
   bool Accepts(char32_t character) const;
   void Replace(std::size_t begin, std::size_t end, std::string_view text);
   void SelectNextField();
-  float WidthOf(std::size_t begin, std::size_t end) const;
+  char32_t NextShown(std::size_t& position) const;
+  float Advance(std::size_t& position) const;
+  std::size_t EarliestThatFits(std::size_t end) const;
   void ShowText();
 
   std::string _text;

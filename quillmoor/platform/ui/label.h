@@ -32,7 +32,7 @@ class Label : public Graphic, public SizeSource {
   // Has the mesh built anew when it is next needed. Called whenever the text changes or the label is enabled.
   virtual void MarkVerticesDirty();
 
-  // In local coordinates.
+  // In local coordinates. Built on demand, so a subclass asks for it before using what it notes in `OnMeshBuilt`.
   const TextMesh& Mesh();
 
   // The <link> under a point of the screen, or null.
@@ -56,7 +56,11 @@ class Label : public Graphic, public SizeSource {
     TextMesh Mesh;
   };
 
+  // True when the mesh had to be built.
+  bool Update(std::optional<CachedMesh>& cached, const TextStyle& style, const Rect& area);
+
   std::string _text;
+  std::optional<std::string> _displayed;
   std::shared_ptr<TextPreprocessor> _preprocessor;
   std::optional<CachedMesh> _shown;
   std::array<std::optional<CachedMesh>, 2> _measured;

@@ -41,7 +41,7 @@ class ScrollRect : public Widget, public DragHandler, public WheelHandler {
   // With the normalized position, late in a frame in which that has changed.
   Event<glm::vec2> OnValueChanged;
 
-  Weak<RectTransform> Content;
+  Weak<RectTransform> Content;  // a child of the viewport
   Weak<RectTransform> Viewport;  // absent for the scroll rect's own rectangle
   Weak<Scrollbar> VerticalScrollbar;
   bool Horizontal = false;
@@ -66,15 +66,15 @@ class ScrollRect : public Widget, public DragHandler, public WheelHandler {
   void OnDisable() override;
 
  private:
-  Rect ContentInView() const;
+  struct Travel;
+  Travel MeasureTravel() const;
   void MoveTowards(glm::vec2 position);
   void Glide(float seconds);
   void FollowScrollbar();
 
   bool _dragging = false;
-  glm::vec2 _pointerAtGrab{0, 0};
-  glm::vec2 _contentAtGrab{0, 0};
-  glm::vec2 _previousContent{0, 0};
+  glm::vec2 _pointer{0, 0};
+  glm::vec2 _draggedThisFrame{0, 0};
   std::optional<glm::vec2> _reported;
   Weak<Scrollbar> _followed;
   Subscription _scrollbarMoves;

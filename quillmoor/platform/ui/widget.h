@@ -60,6 +60,7 @@ class RectTransform final : public Widget {
   // For walks down the tree, which know the parent's local rectangle already.
   Rect LocalRectIn(glm::vec2 parentSize) const;
   Mapping LocalToParent(const Rect& parent) const;
+  glm::vec2 AnchorPoint(const Rect& parent) const;  // where the anchored position counts from
 
   void Expose(Properties& properties) override;
 
@@ -67,7 +68,6 @@ class RectTransform final : public Widget {
   const RectTransform* Parent() const;
   glm::vec2 ParentSize() const;
   Rect ParentRect() const;
-  glm::vec2 AnchorPoint(const Rect& parent) const;
 
   float _localZ = 0;
 };

@@ -1,0 +1,110 @@
+#include "quillmoor/platform/ui/input.h"
+
+#include <glm/geometric.hpp>
+
+#include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/ui/controls.h"
+
+namespace quillmoor::ui {
+namespace {
+
+constexpr float kDragThreshold = 8;
+
+// Whom the press that is under way concerns.
+struct Gesture {
+  glm::vec2 Start{0, 0};
+  Weak<SceneObject> Pressed;
+  Weak<SceneObject> Clicked;
+  Weak<SceneObject> Dragged;
+  bool Dragging = false;
+};
+
+struct InputState {
+  Gesture Current;
+  Weak<SceneObject> Selected;
+};
+AppStatic<InputState> state;
+
+SceneObject* ObjectAt(glm::vec2 position) {
+  const Graphic* graphic = GraphicAt(position);
+  return graphic ? &graphic->Object() : nullptr;
+}
+
+template <class Handler>
+SceneObject* NearestWith(SceneObject* object) {
+  for (; object; object = object->Parent()) {
+    for (const auto& component : object->Components()) {
+      if (component->IsRunning() && dynamic_cast<Handler*>(component.get())) return object;
+    }
+  }
+  return nullptr;
+}
+
+template <class Handler, class... Parameters, class... Args>
+void Send(Weak<SceneObject> target, void (Handler::*method)(Parameters...), const Args&... args) {
+  // By index, because a handler may add components or destroy the object.
+  for (std::size_t index = 0; target && index < target->Components().size(); ++index) {
+    Component* component = target->Components()[index].get();
+    auto* handler = dynamic_cast<Handler*>(component);
+    if (handler && component->Enabled()) LogFailureOf([&] { (handler->*method)(args...); });
+  }
+}
+
+}  // namespace
+
+void Input::PointerDown(glm::vec2 position) {
+  SceneObject* hit = ObjectAt(position);
+  state->Current = {position, NearestWith<PressHandler>(hit), NearestWith<ClickHandler>(hit),
+                    NearestWith<DragHandler>(hit)};
+  SceneObject* control = NearestWith<Control>(hit);
+  Select(control && control->GetComponent<Control>()->AcceptsInput() ? control : nullptr);
+  Send(state->Current.Pressed, &PressHandler::OnPointerDown, PointerEvent{position});
+}
+
+void Input::PointerMove(glm::vec2 position) {
+  Gesture& gesture = state->Current;
+  if (!gesture.Dragged) return;
+  if (!gesture.Dragging) {
+    if (glm::distance(position, gesture.Start) < kDragThreshold) return;
+    gesture.Dragging = true;
+    gesture.Clicked = {};
+    Send(std::exchange(gesture.Pressed, {}), &PressHandler::OnPointerUp, PointerEvent{position});
+    Send(gesture.Dragged, &DragHandler::OnBeginDrag, PointerEvent{gesture.Start});
+  }
+  Send(gesture.Dragged, &DragHandler::OnDrag, PointerEvent{position});
+}
+
+void Input::PointerUp(glm::vec2 position) {
+  const Gesture gesture = std::exchange(state->Current, {});
+  const PointerEvent event{position};
+  Send(gesture.Pressed, &PressHandler::OnPointerUp, event);
+  if (gesture.Dragging) Send(gesture.Dragged, &DragHandler::OnEndDrag, event);
+  if (gesture.Clicked && gesture.Clicked.Get() == NearestWith<ClickHandler>(ObjectAt(position))) {
+    Send(gesture.Clicked, &ClickHandler::OnPointerClick, event);
+  }
+}
+
+void Input::Wheel(glm::vec2 position, float notches) {
+  Send(NearestWith<WheelHandler>(ObjectAt(position)), &WheelHandler::OnWheel, notches);
+}
+
+void Input::Type(std::string_view text) {
+  Send(state->Selected, &KeyHandler::OnTextTyped, text);
+}
+
+void Input::Press(Key key) {
+  Send(state->Selected, &KeyHandler::OnKey, key);
+}
+
+SceneObject* Input::Selected() {
+  return state->Selected.Get();
+}
+
+void Input::Select(SceneObject* object) {
+  if (object == Selected()) return;
+  Send(std::exchange(state->Selected, object), &SelectHandler::OnDeselect);
+  if (object == Selected()) Send(object, &SelectHandler::OnSelect);
+}
+
+}  // namespace quillmoor::ui
