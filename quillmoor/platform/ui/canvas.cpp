@@ -60,11 +60,18 @@ void VisitBranch(SceneObject& object, Placement placement, F& visit) {
 }
 
 // From the lowest to the topmost.
+std::vector<const Canvas*> Layers() {
+  const auto rank = [](const Canvas* canvas) { return RankOf(*canvas); };
+  std::vector<const Canvas*> layers;
+  for (const Canvas* canvas : canvases->Enabled) {
+    layers.insert(std::ranges::upper_bound(layers, rank(canvas), {}, rank), canvas);
+  }
+  return layers;
+}
+
 template <class F>
 void VisitGraphics(F visit) {
-  auto layers = canvases->Enabled;
-  std::ranges::stable_sort(layers, {}, [](const Canvas* canvas) { return RankOf(*canvas); });
-  for (const Canvas* canvas : layers) {
+  for (const Canvas* canvas : Layers()) {
     const RectTransform& rect = canvas->Transform();
     Placement placement{rect.LocalRect(), rect.LocalToWorld(), Rect::Between({0, 0}, ScreenSize())};
     for (auto* above = canvas->Object().Parent(); above; above = above->Parent()) ApplyGroup(*above, placement);

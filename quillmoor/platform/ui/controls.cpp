@@ -87,7 +87,6 @@ void Dropdown::Show() {
   list.GetOrAddComponent<Canvas>();
   AddBlocker();
 
-
   SceneObject& pattern = Child(list, "Viewport/Content/Item");
   list.SetActive(true);
   for (int index = 0; index < std::ssize(_options); ++index) {

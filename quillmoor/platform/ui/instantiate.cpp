@@ -54,11 +54,14 @@ struct AnchorPreset {
 };
 
 const AnchorPreset kAnchorPresets[] = {
-    {"center", {0.5, 0.5}, {0.5, 0.5}},  {"top", {0.5, 1}, {0.5, 1}},     {"bottom", {0.5, 0}, {0.5, 0}},
-    {"left", {0, 0.5}, {0, 0.5}},        {"right", {1, 0.5}, {1, 0.5}},   {"top-left", {0, 1}, {0, 1}},
-    {"top-right", {1, 1}, {1, 1}},       {"bottom-left", {0, 0}, {0, 0}}, {"bottom-right", {1, 0}, {1, 0}},
-    {"fill", {0, 0}, {1, 1}},            {"fill-top", {0, 1}, {1, 1}},    {"fill-bottom", {0, 0}, {1, 0}},
-    {"fill-middle", {0, 0.5}, {1, 0.5}}, {"fill-left", {0, 0}, {0, 1}},   {"fill-right", {1, 0}, {1, 1}},
+    {"center", {0.5, 0.5}, {0.5, 0.5}},  {"top", {0.5, 1}, {0.5, 1}},
+    {"bottom", {0.5, 0}, {0.5, 0}},      {"left", {0, 0.5}, {0, 0.5}},
+    {"right", {1, 0.5}, {1, 0.5}},       {"top-left", {0, 1}, {0, 1}},
+    {"top-right", {1, 1}, {1, 1}},       {"bottom-left", {0, 0}, {0, 0}},
+    {"bottom-right", {1, 0}, {1, 0}},    {"fill", {0, 0}, {1, 1}},
+    {"fill-top", {0, 1}, {1, 1}},        {"fill-bottom", {0, 0}, {1, 0}},
+    {"fill-middle", {0, 0.5}, {1, 0.5}}, {"fill-left", {0, 0}, {0, 1}},
+    {"fill-right", {1, 0}, {1, 1}},
 };
 
 void Anchor(RectTransform& rect, std::string_view name) {
@@ -160,7 +163,8 @@ class Builder {
 Component& AddSameClass(const Component& original, SceneObject& object) {
   const auto isSame = [&](const BuiltIn& builtIn) { return *builtIn.Type == typeid(original); };
   const auto builtIn = std::ranges::find_if(kBuiltIns, isSame);
-  return ComponentNamed(object, builtIn != std::end(kBuiltIns) ? std::string(builtIn->Name) : ClassName(typeid(original)));
+  return ComponentNamed(object,
+                        builtIn != std::end(kBuiltIns) ? std::string(builtIn->Name) : ClassName(typeid(original)));
 }
 
 void CopyStructure(const SceneObject& original, SceneObject& copy, detail::Counterparts& copies) {

@@ -120,7 +120,8 @@ LineLayout::Demand LineLayout::DemandAlong() const {
 float LineLayout::PreferredSize(Axis axis) {
   if (axis == _direction) return DemandAlong().Size + Padding.Total()[axis];
   float breadth = 0;
-  ForEachPlaced(Object(), false, [&](SceneObject& child) { breadth = std::max(breadth, PreferredSizeOf(child, axis)); });
+  ForEachPlaced(Object(), false,
+                [&](SceneObject& child) { breadth = std::max(breadth, PreferredSizeOf(child, axis)); });
   return breadth + Padding.Total()[axis];
 }
 

@@ -41,7 +41,7 @@ class ScrollRect : public Widget, public DragHandler, public WheelHandler {
   // With the normalized position, late in a frame in which that has changed.
   Event<glm::vec2> OnValueChanged;
 
-  Weak<RectTransform> Content;  // a child of the viewport
+  Weak<RectTransform> Content;   // a child of the viewport
   Weak<RectTransform> Viewport;  // absent for the scroll rect's own rectangle
   Weak<Scrollbar> VerticalScrollbar;
   bool Horizontal = false;

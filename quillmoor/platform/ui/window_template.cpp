@@ -1,3 +1,5 @@
+#include "quillmoor/platform/ui/window_template.h"
+
 #include <algorithm>
 #include <map>
 
@@ -7,7 +9,6 @@
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/ui/outline.h"
 #include "quillmoor/platform/ui/theme.h"
-#include "quillmoor/platform/ui/window_template.h"
 
 // Reading a template resolves its styles and includes, which leaves a tree of plain words.
 

@@ -1,0 +1,140 @@
+#include "host/desktop/screen.h"
+
+#include <algorithm>
+#include <array>
+
+#include <SDL_image.h>
+
+#include "host/desktop/fonts.h"
+#include "host/desktop/sdl_painter.h"
+#include "quillmoor/platform/engine/engine.h"
+#include "quillmoor/platform/ui/input.h"
+
+namespace quillmoor::host {
+namespace {
+
+constexpr std::pair<SDL_Keycode, ui::Key> kKeys[] = {
+    {SDLK_BACKSPACE, ui::Key::Backspace}, {SDLK_DELETE, ui::Key::Delete},  {SDLK_LEFT, ui::Key::Left},
+    {SDLK_RIGHT, ui::Key::Right},         {SDLK_HOME, ui::Key::Home},      {SDLK_END, ui::Key::End},
+    {SDLK_RETURN, ui::Key::Enter},        {SDLK_KP_ENTER, ui::Key::Enter}, {SDLK_TAB, ui::Key::Tab},
+};
+
+glm::vec2 FromWindow(int x, int y) {
+  return {x, Screen::Height() - 1 - y};
+}
+
+void PressKey(const SDL_Keysym& key) {
+  if (key.sym == SDLK_v && (key.mod & KMOD_CTRL)) {
+    const std::unique_ptr<char, void (*)(void*)> clipboard(SDL_GetClipboardText(), SDL_free);
+    ui::Input::Type(clipboard.get());
+  }
+  for (const auto& [code, meaning] : kKeys) {
+    if (code == key.sym) ui::Input::Press(meaning);
+  }
+}
+
+void FeedInput(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) ui::Input::PointerDown(FromWindow(event.button.x, event.button.y));
+      return;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) ui::Input::PointerUp(FromWindow(event.button.x, event.button.y));
+      return;
+    case SDL_MOUSEMOTION:
+      return ui::Input::PointerMove(FromWindow(event.motion.x, event.motion.y));
+    case SDL_MOUSEWHEEL:
+      return ui::Input::Wheel(FromWindow(event.wheel.mouseX, event.wheel.mouseY), event.wheel.preciseY);
+    case SDL_TEXTINPUT:
+      return ui::Input::Type(event.text.text);
+    case SDL_KEYDOWN:
+      return PressKey(event.key.keysym);
+  }
+}
+
+void FollowWindow(const SDL_WindowEvent& event, Engine& engine) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      Screen::SetOrientation(event.data1 > event.data2 ? ScreenOrientation::LandscapeLeft
+                                                       : ScreenOrientation::Portrait);
+      return Screen::SetSize(event.data1, event.data2);
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      return engine.SetFocus(true);
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      return engine.SetFocus(false);
+  }
+}
+
+struct Video {
+  Video() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) ThrowSdlError("reach the display");
+  }
+  Video(const Video&) = delete;
+  ~Video() { SDL_Quit(); }
+};
+
+}  // namespace
+
+void UseDesktopFonts() {
+  ui::SetFontMetrics(Fonts::Shared());
+}
+
+Bitmap RenderScreen() {
+  Bitmap topDown(Screen::Width(), Screen::Height());
+  const auto surface = SurfaceOver(topDown);
+  const auto renderer = Own(SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer, "draw off screen");
+  SdlPainter(*renderer).DrawScreen();
+  SDL_RenderFlush(renderer.get());
+  return topDown.UpsideDown();
+}
+
+void SavePng(const Bitmap& picture, const std::string& path) {
+  Bitmap topDown = picture.UpsideDown();
+  if (IMG_SavePNG(SurfaceOver(topDown).get(), path.c_str()) != 0) ThrowSdlError("write " + path);
+}
+
+struct DesktopWindow::State {
+  State(Engine& engine, const std::string& title)
+      : Driven(engine),
+        Window(Own(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Screen::Width(),
+                                    Screen::Height(), SDL_WINDOW_RESIZABLE),
+                   SDL_DestroyWindow, "open a window")) {}
+
+  Engine& Driven;
+  Video Display;
+  Owned<SDL_Window> Window;
+  Owned<SDL_Renderer> Renderer =
+      Own(SDL_CreateRenderer(Window.get(), -1, SDL_RENDERER_PRESENTVSYNC), SDL_DestroyRenderer, "draw in the window");
+  SdlPainter Painter{*Renderer};
+};
+
+bool DesktopWindow::HasDisplay() {
+  return std::ranges::any_of(std::array{"DISPLAY", "WAYLAND_DISPLAY"}, [](const char* name) {
+    const char* value = SDL_getenv(name);
+    return value && *value;
+  });
+}
+
+DesktopWindow::DesktopWindow(Engine& engine, const std::string& title)
+    : _state(std::make_unique<State>(engine, title)) {}
+
+DesktopWindow::~DesktopWindow() = default;
+
+void DesktopWindow::PumpEvents() {
+  for (SDL_Event event; SDL_PollEvent(&event);) {
+    if (event.type == SDL_QUIT) {
+      App::Quit();
+    } else if (event.type == SDL_WINDOWEVENT) {
+      FollowWindow(event.window, _state->Driven);
+    } else {
+      FeedInput(event);
+    }
+  }
+}
+
+void DesktopWindow::Present() {
+  _state->Painter.DrawScreen();
+  SDL_RenderPresent(_state->Renderer.get());
+}
+
+}  // namespace quillmoor::host
