@@ -52,6 +52,7 @@ struct StudioReply {
   // The error body that all services share: {"error": code, "msg": message}.
   static StudioReply ServiceError(int code, std::string_view message, int status = 400);
 
+  std::size_t Length() const { return Body.size() * Repeats; }
   StudioReply WithHeader(std::string_view name, std::string_view value) const;
   StudioReply Gzipped() const;
 };

@@ -88,7 +88,7 @@ class HttpClient {
  private:
   friend std::shared_ptr<HttpClient> MakeWebClient(bool decompress);
 
-  std::shared_ptr<HttpTransfer> Start(HttpRequest request, bool streamed) const;
+  std::shared_ptr<HttpTransfer> Prepare(HttpRequest request, bool streamed) const;
 
   const HttpClientOptions _options;
   const std::optional<Url> _baseAddress;

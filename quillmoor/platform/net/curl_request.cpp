@@ -1,0 +1,270 @@
+#include "quillmoor/platform/net/curl_request.h"
+
+#include <algorithm>
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/base/text.h"
+
+namespace quillmoor::net {
+namespace {
+
+constexpr long kMostRedirects = 50;
+constexpr long kStreamBufferBytes = 256 * 1024;
+
+constexpr std::pair<CURLcode, HttpFailure> kFailures[] = {
+    {CURLE_COULDNT_RESOLVE_HOST, HttpFailure::NameResolution},
+    {CURLE_COULDNT_RESOLVE_PROXY, HttpFailure::NameResolution},
+    {CURLE_COULDNT_CONNECT, HttpFailure::Connect},
+    {CURLE_OPERATION_TIMEDOUT, HttpFailure::Connect},
+    {CURLE_SEND_ERROR, HttpFailure::Send},
+    {CURLE_RECV_ERROR, HttpFailure::Receive},
+    {CURLE_GOT_NOTHING, HttpFailure::ConnectionClosed},
+    {CURLE_PARTIAL_FILE, HttpFailure::ConnectionClosed},
+    {CURLE_PEER_FAILED_VERIFICATION, HttpFailure::Tls},
+    {CURLE_SSL_CONNECT_ERROR, HttpFailure::Tls},
+};
+
+HttpFailure Classify(CURLcode result) {
+  const auto known = std::ranges::find(kFailures, result, &std::pair<CURLcode, HttpFailure>::first);
+  return known == std::end(kFailures) ? HttpFailure::Other : known->second;
+}
+
+template <class T>
+void Set(CURL* easy, CURLoption option, T value) {
+  if (const CURLcode result = curl_easy_setopt(easy, option, value)) {
+    throw HttpError(ErrorKind::HttpRequest, HttpFailure::Other, curl_easy_strerror(result));
+  }
+}
+
+template <class List>
+void Append(List& list, const std::string& line) {
+  curl_slist* const longer = curl_slist_append(list.get(), line.c_str());
+  if (!longer) throw std::bad_alloc();
+  if (!list) list.reset(longer);
+}
+
+std::string ConnectRule(const Endpoint& from, const Endpoint& to) {
+  return fmt::format("{}:{}:{}:{}", from.Host, from.Port == 0 ? "" : std::to_string(from.Port), to.Host, to.Port);
+}
+
+Endpoint DestinationOf(const TransferPlan& plan) {
+  const Endpoint named{plan.Target.Host(), plan.Target.Port()};
+  const Endpoint found{plan.Address.value_or(named.Host), named.Port};
+  if (const auto redirected = plan.Network->RedirectionOf(named)) return *redirected;
+  return plan.Network->RedirectionOf(found).value_or(found);
+}
+
+// The handshake names the URL's host and checks the certificate against it, so a "Host" header moves into the URL.
+Url UrlToRequest(const TransferPlan& plan) {
+  const auto host = plan.Request.Headers.Get("Host");
+  if (!host || plan.Target.Scheme() != "https") return plan.Target;
+  return plan.Target.WithHost(Url::Parse("https://" + *host).Host());
+}
+
+bool IsFollowed(const HttpResponseHead& head) {
+  return head.Status >= 300 && head.Status <= 399 && !IsAbsentOrEmpty(head.Headers.Get("Location"));
+}
+
+}  // namespace
+
+// No exception may pass through libcurl or OpenSSL: each of these reports one as a failure.
+struct CurlRequest::Callbacks {
+  static std::size_t OnHeaderLine(char* bytes, std::size_t, std::size_t count, CurlRequest* request) try {
+    request->ReceiveHeaderLine({bytes, count});
+    return count;
+  } catch (...) {
+    return CURL_WRITEFUNC_ERROR;
+  }
+
+  static std::size_t OnBody(char* bytes, std::size_t, std::size_t count, CurlRequest* request) try {
+    return request->_transfer->ReceiveBody({bytes, count}) ? count : CURL_WRITEFUNC_PAUSE;
+  } catch (...) {
+    return CURL_WRITEFUNC_ERROR;
+  }
+
+  static int OnSocket(CurlRequest* request, curl_socket_t socket, curlsocktype) {
+    LogFailureOf([&] { request->_plan.Options.PrepareSocket(socket); });
+    return CURL_SOCKOPT_OK;
+  }
+
+  static CURLcode OnTlsContext(CURL*, SSL_CTX* context, CurlRequest* request) {
+    // The connection outlives this request, so the first handshake must be its only one.
+    SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION);
+    SSL_CTX_set_cert_verify_callback(context, OnCertificate, request);
+    return CURLE_OK;
+  }
+
+  static int OnCertificate(X509_STORE_CTX* handshake, void* request) {
+    bool accepted = false;
+    LogFailureOf([&] { accepted = static_cast<CurlRequest*>(request)->AcceptsCertificate(handshake); });
+    X509_STORE_CTX_set_error(handshake, accepted ? X509_V_OK : X509_V_ERR_CERT_REJECTED);
+    return accepted;
+  }
+};
+
+CurlRequest::CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, void* pool,
+                         const CertificateVerifier& verifier)
+    : _transfer(std::move(transfer)),
+      _plan(_transfer->Plan()),
+      _verifier(verifier),
+      _multi(multi),
+      _headerLines(nullptr, curl_slist_free_all),
+      _connectTo(nullptr, curl_slist_free_all),
+      _easy(curl_easy_init(), curl_easy_cleanup) {
+  static_assert(sizeof _errorText >= CURL_ERROR_SIZE);
+  Set(_easy.get(), CURLOPT_ERRORBUFFER, _errorText.data());
+  Set(_easy.get(), CURLOPT_PRIVATE, _transfer.get());
+  Set(_easy.get(), CURLOPT_SHARE, pool);
+  Set(_easy.get(), CURLOPT_NOSIGNAL, 1L);
+  SetDestination();
+  SetMethodAndBody();
+  SetHeaders();
+  SetTls();
+  SetCallbacks();
+  if (const CURLMcode result = curl_multi_add_handle(_multi, _easy.get())) {
+    throw HttpError(ErrorKind::HttpRequest, HttpFailure::Other, curl_multi_strerror(result));
+  }
+}
+
+CurlRequest::~CurlRequest() {
+  curl_multi_remove_handle(_multi, _easy.get());
+}
+
+void CurlRequest::SetDestination() {
+  const auto url = UrlToRequest(_plan);
+  const auto destination = DestinationOf(_plan);
+  if (destination.Host != url.Host() || destination.Port != url.Port()) {
+    Append(_connectTo, ConnectRule({url.Host(), url.Port()}, destination));
+  }
+  // For the hosts that a "Location" may lead to.
+  for (const auto& [from, to] : _plan.Network->Redirections) Append(_connectTo, ConnectRule(from, to));
+
+  CURL* const easy = _easy.get();
+  Set(easy, CURLOPT_URL, url.ToString().c_str());
+  Set(easy, CURLOPT_CONNECT_TO, _connectTo.get());
+  Set(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  Set(easy, CURLOPT_MAXREDIRS, kMostRedirects);
+  Set(easy, CURLOPT_REDIR_PROTOCOLS_STR, url.Scheme() == "https" ? "https" : "http,https");
+  // Only here does pausing one body stop the bytes at the socket.
+  Set(easy, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
+  // Dropping a request must not wait for the system's resolver.
+  Set(easy, CURLOPT_QUICK_EXIT, 1L);
+  // Even when empty, these keep the environment's proxy settings out.
+  Set(easy, CURLOPT_PROXY, _plan.Options.Proxy.c_str());
+  Set(easy, CURLOPT_NOPROXY, "");
+  Set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+}
+
+void CurlRequest::SetMethodAndBody() {
+  CURL* const easy = _easy.get();
+  const auto& [method, url, headers, body] = _plan.Request;
+  const bool hasBody = body || method == "POST" || method == "PUT";
+  if (hasBody) {
+    Set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
+    Set(easy, CURLOPT_POSTFIELDS, body ? body->data() : "");
+  }
+  if (method == "HEAD") Set(easy, CURLOPT_NOBODY, 1L);
+  if (method != (hasBody ? "POST" : "GET")) Set(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+}
+
+void CurlRequest::SetHeaders() {
+  const auto& headers = _plan.Request.Headers;
+  // To libcurl "Name;" is a header with an empty value, and "Name:" forbids it to add that header by itself.
+  for (const auto& [name, value] : headers) Append(_headerLines, IsBlank(value) ? name + ";" : name + ": " + value);
+  for (const std::string unasked : {"Accept", "Content-Type", "Expect"}) {
+    if (!headers.Has(unasked)) Append(_headerLines, unasked + ":");
+  }
+  Set(_easy.get(), CURLOPT_HTTPHEADER, _headerLines.get());
+  if (_plan.Options.Decompress) Set(_easy.get(), CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+}
+
+void CurlRequest::SetTls() {
+  CURL* const easy = _easy.get();
+  // The verifier holds the roots; libcurl would load its own for each connection.
+  Set(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+  Set(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  Set(easy, CURLOPT_SSL_CTX_FUNCTION, Callbacks::OnTlsContext);
+  Set(easy, CURLOPT_SSL_CTX_DATA, this);
+}
+
+void CurlRequest::SetCallbacks() {
+  CURL* const easy = _easy.get();
+  Set(easy, CURLOPT_HEADERFUNCTION, Callbacks::OnHeaderLine);
+  Set(easy, CURLOPT_HEADERDATA, this);
+  Set(easy, CURLOPT_WRITEFUNCTION, Callbacks::OnBody);
+  Set(easy, CURLOPT_WRITEDATA, this);
+  if (_plan.Streamed) Set(easy, CURLOPT_BUFFERSIZE, kStreamBufferBytes);
+  if (_plan.Options.PrepareSocket) {
+    Set(easy, CURLOPT_SOCKOPTFUNCTION, Callbacks::OnSocket);
+    Set(easy, CURLOPT_SOCKOPTDATA, this);
+  }
+}
+
+void CurlRequest::ReceiveHeaderLine(std::string_view line) {
+  if (_headReceived) return;  // a trailer
+  if (line == "\r\n" || line == "\n") return EndHeaders();
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  try {
+    _head.Headers.Add(line.substr(0, colon), Trim(line.substr(colon + 1)));
+  } catch (const Error&) {
+    // One malformed header does not cost the whole reply.
+  }
+}
+
+void CurlRequest::EndHeaders() {
+  auto head = std::exchange(_head, {});
+  long status = 0;
+  curl_easy_getinfo(_easy.get(), CURLINFO_RESPONSE_CODE, &status);
+  head.Status = static_cast<int>(status);
+  if (head.Status < 200 || IsFollowed(head)) return;
+
+  const auto coding = head.Headers.Get("Content-Encoding");
+  if (_plan.Options.Decompress && !IsAbsentOrEmpty(coding) && !EqualsIgnoreCase(*coding, "identity")) {
+    head.Decoded = true;
+    head.Headers.Remove("Content-Encoding");
+    head.Headers.Remove("Content-Length");
+  }
+  _headReceived = true;
+  _transfer->ReceiveHead(std::move(head));
+}
+
+bool CurlRequest::AcceptsCertificate(X509_STORE_CTX* handshake) const {
+  // After a redirect this is no longer the plan's target.
+  const char* url = nullptr;
+  curl_easy_getinfo(_easy.get(), CURLINFO_EFFECTIVE_URL, &url);
+  const auto report = _verifier.Examine(handshake, Url::Parse(url).Host());
+  const auto check = _plan.Options.CheckCertificate;
+  return (check ? check(report) : report.IsValid()) && !report.NameMismatch;
+}
+
+bool CurlRequest::Resume() {
+  const CURLcode result = curl_easy_pause(_easy.get(), CURLPAUSE_CONT);
+  if (result != CURLE_OK) Finish(result);
+  return result == CURLE_OK;
+}
+
+void CurlRequest::Finish(int curlResult) {
+  // libcurl takes a connection that closes in the middle of the headers for a success.
+  if (curlResult == CURLE_OK && !_headReceived) curlResult = CURLE_GOT_NOTHING;
+  _transfer->End(curlResult == CURLE_OK ? nullptr : FailureOf(curlResult));
+}
+
+std::exception_ptr CurlRequest::FailureOf(int curlResult) const {
+  const auto result = static_cast<CURLcode>(curlResult);
+  const std::string message = _errorText[0] ? _errorText.data() : curl_easy_strerror(result);
+  if (result == CURLE_BAD_CONTENT_ENCODING) return MakeError(ErrorKind::InvalidData, message);
+
+  const auto failure = Classify(result);
+  if (failure == HttpFailure::Tls) {
+    return std::make_exception_ptr(HttpError(ErrorKind::HttpRequest, failure, "No secure connection could be made",
+                                             MakeError(ErrorKind::Authentication, message)));
+  }
+  const auto kind = _plan.Streamed && _headReceived ? ErrorKind::Io : ErrorKind::HttpRequest;
+  return std::make_exception_ptr(HttpError(kind, failure, message));
+}
+
+}  // namespace quillmoor::net

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "quillmoor/platform/net/certificate_verifier.h"
+#include "quillmoor/platform/net/http_transfer.h"
+
+struct curl_slist;
+
+namespace quillmoor::net {
+
+// One transfer as libcurl runs it, from construction until destruction. Only the network thread may touch it.
+class CurlRequest {
+ public:
+  // `multi` runs the request, and `pool` is the share handle that holds its connections.
+  CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, void* pool, const CertificateVerifier& verifier);
+  CurlRequest(const CurlRequest&) = delete;
+  CurlRequest& operator=(const CurlRequest&) = delete;
+  ~CurlRequest();
+
+  // Goes on with a body that waited for its reader. False when that finished the request.
+  bool Resume();
+  void Finish(int curlResult);
+
+ private:
+  struct Callbacks;
+  using List = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
+
+  void SetDestination();
+  void SetMethodAndBody();
+  void SetHeaders();
+  void SetTls();
+  void SetCallbacks();
+
+  void ReceiveHeaderLine(std::string_view line);
+  void EndHeaders();
+  bool AcceptsCertificate(x509_store_ctx_st* handshake) const;
+  std::exception_ptr FailureOf(int curlResult) const;
+
+  const std::shared_ptr<HttpTransfer> _transfer;
+  const TransferPlan& _plan;
+  const CertificateVerifier& _verifier;
+  void* const _multi;
+
+  // The handle refers to these, so they are declared first.
+  List _headerLines;
+  List _connectTo;
+  std::array<char, 256> _errorText{};
+  const std::unique_ptr<void, void (*)(void*)> _easy;
+
+  HttpResponseHead _head;
+  bool _headReceived = false;
+};
+
+}  // namespace quillmoor::net

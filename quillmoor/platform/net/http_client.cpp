@@ -1,0 +1,109 @@
+#include "quillmoor/platform/net/http_client.h"
+
+#include "quillmoor/platform/net/http_transfer.h"
+
+namespace quillmoor::net {
+namespace {
+
+Url TargetOf(const std::optional<Url>& base, const std::string& reference) {
+  if (!base && reference.find(':') == std::string::npos) {
+    throw Error(ErrorKind::InvalidOperation, "A relative URL needs a client with a base address");
+  }
+  auto target = base ? base->Resolve(reference) : Url::Parse(reference);
+  if (target.Scheme() != "http" && target.Scheme() != "https") {
+    throw Error(ErrorKind::NotSupported, "The scheme '" + target.Scheme() + "' is not supported");
+  }
+  return target;
+}
+
+// One line for each name.
+HttpHeaders Merge(const HttpHeaders& own, const HttpHeaders& defaults) {
+  HttpHeaders merged;
+  for (const auto* const headers : {&own, &defaults}) {
+    for (const auto& header : *headers) {
+      if (!merged.Has(header.Name)) merged.Add(header.Name, *headers->Get(header.Name));
+    }
+  }
+  return merged;
+}
+
+Task<> LookUpAndStart(std::shared_ptr<HttpTransfer> transfer) {
+  const auto& plan = transfer->Plan();
+  try {
+    transfer->Start(co_await plan.Options.LookUpAddress(plan.Target.Host()));
+  } catch (...) {
+    const auto cause = std::current_exception();
+    transfer->FailUnlessAnswered(std::make_exception_ptr(
+        HttpError(ErrorKind::HttpRequest, HttpFailure::NameResolution, MessageOf(cause), cause)));
+  }
+}
+
+void Launch(const std::shared_ptr<HttpTransfer>& transfer) {
+  const auto& plan = transfer->Plan();
+  if (plan.Options.LookUpAddress && plan.Options.Proxy.empty() && !IsIPAddress(plan.Target.Host())) {
+    LookUpAndStart(transfer).Forget();
+  } else {
+    transfer->Start(std::nullopt);
+  }
+}
+
+Task<> Exchange(std::shared_ptr<HttpTransfer> transfer, Duration timeout, std::stop_token stop) {
+  ThrowIfStopped(stop);
+  const Timer deadline(timeout, [transfer] {
+    transfer->FailUnlessAnswered(MakeError(ErrorKind::Cancelled, "The request was cancelled by the client's time-out"));
+  });
+  const std::stop_callback onStop(stop, [transfer] { transfer->FailUnlessAnswered(MakeCancellation()); });
+  Launch(transfer);
+  co_await transfer->Answered();
+}
+
+}  // namespace
+
+HttpBody::~HttpBody() {
+  if (_transfer) _transfer->Abort();
+}
+
+Task<std::size_t> HttpBody::Fill(std::shared_ptr<std::string> buffer) {
+  return _transfer->Fill(std::move(buffer));
+}
+
+Task<std::string> HttpBody::ReadToEnd() {
+  const auto transfer = _transfer;
+  co_await transfer->BufferToEnd();
+  co_return transfer->TakeBuffered();
+}
+
+HttpClient::HttpClient(HttpClientOptions options)
+    : _options(std::move(options)),
+      _baseAddress(_options.BaseAddress.empty() ? std::nullopt : std::optional(Url::Parse(_options.BaseAddress))) {}
+
+Task<HttpResponse> HttpClient::Send(HttpRequest request, std::stop_token stop) const {
+  const auto transfer = Prepare(std::move(request), false);
+  co_await Exchange(transfer, Timeout(), std::move(stop));
+  co_return HttpResponse{transfer->TakeHead(), transfer->TakeBuffered()};
+}
+
+Task<StreamedResponse> HttpClient::Open(HttpRequest request, std::stop_token stop) const {
+  const auto transfer = Prepare(std::move(request), true);
+  co_await Exchange(transfer, Timeout(), std::move(stop));
+  co_return StreamedResponse{transfer->TakeHead(), HttpBody(transfer)};
+}
+
+std::shared_ptr<HttpTransfer> HttpClient::Prepare(HttpRequest request, bool streamed) const {
+  request.Headers = _defaultHeaders.With([&](const HttpHeaders& defaults) { return Merge(request.Headers, defaults); });
+  TransferPlan plan{.Target = TargetOf(_baseAddress, request.Url),
+                    .Request = std::move(request),
+                    .Streamed = streamed,
+                    .Options = _options,
+                    .Network = CurrentNetworkSettings()};
+  if (_forWebRequests) plan.Options.CheckCertificate = plan.Network->WebCertificateCheck;
+  return std::make_shared<HttpTransfer>(std::move(plan));
+}
+
+std::shared_ptr<HttpClient> MakeWebClient(bool decompress) {
+  auto client = std::make_shared<HttpClient>(HttpClientOptions{.Decompress = decompress});
+  client->_forWebRequests = true;
+  return client;
+}
+
+}  // namespace quillmoor::net

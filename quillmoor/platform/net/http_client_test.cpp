@@ -1,0 +1,261 @@
+#include "quillmoor/platform/net/http_client.h"
+
+#include <gmock/gmock.h>
+
+#include "host/studio/studio_server.h"
+#include "quillmoor/platform/net/network.h"
+#include "testing/platform/wait.h"
+
+namespace quillmoor::net {
+namespace {
+
+using namespace std::chrono_literals;
+using host::Certificate;
+using host::HoldPoint;
+using host::StudioReply;
+using host::StudioRequest;
+using test::Await;
+using test::AwaitFailure;
+using test::WaitUntil;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+class HttpClientTest : public testing::Test {
+ protected:
+  HttpClientTest() {
+    server.Get("/*", [](const StudioRequest&) { return StudioReply::Text("hello"); });
+    server.Post("/*", [](const StudioRequest& request) { return StudioReply::Text(request.Body); });
+  }
+
+  static std::optional<HttpFailure> FailureOf(const Task<HttpResponse>& task) {
+    const auto error = AwaitFailure(task);
+    const auto* const failure = ErrorAs<HttpError>(error);
+    return failure ? std::optional(failure->Failure()) : std::nullopt;
+  }
+
+  static bool IsRejected(const Task<HttpResponse>& task) {
+    const auto error = AwaitFailure(task);
+    return KindOf(error) == ErrorKind::HttpRequest && KindOf(CauseOf(error)) == ErrorKind::Authentication;
+  }
+
+  host::StudioServer server;
+  HttpClient client{{.BaseAddress = server.Url("/api/")}};
+};
+
+TEST_F(HttpClientTest, SendsOnlyTheHeadersAskedFor) {
+  client.DefaultHeaders().Set({{"accept-language", "zh"}, {"Accept-Language", "en"}, {"x-id", "1"}, {"x-empty", ""}});
+  const std::string body(2 * kMiB, '\0');
+
+  EXPECT_EQ(Await(client.Send({.Method = "POST", .Url = "echo?a=b", .Headers = {{"X-Id", "2"}}, .Body = body})).Body, body);
+
+  const auto request = server.LastRequest("/api/echo");
+  EXPECT_EQ(request.Query, "a=b");
+  EXPECT_THAT(std::vector(request.Headers.begin(), request.Headers.end()),
+              UnorderedElementsAre(HttpHeader{"Host", server.Address()}, HttpHeader{"X-Id", "2"},
+                                   HttpHeader{"Accept-Language", "zh, en"}, HttpHeader{"x-empty", ""},
+                                   HttpHeader{"Content-Length", "2097152"}));
+}
+
+TEST_F(HttpClientTest, AnyStatusIsAReplyAndTheConnectionIsKept) {
+  EXPECT_EQ(Await(client.Send({.Method = "PUT", .Url = "none"})).Status, 404);
+  EXPECT_EQ(server.LastRequest().Method, "PUT");
+  EXPECT_EQ(server.LastRequest().Header("Content-Length"), "0");
+
+  server.ReplyWith("/busy", {.Status = 429, .Headers = {{"retry-after", "5"}, {"X-Trace-ID", "t"}}});
+  const auto reply = Await(MakeWebClient()->Send({.Url = server.Url("/busy")}));
+  EXPECT_THAT(std::vector(reply.Headers.begin(), reply.Headers.end()),
+              ElementsAre(HttpHeader{"Retry-After", "5"}, HttpHeader{"X-Trace-ID", "t"}, HttpHeader{"Content-Length", "0"}));
+  EXPECT_THROW(reply.EnsureSuccess(), HttpError);
+  EXPECT_EQ(server.ConnectionCount(), 1);
+}
+
+TEST_F(HttpClientTest, RefusesUnsafeHeadersAndUrls) {
+  HttpHeaders headers{{"a", "kept"}};
+  EXPECT_THROW(headers.Set("a", "1\r\nb: 2"), Error);
+  EXPECT_THROW(headers.Add("a: b", "1"), Error);
+  EXPECT_EQ(headers.Get("A"), "kept");
+
+  EXPECT_EQ(KindOf(AwaitFailure(client.Send({.Url = "file:///etc/passwd"}))), ErrorKind::NotSupported);
+  EXPECT_EQ(KindOf(AwaitFailure(client.Send({.Url = "http://a b/"}))), ErrorKind::Format);
+  EXPECT_EQ(KindOf(AwaitFailure(HttpClient().Send({.Url = "/x"}))), ErrorKind::InvalidOperation);
+
+  server.ReplyWith("/x", {.Status = 302, .Headers = {{"Location", "file:///etc/passwd"}}});
+  EXPECT_EQ(FailureOf(client.Send({.Url = "/x"})), HttpFailure::Other);
+}
+
+TEST_F(HttpClientTest, DecodesOnlyWhenAsked) {
+  const auto zipped = StudioReply::Text(std::string(8 * kMiB, 'z')).Gzipped();
+  server.Get("/zip", [zipped](const StudioRequest&) { return zipped; });
+  EXPECT_EQ(Await(client.Send({.Url = "/zip"})).Body, zipped.Body);
+
+  const auto decoding = MakeWebClient(true);
+  auto reply = Await(decoding->Open({.Url = server.Url("/zip")}));
+  EXPECT_EQ(server.LastRequest().Header("Accept-Encoding"), "gzip, deflate");
+  EXPECT_TRUE(Await(reply.Body.ReadToEnd()) == std::string(8 * kMiB, 'z'));
+  EXPECT_FALSE(reply.Headers.Has("Content-Encoding") || reply.ContentLength());
+
+  server.Corrupt("/zip");
+  EXPECT_EQ(KindOf(AwaitFailure(decoding->Send({.Url = server.Url("/zip")}))), ErrorKind::InvalidData);
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsWithoutLeakingTheToken) {
+  server.Impersonate("cdn.test");
+  server.ReplyWith("/old", StudioReply::Text("moved", 302).WithHeader("Location", "https://cdn.test/new"));
+
+  auto reply = Await(client.Open({.Url = "/old", .Headers = {{"Authorization", "Bearer t"}}}));
+
+  EXPECT_EQ(reply.Status, 200);
+  EXPECT_EQ(Await(reply.Body.ReadToEnd()), "hello");
+  EXPECT_FALSE(server.LastRequest("/new").Headers.Has("Authorization"));
+
+  server.ReplyWith("/down", {.Status = 302, .Headers = {{"Location", "http://cdn.test/plain"}}});
+  EXPECT_TRUE(AwaitFailure(client.Send({.Url = "https://cdn.test/down"})));
+  EXPECT_EQ(server.Count("/plain"), 0);
+}
+
+TEST_F(HttpClientTest, TheDeadlineAndAStopAreCancellations) {
+  ManualClock clock;
+  const auto hold = server.Hold("/slow", HoldPoint::InsideBody);
+  std::stop_source stop;
+  const auto stopped = client.Send({.Url = "/slow"}, stop.get_token());
+  const auto late = client.Send({.Url = "/slow"});
+  WaitUntil([&] { return hold.Arrived() == 2; });
+
+  stop.request_stop();
+  EXPECT_EQ(KindOf(AwaitFailure(stopped)), ErrorKind::Cancelled);
+  clock.Advance(99s);
+  EXPECT_FALSE(late.IsDone());
+  clock.Advance(1s);
+  EXPECT_EQ(KindOf(AwaitFailure(late)), ErrorKind::Cancelled);
+}
+
+TEST_F(HttpClientTest, NeitherTheDeadlineNorAStopReachesAStreamedBody) {
+  ManualClock clock;
+  auto hold = server.Hold("/slow", HoldPoint::InsideBody);
+  std::stop_source stop;
+  auto reply = Await(client.Open({.Url = "/slow"}, stop.get_token()));
+  const auto body = reply.Body.ReadToEnd();
+
+  stop.request_stop();
+  clock.Advance(1h);
+  hold.Release();
+
+  EXPECT_EQ(Await(body), "hello");
+}
+
+TEST_F(HttpClientTest, AStreamedBodyWaitsForItsReader) {
+  const std::string pattern = std::string(kMiB - 1, 'a') + 'b';
+  server.ReplyWith("/big", {.Body = pattern, .Repeats = 128});
+  const auto hold = server.Hold("/big", HoldPoint::InsideBody);
+  auto reply = Await(client.Open({.Url = "/big"}));
+
+  // Other requests go on, and give the network thread every chance to run ahead.
+  for (int i = 0; i < 200; ++i) Await(client.Send({.Url = "/x"}));
+  EXPECT_EQ(hold.Arrived(), 0);
+
+  const auto buffer = std::make_shared<std::string>(kMiB, '\0');
+  for (int i = 0; i < 64; ++i) {
+    ASSERT_EQ(Await(reply.Body.Fill(buffer)), kMiB);
+    ASSERT_TRUE(*buffer == pattern);
+  }
+  WaitUntil([&] { return hold.Arrived() == 1; });
+}
+
+TEST_F(HttpClientTest, TellsNetworkFailuresApart) {
+  Await(client.Send({.Url = "/warm"}));
+  server.Cut("/once");
+  EXPECT_EQ(FailureOf(client.Send({.Method = "POST", .Url = "/once"})), HttpFailure::ConnectionClosed);
+  EXPECT_EQ(server.Count("/once"), 1);
+
+  server.Cut("/x", 2, 2);
+  EXPECT_EQ(KindOf(AwaitFailure(client.Send({.Url = "/x"}))), ErrorKind::HttpRequest);
+  auto reply = Await(client.Open({.Url = "/x"}));
+  EXPECT_EQ(KindOf(AwaitFailure(reply.Body.ReadToEnd())), ErrorKind::Io);
+
+  server.Stop();
+  EXPECT_EQ(FailureOf(client.Send({.Url = "/x"})), HttpFailure::Connect);
+}
+
+TEST_F(HttpClientTest, ConnectsWhereTheLookUpSays) {
+  const CompletionSource<std::optional<std::string>> address;
+  std::vector<std::string> asked;
+  const HttpClient looking({.LookUpAddress = [&](std::string host) {
+    asked.push_back(host);
+    return address.GetTask();
+  }});
+  const auto url = "http://game.invalid:" + std::to_string(server.Port()) + "/x";
+  std::stop_source stop;
+  const auto stopped = looking.Send({.Url = url}, stop.get_token());
+  const auto patient = looking.Send({.Url = url});
+
+  stop.request_stop();
+  EXPECT_EQ(KindOf(AwaitFailure(stopped)), ErrorKind::Cancelled);
+  address.SetValue("127.0.0.1");
+  EXPECT_EQ(Await(patient).Body, "hello");
+  EXPECT_THAT(server.LastRequest().Header("Host"), testing::StartsWith("game.invalid:"));
+
+  Await(looking.Send({.Url = server.Url("/x")}));
+  EXPECT_THAT(asked, ElementsAre("game.invalid", "game.invalid"));
+  EXPECT_EQ(server.Count(), 2);
+}
+
+TEST_F(HttpClientTest, RejectsBadCertificatesBeforeSendingAnything) {
+  server.Impersonate("api.test");
+  const auto& root = server.Authority();
+  const auto leaf = root.IssueServer("api.test");
+  const host::CertificateChain chains[] = {
+      {Certificate::MakeSelfSigned("api.test")},
+      {Certificate::MakeRoot("Stranger").IssueServer("api.test")},
+      {root.IssueServer("other.test")},
+      {root.IssueServer("api.test", host::Validity::Expired)},
+      {leaf.IssueServer("api.test"), leaf},
+  };
+  for (const auto& chain : chains) {
+    server.Present(chain);
+    EXPECT_TRUE(IsRejected(client.Send({.Url = "https://api.test/x"}))) << &chain - chains;
+  }
+  EXPECT_EQ(server.Count(), 0);
+
+  const auto intermediate = root.IssueIntermediate("Intermediate");
+  server.Present({intermediate.IssueServer("api.test"), intermediate});
+  EXPECT_EQ(Await(client.Send({.Url = "https://api.test/x"})).Body, "hello");
+  EXPECT_TRUE(server.LastRequest().OverTls);
+}
+
+TEST_F(HttpClientTest, TheHostHeaderNamesWhomTheCertificateIsFor) {
+  AddTrustRoot(server.Authority().Pem());
+  server.Present({server.Authority().IssueServer("api.test")});
+  const HttpClient lenient({.CheckCertificate = [](const CertificateReport&) { return true; }});
+
+  EXPECT_TRUE(IsRejected(lenient.Send({.Url = server.SecureUrl("/x")})));
+  Await(client.Send({.Url = server.SecureUrl("/x"), .Headers = {{"Host", "api.test"}}}));
+  EXPECT_EQ(server.LastRequest().Header("Host"), "api.test");
+}
+
+TEST_F(HttpClientTest, ANewCheckInheritsNoConnectionAndNoSession) {
+  server.Impersonate("api.test");
+  const auto web = MakeWebClient();
+  Await(web->Send({.Url = "https://api.test/x"}));
+
+  SetWebCertificateCheck([](const CertificateReport&) { return false; });
+
+  EXPECT_TRUE(IsRejected(web->Send({.Url = "https://api.test/x"})));
+  EXPECT_EQ(Await(client.Send({.Url = "https://api.test/x"})).Status, 200);
+}
+
+TEST_F(HttpClientTest, ShuttingDownAbandonsWhatIsInFlight) {
+  const auto hold = server.Hold("/slow", HoldPoint::InsideBody);
+  const auto whole = client.Send({.Url = "/slow"});
+  auto streamed = Await(client.Open({.Url = "/slow"}));
+  const auto body = streamed.Body.ReadToEnd();
+
+  ShutDownAsync();
+
+  EXPECT_FALSE(whole.IsDone() || body.IsDone());
+  EXPECT_EQ(Await(client.Send({.Url = "/x"})).Body, "hello");
+}
+
+}  // namespace
+}  // namespace quillmoor::net

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "quillmoor/platform/net/http_client.h"
+#include "quillmoor/platform/net/network_settings.h"
+
+namespace quillmoor::net {
+
+class NetworkMailbox;
+
+// Everything that the network thread needs to make one request.
+struct TransferPlan {
+  Url Target;
+
+  // With the default headers merged in.
+  HttpRequest Request;
+  bool Streamed = false;
+  HttpClientOptions Options;
+  std::shared_ptr<const NetworkSettings> Network;
+
+  // What the address look-up gave.
+  std::optional<std::string> Address;
+};
+
+// Where the sender of one request and the network thread meet. Any thread may call it. Its tasks complete on workers,
+// so that no sender's code ever holds up the network thread.
+class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
+ public:
+  explicit HttpTransfer(TransferPlan plan);
+
+  const TransferPlan& Plan() const { return _plan; }
+
+  // For the sender.
+
+  void Start(std::optional<std::string> address);
+
+  // Completes at the headers of a streamed reply, and at the end of any other.
+  Task<> Answered() const { return _answered; }
+  void FailUnlessAnswered(std::exception_ptr error);
+  void Abort();
+
+  HttpResponseHead TakeHead();
+  Task<std::size_t> Fill(std::shared_ptr<std::string> buffer);
+
+  // Lets the rest of the body pile up, and completes when it has.
+  Task<std::size_t> BufferToEnd();
+  std::string TakeBuffered();
+
+  // For the network thread.
+
+  bool HasEnded() const;
+  void ReceiveHead(HttpResponseHead head);
+
+  // False when the reader is behind: the bytes are to be offered again once the mailbox says so.
+  bool ReceiveBody(std::string_view bytes);
+  void End(std::exception_ptr failure);
+
+ private:
+  struct Read {
+    // Null when the reader waits for the end.
+    std::shared_ptr<std::string> Buffer;
+    std::size_t Filled = 0;
+    CompletionSource<std::size_t> Done;
+
+    // How many of the bytes it had room for.
+    std::size_t Take(std::string_view bytes);
+    bool IsFull() const { return Buffer && Filled == Buffer->size(); }
+  };
+
+  Task<std::size_t> Begin(Read read);
+  void Answer() QM_REQUIRES(_mutex);
+  void FinishRead() QM_REQUIRES(_mutex);
+  void EndWith(std::exception_ptr failure) QM_REQUIRES(_mutex);
+
+  TransferPlan _plan;
+  const std::shared_ptr<NetworkMailbox> _mailbox;
+
+  mutable Mutex _mutex;
+  std::optional<CompletionSource<>> _answer QM_GUARDED_BY(_mutex){std::in_place};
+  const Task<> _answered;
+  HttpResponseHead _head QM_GUARDED_BY(_mutex);
+  std::string _buffered QM_GUARDED_BY(_mutex);
+  std::optional<Read> _read QM_GUARDED_BY(_mutex);
+  bool _paused QM_GUARDED_BY(_mutex) = false;
+  bool _ended QM_GUARDED_BY(_mutex) = false;
+  std::exception_ptr _failure QM_GUARDED_BY(_mutex);
+};
+
+}  // namespace quillmoor::net

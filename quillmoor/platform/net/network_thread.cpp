@@ -1,0 +1,143 @@
+#include "quillmoor/platform/net/network_thread.h"
+
+#include <csignal>
+#include <map>
+#include <thread>
+#include <unordered_map>
+
+#include <curl/curl.h>
+
+#include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/net/certificate_verifier.h"
+#include "quillmoor/platform/net/curl_request.h"
+#include "quillmoor/platform/net/http_transfer.h"
+
+namespace quillmoor::net {
+namespace {
+
+constexpr long kMostKeptConnections = 128;
+constexpr int kLongestWaitMs = 60'000;
+
+std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> MakeMulti() {
+  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+  CURLM* const multi = initialised == CURLE_OK ? curl_multi_init() : nullptr;
+  if (!multi) throw Error(ErrorKind::Io, "The HTTP library could not be started");
+  curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kMostKeptConnections);
+  return {multi, curl_multi_cleanup};
+}
+
+// A TLS write to a connection that the peer has closed must fail, not end the process.
+void BlockBrokenPipeSignal() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+// Idle connections and TLS sessions. Reusing either skips the certificate check, so each check has a pool of its own.
+class ConnectionPool {
+ public:
+  ConnectionPool() {
+    curl_share_setopt(Handle(), CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(Handle(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+
+  CURLSH* Handle() const { return _share.get(); }
+
+ private:
+  std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)> _share{curl_share_init(), curl_share_cleanup};
+};
+
+// The requests in flight, which only the network thread touches.
+class RunningRequests {
+ public:
+  explicit RunningRequests(CURLM* multi) : _multi(multi) {}
+
+  void Obey(TransferOrder order, const std::shared_ptr<HttpTransfer>& transfer) {
+    if (order == TransferOrder::Start) return Start(transfer);
+    const auto found = _requests.find(transfer.get());
+    if (found == _requests.end()) return;
+    if (order == TransferOrder::Drop || !found->second.Resume()) _requests.erase(found);
+  }
+
+  void Advance() {
+    int count = 0;
+    curl_multi_perform(_multi, &count);
+    while (const CURLMsg* const message = curl_multi_info_read(_multi, &count)) {
+      HttpTransfer* transfer = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+      _requests.extract(transfer).mapped().Finish(message->data.result);
+    }
+  }
+
+ private:
+  void Start(const std::shared_ptr<HttpTransfer>& transfer) {
+    if (transfer->HasEnded()) return;
+    try {
+      const auto& plan = transfer->Plan();
+      _verifier.Trust(plan.Network->TrustRoots);
+      _requests.try_emplace(transfer.get(), transfer, _multi, _pools[plan.Options.CheckCertificate].Handle(), _verifier);
+    } catch (...) {
+      transfer->End(std::current_exception());
+    }
+  }
+
+  CURLM* const _multi;
+  CertificateVerifier _verifier;
+  std::map<CertificateCheck, ConnectionPool> _pools;
+  std::unordered_map<const HttpTransfer*, CurlRequest> _requests;
+};
+
+}  // namespace
+
+class NetworkThread {
+ public:
+  NetworkThread() {
+    const Lock lock(Mailbox->_mutex);
+    Mailbox->_waiter = _multi.get();
+    _thread = std::jthread([this] { Run(); });
+  }
+
+  ~NetworkThread() {
+    const Lock lock(Mailbox->_mutex);
+    curl_multi_wakeup(std::exchange(Mailbox->_waiter, nullptr));
+  }
+
+  const std::shared_ptr<NetworkMailbox> Mailbox = std::make_shared<NetworkMailbox>();
+
+ private:
+  void Run() {
+    BlockBrokenPipeSignal();
+    RunningRequests requests(_multi.get());
+    for (std::vector<NetworkMailbox::Letter> letters; Collect(letters);) {
+      for (const auto& [order, transfer] : letters) requests.Obey(order, transfer);
+      letters.clear();
+      requests.Advance();
+      curl_multi_poll(_multi.get(), nullptr, 0, kLongestWaitMs, nullptr);
+    }
+  }
+
+  // False when the thread is to end.
+  bool Collect(std::vector<NetworkMailbox::Letter>& letters) {
+    const Lock lock(Mailbox->_mutex);
+    letters.swap(Mailbox->_letters);
+    return Mailbox->_waiter != nullptr;
+  }
+
+  const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> _multi = MakeMulti();
+  std::jthread _thread;
+};
+
+void NetworkMailbox::Post(TransferOrder order, std::shared_ptr<HttpTransfer> transfer) {
+  const Lock lock(_mutex);
+  if (!_waiter) return;
+  _letters.emplace_back(order, std::move(transfer));
+  if (_letters.size() == 1) curl_multi_wakeup(_waiter);
+}
+
+std::shared_ptr<NetworkMailbox> MailboxOfNetworkThread() {
+  static AppStatic<NetworkThread> thread;
+  return thread->Mailbox;
+}
+
+}  // namespace quillmoor::net

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "quillmoor/platform/base/mutex.h"
+
+// The one thread that moves the bytes of every HTTP request. It starts with the first and ends with the app.
+
+namespace quillmoor::net {
+
+class HttpTransfer;
+
+enum class TransferOrder { Start, Resume, Drop };
+
+// How other threads reach the network thread. It may outlive the thread, and then drops what is posted.
+class NetworkMailbox {
+ public:
+  void Post(TransferOrder order, std::shared_ptr<HttpTransfer> transfer);
+
+ private:
+  friend class NetworkThread;
+  using Letter = std::pair<TransferOrder, std::shared_ptr<HttpTransfer>>;
+
+  Mutex _mutex;
+  std::vector<Letter> _letters QM_GUARDED_BY(_mutex);
+
+  // The multi handle on which the thread waits; null once the thread is to end.
+  void* _waiter QM_GUARDED_BY(_mutex) = nullptr;
+};
+
+std::shared_ptr<NetworkMailbox> MailboxOfNetworkThread();
+
+}  // namespace quillmoor::net
