@@ -17,5 +17,4 @@ find_library(PAHO_MQTT paho-mqtt3a REQUIRED)
 # The desktop host and the tests
 find_package(GTest REQUIRED)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET egl glesv2)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf)

@@ -49,7 +49,8 @@ Certificate::Certificate(const std::string& name, Role role, Validity validity, 
                                      reinterpret_cast<const unsigned char*>(name.c_str()), -1, -1, 0));
   Require(X509_set_issuer_name(made, X509_get_subject_name(issuer->Handle())));
   Require(ASN1_TIME_set_string_X509(X509_getm_notBefore(made), kValidFrom));
-  Require(ASN1_TIME_set_string_X509(X509_getm_notAfter(made), validity == Validity::Current ? kValidUntil : kExpiredSince));
+  Require(
+      ASN1_TIME_set_string_X509(X509_getm_notAfter(made), validity == Validity::Current ? kValidUntil : kExpiredSince));
 
   // The key identifiers tell apart authorities that share a name.
   AddExtension(made, issuer->Handle(), NID_subject_key_identifier, "hash");

@@ -1,11 +1,10 @@
 #include "host/studio/http_connection.h"
 
-#include <sys/socket.h>
-
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <fmt/core.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/net/url.h"
@@ -24,7 +23,8 @@ int ChooseCertificate(SSL* tls, void* chainFor) {
   const char* const host = SSL_get_servername(tls, TLSEXT_NAMETYPE_host_name);
   CertificateChain chain;
   LogFailureOf([&] { chain = (*static_cast<const TlsAcceptor::ChainSource*>(chainFor))(host ? host : "127.0.0.1"); });
-  if (chain.empty() || !SSL_use_certificate(tls, chain[0].Handle()) || !SSL_use_PrivateKey(tls, chain[0].Key())) return 0;
+  if (chain.empty() || !SSL_use_certificate(tls, chain[0].Handle()) || !SSL_use_PrivateKey(tls, chain[0].Key()))
+    return 0;
   for (std::size_t i = 1; i < chain.size(); ++i) SSL_add1_chain_cert(tls, chain[i].Handle());
   return 1;
 }

@@ -1,15 +1,15 @@
 #include "host/studio/loopback_listener.h"
 
+#include <csignal>
+#include <cstring>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cstring>
-
-#include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/error.h"
+#include "quillmoor/platform/base/log.h"
 
 namespace quillmoor::host {
 

@@ -68,7 +68,8 @@ struct Order {
 
 template <class T>
 T TakeNext(std::vector<Order<T>>& orders, std::string_view path) {
-  const auto next = std::ranges::find_if(orders, [&](auto& order) { return order.Times > 0 && Matches(order.Path, path); });
+  const auto next =
+      std::ranges::find_if(orders, [&](auto& order) { return order.Times > 0 && Matches(order.Path, path); });
   if (next == orders.end()) return {};
   --next->Times;
   return next->What;

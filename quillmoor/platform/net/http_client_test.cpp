@@ -48,7 +48,8 @@ TEST_F(HttpClientTest, SendsOnlyTheHeadersAskedFor) {
   client.DefaultHeaders().Set({{"accept-language", "zh"}, {"Accept-Language", "en"}, {"x-id", "1"}, {"x-empty", ""}});
   const std::string body(2 * kMiB, '\0');
 
-  EXPECT_EQ(Await(client.Send({.Method = "POST", .Url = "echo?a=b", .Headers = {{"X-Id", "2"}}, .Body = body})).Body, body);
+  EXPECT_EQ(Await(client.Send({.Method = "POST", .Url = "echo?a=b", .Headers = {{"X-Id", "2"}}, .Body = body})).Body,
+            body);
 
   const auto request = server.LastRequest("/api/echo");
   EXPECT_EQ(request.Query, "a=b");
@@ -65,8 +66,9 @@ TEST_F(HttpClientTest, AnyStatusIsAReplyAndTheConnectionIsKept) {
 
   server.ReplyWith("/busy", {.Status = 429, .Headers = {{"retry-after", "5"}, {"X-Trace-ID", "t"}}});
   const auto reply = Await(MakeWebClient()->Send({.Url = server.Url("/busy")}));
-  EXPECT_THAT(std::vector(reply.Headers.begin(), reply.Headers.end()),
-              ElementsAre(HttpHeader{"Retry-After", "5"}, HttpHeader{"X-Trace-ID", "t"}, HttpHeader{"Content-Length", "0"}));
+  EXPECT_THAT(
+      std::vector(reply.Headers.begin(), reply.Headers.end()),
+      ElementsAre(HttpHeader{"Retry-After", "5"}, HttpHeader{"X-Trace-ID", "t"}, HttpHeader{"Content-Length", "0"}));
   EXPECT_THROW(reply.EnsureSuccess(), HttpError);
   EXPECT_EQ(server.ConnectionCount(), 1);
 }
@@ -206,10 +208,8 @@ TEST_F(HttpClientTest, RejectsBadCertificatesBeforeSendingAnything) {
   const auto& root = server.Authority();
   const auto leaf = root.IssueServer("api.test");
   const host::CertificateChain chains[] = {
-      {Certificate::MakeSelfSigned("api.test")},
-      {Certificate::MakeRoot("Stranger").IssueServer("api.test")},
-      {root.IssueServer("other.test")},
-      {root.IssueServer("api.test", host::Validity::Expired)},
+      {Certificate::MakeSelfSigned("api.test")}, {Certificate::MakeRoot("Stranger").IssueServer("api.test")},
+      {root.IssueServer("other.test")},          {root.IssueServer("api.test", host::Validity::Expired)},
       {leaf.IssueServer("api.test"), leaf},
   };
   for (const auto& chain : chains) {

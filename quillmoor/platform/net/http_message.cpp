@@ -1,11 +1,10 @@
 #include "quillmoor/platform/net/http_message.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <ostream>
 
 #include <boost/beast/http/status.hpp>
+#include <strings.h>
 
 #include "quillmoor/platform/base/numbers.h"
 #include "quillmoor/platform/base/text.h"
@@ -14,11 +13,44 @@ namespace quillmoor::net {
 namespace {
 
 constexpr std::string_view kStandardNames[] = {
-    "Accept", "Accept-Encoding", "Accept-Language", "Accept-Ranges", "Age", "Allow", "Authorization", "Cache-Control",
-    "Connection", "Content-Disposition", "Content-Encoding", "Content-Language", "Content-Length", "Content-Location",
-    "Content-MD5", "Content-Range", "Content-Type", "Cookie", "Date", "ETag", "Expect", "Expires", "Host",
-    "If-Modified-Since", "If-None-Match", "Keep-Alive", "Last-Modified", "Location", "Pragma", "Range", "Retry-After",
-    "Server", "Set-Cookie", "Transfer-Encoding", "User-Agent", "Vary", "Via", "WWW-Authenticate",
+    "Accept",
+    "Accept-Encoding",
+    "Accept-Language",
+    "Accept-Ranges",
+    "Age",
+    "Allow",
+    "Authorization",
+    "Cache-Control",
+    "Connection",
+    "Content-Disposition",
+    "Content-Encoding",
+    "Content-Language",
+    "Content-Length",
+    "Content-Location",
+    "Content-MD5",
+    "Content-Range",
+    "Content-Type",
+    "Cookie",
+    "Date",
+    "ETag",
+    "Expect",
+    "Expires",
+    "Host",
+    "If-Modified-Since",
+    "If-None-Match",
+    "Keep-Alive",
+    "Last-Modified",
+    "Location",
+    "Pragma",
+    "Range",
+    "Retry-After",
+    "Server",
+    "Set-Cookie",
+    "Transfer-Encoding",
+    "User-Agent",
+    "Vary",
+    "Via",
+    "WWW-Authenticate",
 };
 
 bool SameName(std::string_view left, std::string_view right) {

@@ -76,7 +76,8 @@ class RunningRequests {
     try {
       const auto& plan = transfer->Plan();
       _verifier.Trust(plan.Network->TrustRoots);
-      _requests.try_emplace(transfer.get(), transfer, _multi, _pools[plan.Options.CheckCertificate].Handle(), _verifier);
+      _requests.try_emplace(transfer.get(), transfer, _multi, _pools[plan.Options.CheckCertificate].Handle(),
+                            _verifier);
     } catch (...) {
       transfer->End(std::current_exception());
     }

@@ -1,9 +1,8 @@
 #include "quillmoor/platform/net/url.h"
 
-#include <arpa/inet.h>
-
 #include <memory>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include "quillmoor/platform/base/encoding.h"

@@ -24,10 +24,14 @@ TEST(Url, RefusesWhatIsNotAnAbsoluteUrl) {
 
 TEST(Url, ResolvesReferences) {
   const std::pair<const char*, const char*> cases[] = {
-      {"client_rpc", "http://h/api/client_rpc"}, {"/Time/UtcNow", "http://h/Time/UtcNow"},
-      {"../../x?a=b", "http://h/x?a=b"},         {"?z", "http://h/api/v1?z"},
-      {"", "http://h/api/v1?q=a/b"},             {"#f", "http://h/api/v1?q=a/b#f"},
-      {"//other/x", "http://other/x"},           {"https://other:8/x", "https://other:8/x"},
+      {"client_rpc", "http://h/api/client_rpc"},
+      {"/Time/UtcNow", "http://h/Time/UtcNow"},
+      {"../../x?a=b", "http://h/x?a=b"},
+      {"?z", "http://h/api/v1?z"},
+      {"", "http://h/api/v1?q=a/b"},
+      {"#f", "http://h/api/v1?q=a/b#f"},
+      {"//other/x", "http://other/x"},
+      {"https://other:8/x", "https://other:8/x"},
   };
   for (const auto& [reference, expected] : cases) {
     EXPECT_EQ(Url::Parse("http://h/api/v1?q=a/b").Resolve(reference).ToString(), expected) << reference;
