@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@ struct Settings {
   std::string ScrambledDistroKey;
   std::string ScrambledIvText;
   std::string ProjectKey;
+
+  // The port of the message broker, whose host the game gives to its messaging client.
+  std::uint16_t BrokerPort = 1883;
 };
 
 }  // namespace quillmoor::kit

@@ -1,0 +1,104 @@
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include <MQTTAsync.h>
+
+#include "bench/harness.h"
+#include "host/studio/broker_process.h"
+#include "quillmoor/kit/settings.h"
+#include "quillmoor/transport/messaging/messaging_client.h"
+
+namespace quillmoor::bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kMessages = 20'000;
+constexpr auto kTopic = "c/im/message/42";
+
+// What both subscribers hand their payloads to.
+class Tally {
+ public:
+  void Count(std::size_t payloadSize) {
+    if (payloadSize == 0) {
+      _subscribed = true;
+    } else if (++_count == kMessages) {
+      _complete.set_value();
+    }
+  }
+
+  double SecondsToDeliver(const host::BrokerProcess& broker) {
+    // Empty messages probe for the subscription.
+    while (!_subscribed && broker.PublishText(kTopic, "")) std::this_thread::sleep_for(10ms);
+    const std::vector messages(kMessages, net::MqttMessage{.Topic = kTopic,
+                                                           .Payload = R"({"conversationId":"1001","seq":123456})",
+                                                           .Format = net::MqttPayloadFormat::Text,
+                                                           .ContentType = "application/json"});
+    return SecondsOf([&] {
+      if (!broker.Publish(messages) || _complete.get_future().wait_for(2min) != std::future_status::ready) {
+        throw Error(ErrorKind::Io, "Not every message arrived");
+      }
+    });
+  }
+
+ private:
+  std::atomic<bool> _subscribed = false;
+  int _count = 0;
+  std::promise<void> _complete;
+};
+
+double ThroughReceiver(const host::BrokerProcess& broker) {
+  Tally tally;
+  const auto client = transport::MessagingClient::Create(7, "127.0.0.1");
+  const ScopeExit dispose([&] { client->Dispose(); });
+  client->OpenSubscribingConnection("im/message/42")->OnReceiveStringMessage.Add(
+      [&](const std::string& text, const auto&) { tally.Count(text.size()); });
+  client->ConnectAsUser(42, "token").Get();
+  return tally.SecondsToDeliver(broker);
+}
+
+int OnBareMessage(void* tally, char* topic, int, MQTTAsync_message* message) {
+  static_cast<Tally*>(tally)->Count(message->payloadlen);
+  MQTTAsync_freeMessage(&message);
+  MQTTAsync_free(topic);
+  return 1;
+}
+
+void OnBareConnected(void* handle, MQTTAsync_successData5*) {
+  MQTTProperty identifier{MQTTPROPERTY_CODE_SUBSCRIPTION_IDENTIFIER, {.integer4 = 1}};
+  MQTTAsync_responseOptions options = MQTTAsync_responseOptions_initializer;
+  MQTTProperties_add(&options.properties, &identifier);
+  MQTTAsync_subscribe(handle, kTopic, 1, &options);
+  MQTTProperties_free(&options.properties);
+}
+
+double ThroughBarePaho(const host::BrokerProcess& broker) {
+  Tally tally;
+  MQTTAsync handle = nullptr;
+  MQTTAsync_createOptions create = MQTTAsync_createOptions_initializer5;
+  const auto uri = "tcp://127.0.0.1:" + std::to_string(broker.Port());
+  MQTTAsync_createWithOptions(&handle, uri.c_str(), "bare", MQTTCLIENT_PERSISTENCE_NONE, nullptr, &create);
+  const ScopeExit destroy([&] { MQTTAsync_destroy(&handle); });
+  MQTTAsync_setCallbacks(handle, &tally, nullptr, OnBareMessage, nullptr);
+  MQTTAsync_connectOptions connect = MQTTAsync_connectOptions_initializer5;
+  connect.context = handle;
+  connect.onSuccess5 = OnBareConnected;
+  MQTTAsync_connect(handle, &connect);
+  return tally.SecondsToDeliver(broker);
+}
+
+Measurement MeasureDelivery() {
+  const host::BrokerProcess broker;
+  kit::Settings::Edit([&](kit::Settings& settings) { settings.BrokerPort = broker.Port(); });
+  return Ratio({"receiver", [&] { return ThroughReceiver(broker); }},
+               {"bare Paho", [&] { return ThroughBarePaho(broker); }});
+}
+
+}  // namespace
+}  // namespace quillmoor::bench
+
+int main(int argc, char** argv) {
+  using namespace quillmoor::bench;
+  return RunRows(argc, argv, {{"broker_delivery", 1.2, MeasureDelivery}});
+}

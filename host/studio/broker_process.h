@@ -1,0 +1,47 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <span>
+
+#include "host/studio/mqtt_wire.h"
+
+namespace quillmoor::host {
+
+// The studio's message broker: a mosquitto process on a free loopback port, which lets every login in. The process
+// never outlives this object, nor this program, however that ends. Any thread may publish; one thread at a time may
+// start and stop it.
+class BrokerProcess {
+ public:
+  // Starts the broker.
+  explicit BrokerProcess(std::string program = "mosquitto");
+  BrokerProcess(const BrokerProcess&) = delete;
+  ~BrokerProcess() { Kill(); }
+
+  // The same after every restart.
+  std::uint16_t Port() const { return _port.Port(); }
+
+  // Returns once the broker listens. Throws a NotFound error when the program is not installed.
+  void Start();
+
+  // These return once the process has ended.
+  void Stop() { End("TERM\n"); }
+  void Kill() { End("KILL\n"); }
+  void Restart();
+
+  // These publish at QoS 1 and return once the broker has the messages, or with false when it is down. A receiver of
+  // topic T hears what is published to "c/T".
+  bool PublishText(std::string topic, std::string text) const;
+  bool Publish(std::span<const net::MqttMessage> messages) const;
+
+ private:
+  // Gives the wait status.
+  int End(std::string_view signalLine);
+
+  const std::string _program;
+  const MqttSocket _port = MqttSocket::OnFreePort();  // keeps others off the port while the broker is down
+  MqttSocket _lifeline;
+  pid_t _keeper = 0;
+};
+
+}  // namespace quillmoor::host
