@@ -52,8 +52,8 @@ double ThroughReceiver(const host::BrokerProcess& broker) {
   Tally tally;
   const auto client = transport::MessagingClient::Create(7, "127.0.0.1");
   const ScopeExit dispose([&] { client->Dispose(); });
-  client->OpenSubscribingConnection("im/message/42")->OnReceiveStringMessage.Add(
-      [&](const std::string& text, const auto&) { tally.Count(text.size()); });
+  client->OpenSubscribingConnection("im/message/42")
+      ->OnReceiveStringMessage.Add([&](const std::string& text, const auto&) { tally.Count(text.size()); });
   client->ConnectAsUser(42, "token").Get();
   return tally.SecondsToDeliver(broker);
 }

@@ -21,6 +21,8 @@ function(quillmoor_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINK")
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINK} $<TARGET_NAME_IF_EXISTS:quillmoor_tsan_exceptions>)
+  # First, so that a standard function never pulls in an unrelated object of ours that happens to instantiate it.
+  target_link_options(${name} PRIVATE -lstdc++)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endfunction()
 

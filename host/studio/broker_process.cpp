@@ -1,14 +1,13 @@
 #include "host/studio/broker_process.h"
 
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 
 #include <fmt/core.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quillmoor::host {
 namespace {
@@ -94,7 +93,8 @@ void BrokerProcess::Restart() {
 }
 
 bool BrokerProcess::PublishText(std::string topic, std::string text) const {
-  const net::MqttMessage message{.Topic = std::move(topic), .Payload = std::move(text), .Format = net::MqttPayloadFormat::Text};
+  const net::MqttMessage message{
+      .Topic = std::move(topic), .Payload = std::move(text), .Format = net::MqttPayloadFormat::Text};
   return Publish({&message, 1});
 }
 

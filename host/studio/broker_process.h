@@ -1,8 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <span>
+
+#include <sys/types.h>
 
 #include "host/studio/mqtt_wire.h"
 

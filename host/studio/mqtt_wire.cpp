@@ -1,10 +1,10 @@
 #include "host/studio/mqtt_wire.h"
 
+#include <cerrno>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace quillmoor::host {
 namespace {
@@ -80,7 +80,8 @@ MqttSocket MqttSocket::OnFreePort() {
 MqttSocket MqttSocket::ConnectTo(std::uint16_t port) {
   auto connected = NewSocket();
   const auto address = Loopback(port);
-  if (connect(connected._descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return MqttSocket();
+  if (connect(connected._descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    return MqttSocket();
   return connected;
 }
 
@@ -123,7 +124,8 @@ std::optional<MqttPacket> MqttSocket::ReadPacket() const {
   auto body = Read(length);
   if (!body) return {};
   const auto header = static_cast<std::uint8_t>(first->front());
-  return MqttPacket{static_cast<MqttPacketType>(header >> 4), std::move(*body), static_cast<std::uint8_t>(header & 0x0F)};
+  return MqttPacket{static_cast<MqttPacketType>(header >> 4), std::move(*body),
+                    static_cast<std::uint8_t>(header & 0x0F)};
 }
 
 void MqttSocket::ShutDown() const {

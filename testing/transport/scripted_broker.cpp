@@ -1,8 +1,8 @@
 #include "testing/transport/scripted_broker.h"
 
-#include <sys/socket.h>
-
 #include <algorithm>
+
+#include <sys/socket.h>
 
 #include "testing/platform/wait.h"
 

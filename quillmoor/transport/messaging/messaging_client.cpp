@@ -33,8 +33,10 @@ std::shared_ptr<MessagingClient> MessagingClient::Create(std::int32_t gameId, st
   const std::shared_ptr<MessagingClient> client(new MessagingClient(gameId, std::move(serverUrl)));
   auto& managed = *client->_mqttClient;
   client->Listen(managed.Connected(), [](MessagingClient& self) { self.HandleConnected(); });
-  client->Listen(managed.ConnectFailed, [](MessagingClient& self, const auto&, const auto& error) { self.HandleConnectFailed(error); });
-  client->Listen(managed.Disconnected(), [](MessagingClient& self, const auto& how) { self.HandleDisconnected(how).Forget(); });
+  client->Listen(managed.ConnectFailed,
+                 [](MessagingClient& self, const auto&, const auto& error) { self.HandleConnectFailed(error); });
+  client->Listen(managed.Disconnected(),
+                 [](MessagingClient& self, const auto& how) { self.HandleDisconnected(how).Forget(); });
   client->Listen(managed.MessageReceived(), [](MessagingClient& self, const auto& message) { self.Route(message); });
   return client;
 }
@@ -118,12 +120,13 @@ std::shared_ptr<MessagingReceiver> MessagingClient::Open(std::optional<std::stri
   const Lock lock(_mutex);
   const auto id = _subscriptionId++;
   if (subscribeTopic) _mqttClient->SubscribeAsync({{{*subscribeTopic, net::MqttQos::AtLeastOnce}}, id}).Forget();
-  return _receivers[id] =
-             std::make_shared<MessagingReceiver>(weak_from_this(), id, std::move(subscribeTopic), std::move(publishTopic));
+  return _receivers[id] = std::make_shared<MessagingReceiver>(weak_from_this(), id, std::move(subscribeTopic),
+                                                              std::move(publishTopic));
 }
 
 void MessagingClient::TerminateConnection(const MessagingReceiver& receiver) {
-  if (receiver.Client.lock().get() != this) throw Error(ErrorKind::InvalidOperation, "Receiver not created by this client");
+  if (receiver.Client.lock().get() != this)
+    throw Error(ErrorKind::InvalidOperation, "Receiver not created by this client");
   decltype(_receivers)::node_type removed;  // its handlers die outside the lock
   const Lock lock(_mutex);
   removed = _receivers.extract(receiver.ReceiverId);
@@ -187,7 +190,8 @@ Task<> MessagingClient::HandleDisconnected(net::MqttDisconnection how) {
 void MessagingClient::Route(const net::MqttMessage& message) {
   try {
     for (const auto id : message.SubscriptionIds) {
-      if (const auto receiver = Find(id)) receiver->NotifyReceivedMessage(message.Payload, message.Format, message.ContentType);
+      if (const auto receiver = Find(id))
+        receiver->NotifyReceivedMessage(message.Payload, message.Format, message.ContentType);
     }
   } catch (...) {
     LogWarning("Unexpected exception when handling message");

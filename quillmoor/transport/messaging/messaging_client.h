@@ -41,7 +41,8 @@ class MessagingClient : public std::enable_shared_from_this<MessagingClient> {
   void TerminateConnection(const MessagingReceiver& receiver);
 
   // Completes when the message is queued.
-  Task<> Publish(std::string topic, std::string bytes, bool isBinary, std::optional<std::string> mime, net::MqttQos qos);
+  Task<> Publish(std::string topic, std::string bytes, bool isBinary, std::optional<std::string> mime,
+                 net::MqttQos qos);
 
   // The broker's reason, or ServerUnavailable when it gave none. After NotAuthorized no further attempt is made.
   Event<net::MqttReason> OnConnectionFailed;

@@ -38,7 +38,8 @@ class MessagingClientTest : public testing::Test {
     UsePort(broker.Port());
     client->OnConnectionSuccess.Add([this] { Record("up"); });
     client->OnConnectionFailed.Add([this](MqttReason reason) { Record(fmt::format("failed {}", int(reason))); });
-    client->OnDisConnect.Add([this](MqttReason reason, bool was) { Record(fmt::format("down {} {}", int(reason), was)); });
+    client->OnDisConnect.Add(
+        [this](MqttReason reason, bool was) { Record(fmt::format("down {} {}", int(reason), was)); });
   }
 
   void TearDown() override { ShutDownAsync(); }
@@ -59,7 +60,8 @@ class MessagingClientTest : public testing::Test {
 
   std::shared_ptr<MessagingReceiver> Open(const std::string& topic) {
     auto receiver = client->OpenBidirectionalConnections(topic);
-    for (const auto& [kind, event] : {std::pair{"bytes", &receiver->OnReceiveMessage}, {"text", &receiver->OnReceiveStringMessage}}) {
+    for (const auto& [kind, event] :
+         {std::pair{"bytes", &receiver->OnReceiveMessage}, {"text", &receiver->OnReceiveStringMessage}}) {
       event->Add([this, label = topic + " " + kind](const auto& message, const auto& mime) {
         Record(fmt::format("{} {} {}", label, message, mime.value_or("-")));
       });
@@ -128,7 +130,8 @@ TEST_F(MessagingClientTest, PublishesBytesTextAndJson) {
   const auto packets = broker.Packets(Type::Publish);
   EXPECT_EQ(packets.at(0).Flags, 0b0010);
   EXPECT_EQ(packets.at(0).Body.substr(7), "\0\0\xFF"s);
-  EXPECT_EQ(packets.at(1).Body.substr(7), "\x15\x01\x01\x03" + host::MqttText("application/json") + R"({"title":null,"count":2})");
+  EXPECT_EQ(packets.at(1).Body.substr(7),
+            "\x15\x01\x01\x03" + host::MqttText("application/json") + R"({"title":null,"count":2})");
 }
 
 TEST_F(MessagingClientTest, RefusesWhatAReceiverCannotDo) {
@@ -234,7 +237,8 @@ TEST_F(MessagingClientTest, AHandlerMayEndItsOwnClient) {
                             [](auto& own) { own.reset(); }};
   for (const auto end : endings) {
     for (const bool onMessage : {false, true}) {
-      const auto own = std::make_shared<Guarded<std::shared_ptr<MessagingClient>>>(MessagingClient::Create(7, "127.0.0.1"));
+      const auto own =
+          std::make_shared<Guarded<std::shared_ptr<MessagingClient>>>(MessagingClient::Create(7, "127.0.0.1"));
       const auto handler = [own, end](const auto&...) { own->With(end); };
       const auto receiver = own->Get()->OpenSubscribingConnection("a");
       onMessage ? receiver->OnReceiveMessage.Add(handler) : own->Get()->OnConnectionSuccess.Add(handler);

@@ -15,7 +15,8 @@ MessagingReceiver::MessagingReceiver(std::weak_ptr<MessagingClient> client, std:
 Task<> MessagingReceiver::Publish(std::string body, std::optional<std::string> mime, bool binary) const {
   const auto client = Client.lock();
   if (!client) return FailedTask(MakeError(ErrorKind::Disposed, "The messaging client is gone."));
-  return client->Publish(PublishTopic.value_or(""), std::move(body), binary, std::move(mime), net::MqttQos::AtLeastOnce);
+  return client->Publish(PublishTopic.value_or(""), std::move(body), binary, std::move(mime),
+                         net::MqttQos::AtLeastOnce);
 }
 
 Task<> MessagingReceiver::PublishText(std::string_view text, std::optional<std::string> mime) const {

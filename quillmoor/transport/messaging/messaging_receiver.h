@@ -18,7 +18,8 @@ class MessagingClient;
 // raised on a worker, one message at a time, so handlers must be short.
 class MessagingReceiver {
  public:
-  using ReceivedMessageDelegate = std::function<void(const std::string& message, const std::optional<std::string>& mime)>;
+  using ReceivedMessageDelegate =
+      std::function<void(const std::string& message, const std::optional<std::string>& mime)>;
   using ReceivedStringMessageDelegate = ReceivedMessageDelegate;
 
   MessagingReceiver(std::weak_ptr<MessagingClient> client, std::uint32_t subscriptionId,

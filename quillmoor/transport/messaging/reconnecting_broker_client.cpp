@@ -75,7 +75,8 @@ std::shared_ptr<ReconnectingBrokerClient> ReconnectingBrokerClient::Create(std::
                                                                            BrokerLogger logger) {
   if (!mqttClient) throw Error(ErrorKind::MissingArgument, "mqttClient");
   if (!logger) throw Error(ErrorKind::MissingArgument, "logger");
-  return std::shared_ptr<ReconnectingBrokerClient>(new ReconnectingBrokerClient(std::move(mqttClient), std::move(logger)));
+  return std::shared_ptr<ReconnectingBrokerClient>(
+      new ReconnectingBrokerClient(std::move(mqttClient), std::move(logger)));
 }
 
 ReconnectingBrokerClient::ReconnectingBrokerClient(std::shared_ptr<net::MqttClient> mqttClient, BrokerLogger logger)
@@ -153,8 +154,9 @@ Task<> ReconnectingBrokerClient::EnqueueAsync(QueuedMessage applicationMessage) 
   const auto skipped = _messageQueue.Append(message, options->PendingMessageLimit, options->Overflow);
   if (const Lock lock(_mutex); _publishingLoop) _publishingLoop->Wake();
   if (!skipped) co_return;
-  Log(Level::Verbose, skipped == message ? "Skipping publish of new application message because internal queue is full."
-                                         : "Removed oldest application message from internal queue because it is full.");
+  Log(Level::Verbose, skipped == message
+                          ? "Skipping publish of new application message because internal queue is full."
+                          : "Removed oldest application message from internal queue because it is full.");
   MessageSkipped.Raise(*skipped);
 }
 
@@ -222,8 +224,11 @@ auto ReconnectingBrokerClient::CheckConnection(LoopPtr loop) -> Task<Reconnectio
   std::exception_ptr error;
   try {
     result = co_await _mqttClient->ConnectAsync(CurrentOptions()->Connection.value(), loop->Token());
-    if (!IsFailure(result->Reason)) co_return result->SessionPresent ? Reconnection::Resumed : Reconnection::Reconnected;
-    throw net::MqttRefusedError(result->Reason, fmt::format("Client connected but server denied connection with reason '{0}'.", NameOf(result->Reason)));
+    if (!IsFailure(result->Reason))
+      co_return result->SessionPresent ? Reconnection::Resumed : Reconnection::Reconnected;
+    throw net::MqttRefusedError(
+        result->Reason,
+        fmt::format("Client connected but server denied connection with reason '{0}'.", NameOf(result->Reason)));
   } catch (const net::MqttRefusedError& refusal) {
     result = net::MqttConnectResult{.Reason = refusal.Reason()};
     error = std::current_exception();
@@ -265,7 +270,8 @@ Task<> ReconnectingBrokerClient::SendSubscriptionChanges(LoopPtr loop) {
       co_await loop->Woken();
       continue;
     }
-    Log(Level::Verbose, fmt::format("Publishing {0} added and {1} removed subscriptions", added.size(), removed.size()));
+    Log(Level::Verbose,
+        fmt::format("Publishing {0} added and {1} removed subscriptions", added.size(), removed.size()));
     for (const auto& filter : removed) Erase(_reconnectSubscriptions, filter);
     for (const auto& record : added) Store(_reconnectSubscriptions, record);
     co_await SendSubscriptions(std::move(added));

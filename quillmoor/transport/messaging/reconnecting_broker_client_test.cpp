@@ -64,11 +64,11 @@ class ReconnectingBrokerClientTest : public testing::Test {
   std::optional<ManualClock> clock{std::in_place};
   test::ScriptedBroker broker;
   Guarded<std::string> log;
-  ManagedClientOptions options{.Connection = net::MqttConnectOptions{.Host = "127.0.0.1", .Port = broker.Port(), .ClientId = "id"}};
-  std::shared_ptr<ReconnectingBrokerClient> client =
-      ReconnectingBrokerClient::Create(net::MakeMqttClient(), [this](const BrokerLogLine& line) {
-        log.With([&](std::string& all) { (all += line.Message) += '\n'; });
-      });
+  ManagedClientOptions options{
+      .Connection = net::MqttConnectOptions{.Host = "127.0.0.1", .Port = broker.Port(), .ClientId = "id"}};
+  std::shared_ptr<ReconnectingBrokerClient> client = ReconnectingBrokerClient::Create(
+      net::MakeMqttClient(),
+      [this](const BrokerLogLine& line) { log.With([&](std::string& all) { (all += line.Message) += '\n'; }); });
 };
 
 TEST_F(ReconnectingBrokerClientTest, RefusesMisuse) {
@@ -165,8 +165,9 @@ TEST_F(ReconnectingBrokerClientTest, AStopDropsTheQueueUnlessItIsStored) {
   broker.Answer({});
   Start();
   WaitUntil([&] { return options.Storage->Load().empty(); });
-  EXPECT_THAT(broker.Transcript(), ElementsAre("CONNECT", "PUBLISH t dropped", "DISCONNECT", "closed", "CONNECT",
-                                               "PUBLISH t stored", "DISCONNECT", "closed", "CONNECT", "PUBLISH t stored"));
+  EXPECT_THAT(broker.Transcript(),
+              ElementsAre("CONNECT", "PUBLISH t dropped", "DISCONNECT", "closed", "CONNECT", "PUBLISH t stored",
+                          "DISCONNECT", "closed", "CONNECT", "PUBLISH t stored"));
 }
 
 TEST_F(ReconnectingBrokerClientTest, OnlyACleanStopSaysGoodbye) {

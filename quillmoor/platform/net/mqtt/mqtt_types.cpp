@@ -10,15 +10,41 @@ namespace {
 constexpr std::size_t kLongestText = 65'535;
 
 // From 128 up.
-constexpr auto kFailureNames = std::to_array<std::string_view>({
-    "UnspecifiedError", "MalformedPacket", "ProtocolError", "ImplementationSpecificError",
-    "UnsupportedProtocolVersion", "ClientIdentifierNotValid", "BadUserNameOrPassword", "NotAuthorized",
-    "ServerUnavailable", "ServerBusy", "Banned", "ServerShuttingDown", "BadAuthenticationMethod", "KeepAliveTimeout",
-    "SessionTakenOver", "TopicFilterInvalid", "TopicNameInvalid", "PacketIdentifierInUse", "PacketIdentifierNotFound",
-    "ReceiveMaximumExceeded", "TopicAliasInvalid", "PacketTooLarge", "MessageRateTooHigh", "QuotaExceeded",
-    "AdministrativeAction", "PayloadFormatInvalid", "RetainNotSupported", "QosNotSupported", "UseAnotherServer",
-    "ServerMoved", "SharedSubscriptionsNotSupported", "ConnectionRateExceeded", "MaximumConnectTime",
-    "SubscriptionIdentifiersNotSupported", "WildcardSubscriptionsNotSupported"});
+constexpr auto kFailureNames = std::to_array<std::string_view>({"UnspecifiedError",
+                                                                "MalformedPacket",
+                                                                "ProtocolError",
+                                                                "ImplementationSpecificError",
+                                                                "UnsupportedProtocolVersion",
+                                                                "ClientIdentifierNotValid",
+                                                                "BadUserNameOrPassword",
+                                                                "NotAuthorized",
+                                                                "ServerUnavailable",
+                                                                "ServerBusy",
+                                                                "Banned",
+                                                                "ServerShuttingDown",
+                                                                "BadAuthenticationMethod",
+                                                                "KeepAliveTimeout",
+                                                                "SessionTakenOver",
+                                                                "TopicFilterInvalid",
+                                                                "TopicNameInvalid",
+                                                                "PacketIdentifierInUse",
+                                                                "PacketIdentifierNotFound",
+                                                                "ReceiveMaximumExceeded",
+                                                                "TopicAliasInvalid",
+                                                                "PacketTooLarge",
+                                                                "MessageRateTooHigh",
+                                                                "QuotaExceeded",
+                                                                "AdministrativeAction",
+                                                                "PayloadFormatInvalid",
+                                                                "RetainNotSupported",
+                                                                "QosNotSupported",
+                                                                "UseAnotherServer",
+                                                                "ServerMoved",
+                                                                "SharedSubscriptionsNotSupported",
+                                                                "ConnectionRateExceeded",
+                                                                "MaximumConnectTime",
+                                                                "SubscriptionIdentifiersNotSupported",
+                                                                "WildcardSubscriptionsNotSupported"});
 
 void Require(bool condition, const char* message) {
   if (!condition) throw Error(ErrorKind::InvalidArgument, message);

@@ -1,9 +1,5 @@
 #include "quillmoor/platform/net/mqtt/paho_connection.h"
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -11,7 +7,10 @@
 #include <span>
 
 #include <MQTTAsync.h>
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace quillmoor::net {
 namespace {
@@ -160,7 +159,8 @@ struct PahoConnection::Callbacks {
   static void Failed(void* context, MQTTAsync_failureData5* failure) {
     auto* const request = static_cast<Request*>(context);
     const auto reason = static_cast<MqttReason>(failure->reasonCode);
-    request->Connection->Answer(request, reason, IsFailure(reason) ? nullptr : PahoError(failure->code, failure->message));
+    request->Connection->Answer(request, reason,
+                                IsFailure(reason) ? nullptr : PahoError(failure->code, failure->message));
   }
 
   static void Accepted(void* context, MQTTAsync_successData5* success) {
@@ -247,7 +247,8 @@ int PahoConnection::SendConnect(MQTTAsync& handle, Request* request) {
   // Our own timer comes first.
   connect.connectTimeout = static_cast<int>(std::min(ToSeconds(_options.Timeout), 86'400.0)) + 2;
   if (_options.UserName) connect.username = _options.UserName->c_str();
-  if (const auto& password = _options.Password) connect.binarypwd = {static_cast<int>(password->size()), password->data()};
+  if (const auto& password = _options.Password)
+    connect.binarypwd = {static_cast<int>(password->size()), password->data()};
   connect.context = request;
   connect.onSuccess5 = Callbacks::Accepted;
   connect.onFailure5 = Callbacks::NotAccepted;
