@@ -1,0 +1,80 @@
+#include "quillmoor/kit/http/http_files.h"
+
+#include <future>
+
+#include "quillmoor/kit/storage/file_util.h"
+#include "quillmoor/platform/base/date_time.h"
+#include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/net/http_client.h"
+
+namespace quillmoor::kit {
+namespace {
+
+constexpr int kNotModified = 304;
+constexpr std::size_t kPieceSize = 64 * 1024;
+
+Task<> SaveBody(net::HttpBody body, std::string localFile) {
+  FileReplacement file(localFile);
+  const auto piece = std::make_shared<std::string>(kPieceSize, '\0');
+  for (auto count = kPieceSize; count == kPieceSize;) {
+    count = co_await body.Fill(piece);
+    file.Write({piece->data(), count});
+  }
+  file.Commit();
+}
+
+Task<> Fetch(std::string url, std::string localFile, bool checkEtag) {
+  co_await WorkerThread();
+  CreateFolders(std::filesystem::path(localFile).parent_path());
+  net::HttpRequest request{.Url = std::move(url)};
+  if (checkEtag) request.Headers.Add("If-None-Match", FileUtil::GetMD5HashFromFile(localFile));
+  auto response = co_await net::MakeWebClient(/*decompress=*/true)->Open(std::move(request));
+  if (checkEtag && response.Status == kNotModified) {
+    LogInfo("File not changed: {}", localFile);
+    co_return;
+  }
+  response.EnsureSuccess();
+  co_await SaveBody(std::move(response.Body), std::move(localFile));
+}
+
+net::HttpRequest FormWithFile(const std::string& url, const std::string& path) {
+  const auto boundary = fmt::format("{:X}", DateTime::Now().SinceYearOne().count());
+  const auto fileName = Split(path, '\\').back();
+  return {.Method = "POST",
+          .Url = url,
+          .Headers = {{"Content-Type", "multipart/form-data;charset=utf-8;boundary=" + boundary}},
+          .Body = fmt::format("\r\n--{0}\r\n"
+                              "Content-Disposition:form-data;name=\"file\";filename=\"{1}\"\r\n"
+                              "Content-Type:application/octet-stream\r\n\r\n"
+                              "{2}\r\n--{0}--\r\n",
+                              boundary, fileName, FileUtil::ReadByte(path))};
+}
+
+}  // namespace
+
+Task<bool> HttpDownload::Download(std::string url, std::string localFile, bool checkEtag, int retry) {
+  for (int attempt = 0; attempt < std::max(retry, 1); ++attempt) {
+    try {
+      co_await Fetch(url, localFile, checkEtag);
+      co_return true;
+    } catch (const std::exception& error) {
+      LogInfo(Describe(error));
+    }
+  }
+  co_return false;
+}
+
+std::string HttpUpload::Upload(const std::string& url, const std::string& path) {
+  const auto sending = net::MakeWebClient()->Send(FormWithFile(url, path));
+  std::promise<void> done;
+  const auto ended = done.get_future();
+  sending.OnDone([done = std::move(done)](const auto&) mutable { done.set_value(); });
+  ended.wait();
+  const auto response = sending.Get();
+  response.EnsureSuccess();
+  return ToValidUtf8(WithoutBom(response.Body));
+}
+
+}  // namespace quillmoor::kit

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "quillmoor/platform/async/task.h"
+
+// One file over plain web requests, either way.
+
+namespace quillmoor::kit {
+
+// Any thread may call it; its tasks complete on a worker.
+class HttpDownload {
+ public:
+  // Whether the local file now holds the server's content, after at most `retry` attempts and at least one. Failures
+  // are logged and leave the file as it was. With `checkEtag`, the file's MD5 is offered as its entity tag.
+  static Task<bool> Download(std::string url, std::string localFile, bool checkEtag, int retry = 1);
+};
+
+class HttpUpload {
+ public:
+  // Posts the file as a multipart form and gives the reply's body. Throws for every failure, an error status included.
+  // It blocks until a worker has completed the request, so call it neither from a worker nor during play.
+  static std::string Upload(const std::string& url, const std::string& path);
+};
+
+}  // namespace quillmoor::kit
