@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quillmoor::kit {
 
@@ -23,6 +24,32 @@ struct Settings {
   std::string ScrambledDistroKey;
   std::string ScrambledIvText;
   std::string ProjectKey;
+
+  // Where the RPC server's address is asked for: "https://<host>:17233", without a trailing slash.
+  std::string DefaultResolveURL;
+
+  // These hosts and all below them must present a pinned authority. An empty one matches nothing.
+  std::string PinnedServiceDomain;
+  std::string PinnedTestHost;
+
+  // SHA-1 thumbprints in upper case: the pinned authorities, and the certificates whose expiry is tolerated.
+  std::vector<std::string> TrustedRootCertHashes{
+      "9E99A48A9960B14926BB7F3B02E22DA2B0AB7280", "594F2DD10352C2360138EE35AA906F973AA30BD3",
+      "EC4191D1F357BD539483286FA67FD219143D2611", "933C6DDEE95C9C41A40F9F50493D82BE03AD87BF",
+      "FB20FA8A6A93B375F054814F9E00273EA51A6138", "A8985D3A65E5E5C4B2D7D66D40C6DD2FB19C5436",
+      "0EE52A5EE86FB949FCFC00BD2642D8FEB435D8D4", "CBFE9EB43B3B37FE0DFBC4C2EB2D4E07D08BD8E8",
+      "F34DDECF3EA10BD2E2F6308ED1CE537B093578B3", "CABD2A79A1076A31F21D253635CB039D4329A5E8",
+      "7DF1C5F3C9469A05BF61D564C5202F20EEE07210", "5A0FF7FAA281C344B05E1DEFF0ECDD72A434E1AA",
+      "925A8F8D2C6D04E0665F596AFF22D863E8256F3F", "D1EB23A46D17D68FD92564C2F1F1601764D8E349",
+      "D89E3BD43D5D909B47A18977AA9D5CE36CEE184C", "2B8F1B57330DBBA2D07A6C51F70EE90DDAB9AD8E",
+      "AD7E1C28B064EF8F6003402014C3D0E3370EB58A", "8DA7F965EC5EFC37910F1C6E59FDC1CC6A6EDE16",
+  };
+  std::vector<std::string> TrustedIntermediateCertCertHashes{"C81A8BD1F9CF6D84C525F378CA1D3F8C30770E34"};
+  std::vector<std::string> ExpiredTrustedRootCertX3Hashes{
+      "DAC9024F54D8F6DF94935FB1732638CA6AD77C13",
+      "27569466A96936FF0389FCEC77BB3A473097318A",
+      "D122AD52DC8660BBCA4BA7E8D4D5AB2459BB6A7D",
+  };
 
   // The port of the message broker, whose host the game gives to its messaging client.
   std::uint16_t BrokerPort = 1883;
