@@ -1,0 +1,84 @@
+#include "bench/calls.h"
+
+#include <future>
+#include <memory>
+
+#include <curl/curl.h>
+
+#include "bench/harness.h"
+
+namespace quillmoor::bench {
+namespace {
+
+constexpr int kPollMilliseconds = 1000;
+
+struct BareLane {
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> Handle{curl_easy_init(), curl_easy_cleanup};
+  std::string Reply;
+};
+
+std::size_t Collect(char* bytes, std::size_t, std::size_t count, void* reply) {
+  static_cast<std::string*>(reply)->append(bytes, count);
+  return count;
+}
+
+void Prepare(BareLane& lane, const BarePost& post, curl_slist* headers) {
+  CURL* handle = lane.Handle.get();
+  curl_easy_setopt(handle, CURLOPT_URL, post.Url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROXY, "");
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, post.Body.c_str());
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Collect);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &lane.Reply);
+  curl_easy_setopt(handle, CURLOPT_PRIVATE, &lane);
+}
+
+void RunLanes(CURLM* multi, const BarePost& post) {
+  for (int done = 0; done < kCalls;) {
+    int count = 0;
+    curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+    curl_multi_perform(multi, &count);
+    while (const CURLMsg* message = curl_multi_info_read(multi, &count)) {
+      if (message->data.result != CURLE_OK)
+        throw Error(ErrorKind::HttpRequest, curl_easy_strerror(message->data.result));
+      BareLane* lane = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &lane);
+      curl_multi_remove_handle(multi, lane->Handle.get());
+      post.OnReply(lane->Reply);
+      lane->Reply.clear();
+      if (++done + kCallsInFlight <= kCalls) curl_multi_add_handle(multi, lane->Handle.get());
+    }
+  }
+}
+
+}  // namespace
+
+double SecondsOfLanes(const std::function<Task<>(int calls)>& lane) {
+  return SecondsOf([&] {
+    std::vector<Task<>> lanes;
+    for (int i = 0; i < kCallsInFlight; ++i) lanes.push_back(lane((kCalls + i) / kCallsInFlight));
+    const auto all = WhenAll(std::move(lanes));
+    std::promise<void> finished;
+    const auto waiting = finished.get_future();
+    all.OnDone([finished = std::move(finished)](const Task<>&) mutable { finished.set_value(); });
+    waiting.wait();
+    all.Get();
+  });
+}
+
+double SecondsOfBarePosts(const BarePost& post) {
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+  for (const auto& header : post.Headers) headers.reset(curl_slist_append(headers.release(), header.c_str()));
+  const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+  curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, long{kCallsInFlight});
+  std::vector<BareLane> lanes(kCallsInFlight);
+  for (auto& lane : lanes) {
+    Prepare(lane, post, headers.get());
+    curl_multi_add_handle(multi.get(), lane.Handle.get());
+  }
+  return SecondsOf([&] { RunLanes(multi.get(), post); });
+}
+
+}  // namespace quillmoor::bench
