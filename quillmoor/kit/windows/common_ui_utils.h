@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "quillmoor/platform/ui/controls.h"
+
+// The canvas that all of the SDK's windows share, and the pop-up and the spinner on it. Main thread only.
+
+namespace quillmoor::kit {
+
+enum class PopWindowType { SingleOption = 0, DoubleOption = 1 };
+
+// A message with one or two buttons. A click runs that button's action, if it has one, and then closes the window.
+class QMPopWindowView final : public ui::Widget {
+ public:
+  using Callback = std::function<void()>;
+
+  void Init(std::string title, std::string content, std::string confirmText, std::string cancelText, PopWindowType type,
+            Callback onConfirm, Callback onCancel);
+  void SetTitle(std::string title) { _titleText->SetText(std::move(title)); }
+  void SetContent(std::string content) { _content->SetText(std::move(content)); }
+  void SetButton(std::string confirmText, std::string cancelText);
+
+  // Without running an action.
+  void Close();
+
+ protected:
+  void OnCreate() override;
+  void OnStart() override;
+
+ private:
+  void Answer(Callback action);
+
+  Weak<ui::Label> _titleText;
+  Weak<ui::Label> _content;
+  Weak<ui::Button> _confirmButton;
+  Weak<ui::Button> _cancelButton;
+  Callback _onConfirmClick;
+  Callback _onCancelClick;
+  PopWindowType _type = PopWindowType::SingleOption;
+};
+
+// Keeps the SDK canvas across scenes, until the app quits.
+class SDKUIManager final : public Component {
+ protected:
+  void OnCreate() override { Object().KeepAcrossScenes(); }
+  void OnQuit() override;
+};
+
+class CommonUIUtils {
+ public:
+  // Counts only for a canvas that has yet to be made.
+  static void SetCanvasSortingOrder(int order);
+
+  // Made at first use, and again when it has been destroyed.
+  static ui::Canvas& GetSDKCanvas();
+
+  // The window shows at once, on top of the earlier ones.
+  static QMPopWindowView& ShowWindowOneButton(std::string title, std::string content, std::string confirmText,
+                                              QMPopWindowView::Callback cb);
+  static QMPopWindowView& ShowWindowTwoButton(std::string title, std::string content, std::string confirmText,
+                                              std::string cancelText, QMPopWindowView::Callback confirmcb,
+                                              QMPopWindowView::Callback cancelcb);
+};
+
+// The one loading spinner.
+class LoadingManager final : public Component {
+ public:
+  // Made at first use, and then already showing.
+  static LoadingManager& Instance();
+
+  // Moves the spinner under `parent` when there is one.
+  LoadingManager& Show(SceneObject* parent = nullptr);
+  LoadingManager& Hide();
+
+  // Destroys the spinner; the next `Instance` makes a new one.
+  void Close();
+};
+
+}  // namespace quillmoor::kit
