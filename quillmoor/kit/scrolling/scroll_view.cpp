@@ -82,6 +82,7 @@ void ScrollView::CheckDataCountChange() {
       if (index >= count) RecycleOldItem(index);
     }
   }
+  if (count == 0) Content->SizeDelta = {0, 0};
   _dataCount = count;
 }
 
@@ -174,7 +175,7 @@ void ScrollView::InitPool() {
   };
   const auto putAway = [home](ui::RectTransform& item) { item.Object().SetParent(home.Get()); };
   const auto destroy = [this](ui::RectTransform& item) {
-    if (!_applicationIsQuitting) item.Object().DestroyNow();
+    if (!_applicationIsQuitting) item.Object().Destroy();
   };
   _itemPool.emplace(_poolSize, create, putAway, destroy);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "quillmoor/platform/engine/scene.h"
+#include "quillmoor/platform/render/camera.h"
 #include "quillmoor/platform/render/material.h"
 #include "quillmoor/platform/render/mesh.h"
 #include "quillmoor/platform/render/transform.h"
@@ -14,6 +18,12 @@
 // The components that make a branch of the scene a model, and the clips that pose one. Main thread only.
 
 namespace quillmoor::render {
+
+// Puts a camera into the scene.
+class SceneCamera : public Component {
+ public:
+  Camera View;
+};
 
 class MeshFilter : public Component {
  public:
@@ -37,9 +47,13 @@ class SkinnedMeshRenderer : public Component {
   std::vector<Weak<SceneObject>> Bones;
 };
 
-// Sits on a model's root.
+// Sits on a model's root, and holds what the game's animation rules read: their parameters and the state to play.
 class Animator : public Component {
  public:
+  std::map<std::string, std::variant<int, float, bool>> Parameters;
+  std::set<std::string> Triggers;
+  std::string State;
+
   // Whether clips may move the root itself.
   bool ApplyRootMotion = false;
 };
