@@ -105,7 +105,7 @@ struct CurlRequest::Callbacks {
   }
 };
 
-CurlRequest::CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, void* pool,
+CurlRequest::CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, ConnectionPool& pool,
                          const CertificateVerifier& verifier)
     : _transfer(std::move(transfer)),
       _plan(_transfer->Plan()),
@@ -113,11 +113,10 @@ CurlRequest::CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, vo
       _multi(multi),
       _headerLines(nullptr, curl_slist_free_all),
       _connectTo(nullptr, curl_slist_free_all),
-      _easy(curl_easy_init(), curl_easy_cleanup) {
+      _easy(pool.Borrow()) {
   static_assert(sizeof _errorText >= CURL_ERROR_SIZE);
   Set(_easy.get(), CURLOPT_ERRORBUFFER, _errorText.data());
   Set(_easy.get(), CURLOPT_PRIVATE, _transfer.get());
-  Set(_easy.get(), CURLOPT_SHARE, pool);
   Set(_easy.get(), CURLOPT_NOSIGNAL, 1L);
   SetDestination();
   SetMethodAndBody();

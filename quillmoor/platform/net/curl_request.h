@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quillmoor/platform/net/certificate_verifier.h"
+#include "quillmoor/platform/net/connection_pool.h"
 #include "quillmoor/platform/net/http_transfer.h"
 
 struct curl_slist;
@@ -14,8 +15,9 @@ namespace quillmoor::net {
 // One transfer as libcurl runs it, from construction until destruction. Only the network thread may touch it.
 class CurlRequest {
  public:
-  // `multi` runs the request, and `pool` is the share handle that holds its connections.
-  CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, void* pool, const CertificateVerifier& verifier);
+  // `multi` runs the request. The pool and the verifier must outlive it.
+  CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, ConnectionPool& pool,
+              const CertificateVerifier& verifier);
   CurlRequest(const CurlRequest&) = delete;
   CurlRequest& operator=(const CurlRequest&) = delete;
   ~CurlRequest();
@@ -48,7 +50,7 @@ class CurlRequest {
   List _headerLines;
   List _connectTo;
   std::array<char, 256> _errorText{};
-  const std::unique_ptr<void, void (*)(void*)> _easy;
+  const ConnectionPool::Lease _easy;
 
   HttpResponseHead _head;
   bool _headReceived = false;

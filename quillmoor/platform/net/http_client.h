@@ -17,8 +17,8 @@ namespace quillmoor::net {
 class HttpTransfer;
 
 // The body of a reply that is still arriving. The network waits while nobody reads, and destroying the body ends the
-// transfer. One read at a time; a read fails with an error of kind Io when the body breaks off, and of kind InvalidData
-// when it cannot be decoded.
+// transfer. A read fails with an error of kind Io when the body breaks off, and of kind InvalidData when it cannot be
+// decoded.
 class HttpBody {
  public:
   explicit HttpBody(std::shared_ptr<HttpTransfer> transfer) : _transfer(std::move(transfer)) {}
@@ -26,6 +26,7 @@ class HttpBody {
   ~HttpBody();
 
   // Overwrites the whole buffer with the next bytes and gives their number, which is less only at the body's end.
+  // Buffers that are handed in together are filled in that order.
   Task<std::size_t> Fill(std::shared_ptr<std::string> buffer);
 
   Task<std::string> ReadToEnd();

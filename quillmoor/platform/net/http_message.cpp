@@ -134,6 +134,8 @@ HttpError::HttpError(int status)
 
 std::string_view ReasonPhraseOf(int status) {
   namespace http = boost::beast::http;
+  // Boost also names three codes that are in no standard.
+  if (status == 444 || status == 499 || status == 599) return {};
   const auto known = http::int_to_status(static_cast<unsigned>(status));
   return known == http::status::unknown ? std::string_view() : std::string_view(http::obsolete_reason(known));
 }

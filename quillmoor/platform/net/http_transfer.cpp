@@ -9,10 +9,10 @@ namespace {
 constexpr std::size_t kReadAhead = 256 * 1024;
 
 template <class T>
-void CompleteOnWorker(CompletionSource<T> source, detail::Stored<T> value, std::exception_ptr failure) {
-  PostToWorker([source = std::move(source), value, failure = std::move(failure)] {
+Action Completion(CompletionSource<T> source, detail::Stored<T> value, std::exception_ptr failure) {
+  return [source = std::move(source), value, failure = std::move(failure)] {
     failure ? source.SetError(failure) : source.SetValue(value);
-  });
+  };
 }
 
 }  // namespace
@@ -65,15 +65,12 @@ std::string HttpTransfer::TakeBuffered() {
 
 Task<std::size_t> HttpTransfer::Begin(Read read) {
   const Lock lock(_mutex);
-  if (_read) return FailedTask<std::size_t>(MakeError(ErrorKind::InvalidOperation, "The body is already being read"));
-
   _buffered.erase(0, read.Take(_buffered));
   if (read.IsFull() || (_ended && !_failure)) return CompletedTask(read.Filled);
   if (_ended) return FailedTask<std::size_t>(_failure);
 
-  _read = std::move(read);
   if (std::exchange(_paused, false)) _mailbox->Post(TransferOrder::Resume, shared_from_this());
-  return _read->Done.GetTask();
+  return _reads.emplace_back(std::move(read)).Done.GetTask();
 }
 
 bool HttpTransfer::HasEnded() const {
@@ -90,12 +87,14 @@ void HttpTransfer::ReceiveHead(HttpResponseHead head) {
 bool HttpTransfer::ReceiveBody(std::string_view bytes) {
   const Lock lock(_mutex);
   if (_ended) return true;
-  if (_read) {
-    bytes.remove_prefix(_read->Take(bytes));
-    if (_read->IsFull()) FinishRead();
-  } else if (_plan.Streamed && _buffered.size() >= kReadAhead) {
+  if (_plan.Streamed && _reads.empty() && _buffered.size() >= kReadAhead) {
     _paused = true;
     return false;
+  }
+  while (!_reads.empty()) {
+    bytes.remove_prefix(_reads.front().Take(bytes));
+    if (!_reads.front().IsFull()) break;
+    FinishRead();
   }
   _buffered += bytes;
   return true;
@@ -110,17 +109,18 @@ void HttpTransfer::EndWith(std::exception_ptr failure) {
   _ended = true;
   _failure = std::move(failure);
   if (_answer) Answer();
-  if (_read) FinishRead();
+  while (!_reads.empty()) FinishRead();
 }
 
 void HttpTransfer::Answer() {
-  CompleteOnWorker(std::move(*_answer), {}, _failure);
+  _mailbox->Deliver(Completion(std::move(*_answer), {}, _failure));
   _answer.reset();
 }
 
 void HttpTransfer::FinishRead() {
-  CompleteOnWorker(std::move(_read->Done), _read->Filled, _failure);
-  _read.reset();
+  // At once, since the reader's next buffer is what keeps the body flowing.
+  PostToWorker(Completion(std::move(_reads.front().Done), _reads.front().Filled, _failure));
+  _reads.pop_front();
 }
 
 }  // namespace quillmoor::net

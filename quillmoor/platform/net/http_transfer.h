@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,7 +84,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   const Task<> _answered;
   HttpResponseHead _head QM_GUARDED_BY(_mutex);
   std::string _buffered QM_GUARDED_BY(_mutex);
-  std::optional<Read> _read QM_GUARDED_BY(_mutex);
+  std::list<Read> _reads QM_GUARDED_BY(_mutex);
   bool _paused QM_GUARDED_BY(_mutex) = false;
   bool _ended QM_GUARDED_BY(_mutex) = false;
   std::exception_ptr _failure QM_GUARDED_BY(_mutex);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <map>
+#include <span>
 #include <thread>
 #include <unordered_map>
 
@@ -34,20 +35,6 @@ void BlockBrokenPipeSignal() {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-// Idle connections and TLS sessions. Reusing either skips the certificate check, so each check has a pool of its own.
-class ConnectionPool {
- public:
-  ConnectionPool() {
-    curl_share_setopt(Handle(), CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-    curl_share_setopt(Handle(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-  }
-
-  CURLSH* Handle() const { return _share.get(); }
-
- private:
-  std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)> _share{curl_share_init(), curl_share_cleanup};
-};
-
 // The requests in flight, which only the network thread touches.
 class RunningRequests {
  public:
@@ -76,8 +63,7 @@ class RunningRequests {
     try {
       const auto& plan = transfer->Plan();
       _verifier.Trust(plan.Network->TrustRoots);
-      _requests.try_emplace(transfer.get(), transfer, _multi, _pools[plan.Options.CheckCertificate].Handle(),
-                            _verifier);
+      _requests.try_emplace(transfer.get(), transfer, _multi, _pools[plan.Options.CheckCertificate], _verifier);
     } catch (...) {
       transfer->End(std::current_exception());
     }
@@ -114,8 +100,24 @@ class NetworkThread {
       for (const auto& [order, transfer] : letters) requests.Obey(order, transfer);
       letters.clear();
       requests.Advance();
+      SendDeliveries();
       curl_multi_poll(_multi.get(), nullptr, 0, kLongestWaitMs, nullptr);
     }
+    SendDeliveries();
+  }
+
+  // Waking a worker costs about as much as a small request, so this thread wakes one and that one wakes the others.
+  void SendDeliveries() {
+    std::vector<Action> deliveries;
+    {
+      const Lock lock(Mailbox->_mutex);
+      deliveries.swap(Mailbox->_deliveries);
+    }
+    if (deliveries.empty()) return;
+    PostToWorker([deliveries = std::move(deliveries)]() mutable {
+      for (auto& other : std::span(deliveries).subspan(1)) PostToWorker(std::move(other));
+      deliveries.front()();
+    });
   }
 
   // False when the thread is to end.
@@ -134,6 +136,11 @@ void NetworkMailbox::Post(TransferOrder order, std::shared_ptr<HttpTransfer> tra
   if (!_waiter) return;
   _letters.emplace_back(order, std::move(transfer));
   if (_letters.size() == 1) curl_multi_wakeup(_waiter);
+}
+
+void NetworkMailbox::Deliver(Action work) {
+  const Lock lock(_mutex);
+  _waiter ? _deliveries.push_back(std::move(work)) : PostToWorker(std::move(work));
 }
 
 std::shared_ptr<NetworkMailbox> MailboxOfNetworkThread() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "quillmoor/platform/base/action.h"
 #include "quillmoor/platform/base/mutex.h"
 
 // The one thread that moves the bytes of every HTTP request. It starts with the first and ends with the app.
@@ -18,12 +19,16 @@ class NetworkMailbox {
  public:
   void Post(TransferOrder order, std::shared_ptr<HttpTransfer> transfer);
 
+  // Runs the work on a worker after the thread's current round. Another thread must follow this with a Post.
+  void Deliver(Action work);
+
  private:
   friend class NetworkThread;
   using Letter = std::pair<TransferOrder, std::shared_ptr<HttpTransfer>>;
 
   Mutex _mutex;
   std::vector<Letter> _letters QM_GUARDED_BY(_mutex);
+  std::vector<Action> _deliveries QM_GUARDED_BY(_mutex);
 
   // The multi handle on which the thread waits; null once the thread is to end.
   void* _waiter QM_GUARDED_BY(_mutex) = nullptr;

@@ -1,5 +1,7 @@
 #include "quillmoor/transport/download/download_extension.h"
 
+#include <array>
+
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/transport/download/output_file.h"
 
@@ -58,16 +60,14 @@ struct FileJob {
 // ends the transfer.
 Task<> WriteBody(FileJob job, net::HttpBody body) {
   OutputFile file(job.File().Path, job.Report().ReceivedBytes);
-  auto writing = std::make_shared<std::string>(kChunkSize, '\0');
-  auto filling = std::make_shared<std::string>(kChunkSize, '\0');
-  auto chunk = body.Fill(filling);
-  for (std::size_t length = kChunkSize; length == kChunkSize;) {
+  std::array buffers{std::make_shared<std::string>(kChunkSize, '\0'), std::make_shared<std::string>(kChunkSize, '\0')};
+  std::array chunks{body.Fill(buffers[0]), body.Fill(buffers[1])};
+  for (std::size_t turn = 0, length = kChunkSize; length == kChunkSize; turn = 1 - turn) {
     // With a disk slower than the network this would otherwise keep its worker for the whole file.
-    if (chunk.IsDone()) co_await WorkerThread();
-    length = co_await chunk;
-    std::swap(writing, filling);
-    if (length == kChunkSize) chunk = body.Fill(filling);
-    file.Write(std::string_view(*writing).substr(0, length));
+    if (chunks[turn].IsDone()) co_await WorkerThread();
+    length = co_await chunks[turn];
+    file.Write(std::string_view(*buffers[turn]).substr(0, length));
+    chunks[turn] = body.Fill(buffers[turn]);
     job.CountChunk(length);
   }
   file.Close();

@@ -1,0 +1,174 @@
+#include "quillmoor/transport/download/download_extension.h"
+
+#include <gmock/gmock.h>
+
+#include "host/studio/studio_server.h"
+#include "quillmoor/platform/base/files.h"
+#include "quillmoor/transport/download/output_file.h"
+#include "testing/platform/temp_folder.h"
+#include "testing/platform/wait.h"
+
+namespace quillmoor::transport {
+namespace {
+
+using host::StudioReply;
+using test::Await;
+using test::AwaitFailure;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+class DownloadTest : public testing::Test {
+ protected:
+  DownloadTest() {
+    while (remote.size() < 3 * kMiB) remote += std::to_string(remote.size()) + std::string(1000, '.');
+    remote.resize(3 * kMiB);
+  }
+
+  static StudioReply Ranged(int status, const std::string& range, std::string body = "") {
+    return {.Status = status, .Headers = {{"Content-Range", "bytes " + range}}, .Body = std::move(body)};
+  }
+
+  // Resumes one file over `local`, and gives the error.
+  std::exception_ptr Resume(std::optional<std::string> local, const std::vector<StudioReply>& replies) {
+    local ? ReplaceFile(path, *local) : RemoveFile(path);
+    for (const auto& reply : replies) server.ReplyWith("/file", reply);
+    server.ClearRequests();
+    percentages.clear();
+    completed = 0;
+    const auto onProgress = [this](const auto& batch) {
+      EXPECT_FALSE(IsMainThread());
+      percentages.push_back(static_cast<int>(batch->DownloadProgress[0].ProgressPercentage.Get().value_or(-1)));
+    };
+    return AwaitFailure(DownloadExtension::DownloadAsync(client, {{server.Url("/file"), path}}, true, 4, onProgress,
+                                                         [this](const auto&) { ++completed; }));
+  }
+
+  bool Holds(const std::string& bytes) const { return ReadFileBytes(path) == bytes; }
+
+  test::TempFolder folder;
+  const std::filesystem::path path = folder / "file.bin";
+  std::string remote;
+  host::StudioServer server;
+  const std::shared_ptr<net::HttpClient> client = net::MakeWebClient(true);
+  std::vector<int> percentages;
+  std::atomic<int> completed = 0;
+};
+
+TEST_F(DownloadTest, ResumesOnlyAFileOfMoreThanTwoMebibytes) {
+  EXPECT_FALSE(Resume(std::string(2 * kMiB, 'x'), {{.Body = remote}}));
+  EXPECT_FALSE(server.LastRequest().Headers.Has("Range"));
+  EXPECT_THAT(percentages, ElementsAre(33, 66, 100, 100));
+  EXPECT_TRUE(Holds(remote));
+
+  const auto cut = 2 * kMiB + 1;
+  EXPECT_FALSE(Resume(remote.substr(0, cut), {Ranged(206, "2097153-3145727/3145728", remote.substr(cut))}));
+  EXPECT_EQ(server.LastRequest().Header("Range"), "bytes=2097153-");
+  EXPECT_THAT(percentages, ElementsAre(100));
+  EXPECT_TRUE(Holds(remote));
+}
+
+TEST_F(DownloadTest, AWholeFileInAnswerToARangeReplacesTheLocalOne) {
+  for (const int status : {200, 203}) {
+    EXPECT_FALSE(Resume(std::string(4 * kMiB, 'x'), {{.Status = status, .Body = remote}}));
+    EXPECT_TRUE(Holds(remote));
+  }
+}
+
+TEST_F(DownloadTest, AWrongRangeOrStatusLeavesTheFileUntouched) {
+  const auto local = remote.substr(0, 2 * kMiB + 1);
+  for (const auto& reply : {Ranged(206, "0-3145727/3145728", remote), {.Status = 206, .Body = "x"}, {.Status = 404}}) {
+    EXPECT_TRUE(Resume(local, {reply}));
+    EXPECT_TRUE(Holds(local));
+    EXPECT_EQ(completed, 0);
+  }
+}
+
+TEST_F(DownloadTest, AnUnsatisfiableRangeCompletesOnlyAWholeFile) {
+  const auto unsatisfiable = Ranged(416, "*/3145728");
+  for (const auto& reply : {unsatisfiable, {.Status = 416}}) {
+    EXPECT_FALSE(Resume(remote, {reply}));
+    EXPECT_THAT(percentages, IsEmpty());
+    EXPECT_EQ(completed, 1);
+  }
+
+  EXPECT_FALSE(Resume(remote + "longer", {unsatisfiable, {.Body = remote}}));
+  EXPECT_FALSE(server.LastRequest().Headers.Has("Range"));
+  EXPECT_TRUE(Holds(remote));
+
+  const auto error = Resume(std::nullopt, {unsatisfiable});
+  ASSERT_TRUE(ErrorAs<net::HttpError>(error));
+  EXPECT_EQ(ErrorAs<net::HttpError>(error)->Status(), 416);
+  EXPECT_FALSE(FileExists(path));
+}
+
+TEST_F(DownloadTest, AShortBodyFailsAndItsChunksStay) {
+  const auto cut = 2 * kMiB + 1;
+  EXPECT_EQ(KindOf(Resume(remote.substr(0, cut), {Ranged(206, "2097153-2097154/3145728", remote.substr(cut, 2))})),
+            ErrorKind::Io);
+  EXPECT_TRUE(Holds(remote.substr(0, cut + 2)));
+
+  server.Get("/file", [this](const auto&) { return StudioReply{.Body = remote}; });
+  server.Cut("/file", 2 * kMiB + 5);
+  EXPECT_EQ(KindOf(Resume(std::nullopt, {})), ErrorKind::Io);
+  EXPECT_TRUE(Holds(remote.substr(0, 2 * kMiB)));
+}
+
+TEST_F(DownloadTest, ReportsEmptyAndUnknownTotals) {
+  EXPECT_FALSE(Resume("old", {{}}));
+  EXPECT_THAT(percentages, ElementsAre(100));
+  EXPECT_TRUE(Holds(""));
+
+  for (const auto& reply : {StudioReply{.Body = remote, .Chunked = true}, StudioReply{.Body = remote}.Gzipped()}) {
+    EXPECT_FALSE(Resume(std::nullopt, {reply}));
+    EXPECT_THAT(percentages, ElementsAre(-1, -1, -1, -1));
+    EXPECT_TRUE(Holds(remote));
+  }
+}
+
+TEST_F(DownloadTest, AFailingWriterEndsTheTransfer) {
+  server.ReplyWith("/big", {.Body = remote, .Repeats = 100}, 3);
+  const auto download = [&](std::filesystem::path to, DownloadExtension::ProgressCallback progress) {
+    return AwaitFailure(DownloadExtension::DownloadAsync(client, {{server.Url("/big"), to}}, false, 1, progress));
+  };
+  EXPECT_EQ(MessageOf(download(path, [](const auto&) { throw std::runtime_error("callback"); })), "callback");
+  EXPECT_EQ(KindOf(download("/dev/full", {})), ErrorKind::Io);
+
+  const OutputFile otherDownload(path, kMiB);
+  EXPECT_EQ(KindOf(download(path, {})), ErrorKind::Io);
+  EXPECT_TRUE(Holds(remote.substr(0, kMiB)));
+}
+
+TEST_F(DownloadTest, ABatchKeepsToItsLimitAndOutlastsABadFile) {
+  server.Get("/*", [](const host::StudioRequest& request) { return StudioReply::Text(request.Path); });
+  server.ReplyWith("/2", {.Status = 404});
+  std::vector<DownloadExtension::UrlAndPath> files;
+  for (const char name : std::string("0123456789"))
+    files.push_back({server.Url("/") + name, folder / "a/b" / std::string{name}});
+  Guarded<std::shared_ptr<const DownloadExtension::BatchDownloadProgress>> seen;
+  auto hold = server.Hold("*");
+
+  const auto batch =
+      DownloadExtension::DownloadAsync(client, files, true, 4, [&](auto progress) { seen.Set(progress); });
+
+  test::WaitUntil([&] { return hold.Arrived() >= 4; });
+  EXPECT_EQ(server.Count(), 4);
+  EXPECT_EQ(server.Count("/4"), 0);
+  hold.Release();
+  EXPECT_TRUE(ErrorAs<net::HttpError>(AwaitFailure(batch)));
+  EXPECT_EQ(seen.Get()->TotalFiles, 10);
+  EXPECT_EQ(seen.Get()->CompletedFiles, 9);
+  EXPECT_EQ(ReadFileBytes(files[9].Path), "/9");
+}
+
+TEST_F(DownloadTest, BadArgumentsFailBeforeAnyTransfer) {
+  const DownloadExtension::UrlAndPath good{server.Url("/file"), path};
+  EXPECT_TRUE(AwaitFailure(DownloadExtension::DownloadAsync(client, {good, {good.Url, "bare"}}, true, 4)));
+  EXPECT_TRUE(AwaitFailure(DownloadExtension::DownloadAsync(client, {good}, true, 0)));
+  EXPECT_TRUE(DownloadExtension::DownloadAsync(client, {}, true, 4).Succeeded());
+  EXPECT_EQ(server.Count(), 0);
+}
+
+}  // namespace
+}  // namespace quillmoor::transport
