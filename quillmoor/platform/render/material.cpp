@@ -75,6 +75,10 @@ glm::vec4 PropertyBlock::GetVector(std::string_view name) const {
   return ValueOr(Find(name), glm::vec4(0));
 }
 
+glm::mat4 PropertyBlock::GetMatrix(std::string_view name) const {
+  return ValueOr(Find(name), glm::mat4(0));
+}
+
 std::shared_ptr<Texture> PropertyBlock::GetTexture(std::string_view name) const {
   return ValueOr(Find(name), std::shared_ptr<Texture>());
 }

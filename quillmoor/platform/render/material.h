@@ -50,6 +50,7 @@ class PropertyBlock {
   // Zero or null when the property is unset or of another type.
   float GetFloat(std::string_view name) const;
   glm::vec4 GetVector(std::string_view name) const;
+  glm::mat4 GetMatrix(std::string_view name) const;
   std::shared_ptr<Texture> GetTexture(std::string_view name) const;
 
  private:

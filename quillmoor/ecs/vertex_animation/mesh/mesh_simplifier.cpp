@@ -1,0 +1,208 @@
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include <boost/sort/pdqsort/pdqsort.hpp>
+#include <boost/unordered/unordered_flat_map.hpp>
+#include <fmt/core.h>
+#include <glm/geometric.hpp>
+
+#include "quillmoor/ecs/vertex_animation/mesh/mesh_tools.h"
+#include "quillmoor/platform/base/error.h"
+
+namespace quillmoor::ecs {
+namespace {
+
+using Index = std::uint32_t;
+
+constexpr Index kNone = std::numeric_limits<Index>::max();
+constexpr float kTolerance2 = 9.9999994e-11f;
+
+float Distance2(const glm::vec3& a, const glm::vec3& b) {
+  return glm::dot(a - b, a - b);
+}
+
+bool Coincide(const glm::vec3& a, const glm::vec3& b) {
+  return Distance2(a, b) < kTolerance2;
+}
+
+// For each vertex, the first one at exactly the same position, which stands for that point.
+std::vector<Index> PointsOf(const std::vector<glm::vec3>& positions) {
+  boost::unordered_flat_map<std::array<float, 3>, Index> firstAt(positions.size());
+  std::vector<Index> points;
+  points.reserve(positions.size());
+  for (const glm::vec3& p : positions)
+    points.push_back(firstAt.try_emplace({p.x, p.y, p.z}, points.size()).first->second);
+  return points;
+}
+
+// A list that the source lacks stays empty.
+template <class T>
+std::vector<T> Pick(const std::vector<T>& list, const std::vector<Index>& vertices) {
+  std::vector<T> picked(list.empty() ? 0 : vertices.size());
+  for (std::size_t i = 0; i < picked.size(); ++i) picked[i] = list[vertices[i]];
+  return picked;
+}
+
+// A collapse hands position, normal and UVs over together, so a corner is always some vertex of the source mesh.
+struct Triangle {
+  std::array<Index, 3> Vertices;
+  // Links the corners that lie at one point. Corner c of triangle t has the number 3t + c.
+  std::array<Index, 3> NextAtPoint{kNone, kNone, kNone};
+  bool Removed = false;
+};
+
+class Collapser {
+ public:
+  explicit Collapser(const render::Mesh& source)
+      : _source(source), _points(PointsOf(source.Positions)), _firstAtPoint(_points.size(), kNone) {
+    _triangles.reserve(source.TriangleCount());
+    _order.reserve(source.TriangleCount());
+    for (auto index = source.Indices.begin(); index != source.Indices.end(); index += 3) {
+      Add({{index[0], index[1], index[2]}});
+    }
+  }
+
+  render::Mesh ReduceTo(std::size_t target) {
+    for (std::size_t step = 0; _count > target; ++step) {
+      if (step % _count == 0) SortByPerimeter();
+      while (_triangles[_order[_front]].Removed) ++_front;
+      Collapse(_triangles[_order[_front]]);
+      // The source may bring degenerate triangles of its own; later only a moved corner can make one.
+      if (step == 0) std::ranges::for_each(_triangles, [&](Triangle& triangle) { RemoveIfDegenerate(triangle); });
+    }
+    return BuildMesh();
+  }
+
+ private:
+  // A corner shares the first vertex emitted at its point if their normals agree.
+  render::Mesh BuildMesh() const {
+    render::Mesh mesh{.Name = _source.Name};
+    mesh.Indices.reserve(3 * _count);
+    std::vector<Index> emitted;
+    std::vector<Index> firstEmitted(_points.size(), kNone);
+    for (const Index triangle : _order) {
+      if (_triangles[triangle].Removed) continue;
+      for (const Index vertex : _triangles[triangle].Vertices) {
+        Index& first = firstEmitted[_points[vertex]];
+        const bool shared = first != kNone && Coincide(_source.Normals[emitted[first]], _source.Normals[vertex]);
+        mesh.Indices.push_back(shared ? first : emitted.size());
+        if (!shared) emitted.push_back(vertex);
+        if (first == kNone) first = mesh.Indices.back();
+      }
+    }
+    mesh.Positions = Pick(_source.Positions, emitted);
+    mesh.Normals = Pick(_source.Normals, emitted);
+    std::ranges::transform(_source.Uvs, mesh.Uvs.begin(), [&](const auto& uvs) { return Pick(uvs, emitted); });
+    mesh.IndexFormat = render::IndexFormatFor(mesh.Positions.size());
+    return mesh;
+  }
+
+  std::array<glm::vec3, 3> CornersOf(const Triangle& triangle) const {
+    const auto [a, b, c] = triangle.Vertices;
+    return {_source.Positions[a], _source.Positions[b], _source.Positions[c]};
+  }
+
+  void Add(const Triangle& triangle) {
+    const auto [a, b, c] = CornersOf(triangle);
+    if (Coincide(a, b) && Coincide(a, c)) return;
+    const Index number = _count++;
+    _triangles.push_back(triangle);
+    _order.push_back(number);
+    for (Index corner = 0; corner < 3; ++corner) Place(3 * number + corner, triangle.Vertices[corner]);
+  }
+
+  void Place(Index corner, Index vertex) {
+    Triangle& triangle = _triangles[corner / 3];
+    triangle.Vertices[corner % 3] = vertex;
+    triangle.NextAtPoint[corner % 3] = std::exchange(_firstAtPoint[_points[vertex]], corner);
+  }
+
+  // Equal perimeters keep the source's order, so that every platform gives the same mesh.
+  void SortByPerimeter() {
+    // A length's bits order as it does, so one integer holds both parts of the key.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(_count);
+    for (const Index triangle : _order) {
+      if (_triangles[triangle].Removed) continue;
+      const auto [a, b, c] = CornersOf(_triangles[triangle]);
+      const float perimeter = glm::distance(a, b) + glm::distance(b, c) + glm::distance(c, a);
+      keys.push_back(std::uint64_t{std::bit_cast<std::uint32_t>(perimeter)} << 32 | triangle);
+    }
+    boost::sort::pdqsort_branchless(keys.begin(), keys.end());
+    _order.resize(keys.size());
+    std::ranges::transform(keys, _order.begin(), [](std::uint64_t key) { return static_cast<Index>(key); });
+    _front = 0;
+  }
+
+  // Moves everything at the triangle's corner 0 to the nearer of its other corners.
+  void Collapse(const Triangle& triangle) {
+    const auto [a, b, c] = CornersOf(triangle);
+    const bool toThird = Coincide(a, b) || (!Coincide(a, c) && Distance2(a, c) < Distance2(a, b));
+    const Index from = _points[triangle.Vertices[0]];
+    const Index to = triangle.Vertices[toThird ? 2 : 1];
+
+    TakeCornersAt(from);
+    for (const auto& [corner, moves] : _taken) Place(corner, moves ? to : _triangles[corner / 3].Vertices[corner % 3]);
+    for (const auto& [corner, moves] : _taken) RemoveIfDegenerate(_triangles[corner / 3]);
+  }
+
+  // Of a triangle with two corners at the point, only the first moves.
+  void TakeCornersAt(Index point) {
+    _taken.clear();
+    for (Index corner = std::exchange(_firstAtPoint[point], kNone); corner != kNone;) {
+      const Triangle& owner = _triangles[corner / 3];
+      const auto earlier = std::span(owner.Vertices).first(corner % 3);
+      if (!owner.Removed) {
+        _taken.emplace_back(corner,
+                            std::ranges::none_of(earlier, [&](Index other) { return _points[other] == point; }));
+      }
+      corner = owner.NextAtPoint[corner % 3];
+    }
+  }
+
+  void RemoveIfDegenerate(Triangle& triangle) {
+    const auto [a, b, c] = CornersOf(triangle);
+    if (triangle.Removed || !(Coincide(a, b) || Coincide(b, c) || Coincide(c, a))) return;
+    triangle.Removed = true;
+    --_count;
+  }
+
+  const render::Mesh& _source;
+  const std::vector<Index> _points;
+  std::vector<Index> _firstAtPoint;
+  std::vector<Triangle> _triangles;
+  std::vector<Index> _order;  // every triangle before `_front` is removed
+  std::size_t _front = 0;
+  Index _count = 0;
+  std::vector<std::pair<Index, bool>> _taken;  // corners, and whether each moves
+};
+
+void RequireSimplifiable(const render::Mesh& mesh, float quality) {
+  mesh.Validate();
+  const auto isFinite = [](const glm::vec3& p) { return std::isfinite(p.x + p.y + p.z); };
+  if (mesh.Normals.size() != mesh.Positions.size() || !std::ranges::all_of(mesh.Positions, isFinite)) {
+    throw Error(ErrorKind::InvalidArgument,
+                fmt::format("Mesh '{}' needs normals and finite positions to be simplified", mesh.Name));
+  }
+  if (std::isnan(quality)) throw Error(ErrorKind::InvalidArgument, "The quality is not a number");
+}
+
+}  // namespace
+
+render::Mesh MeshSimplifier::Simplify(render::Mesh& mesh, float quality) {
+  RequireSimplifiable(mesh, quality);
+  const auto target = static_cast<std::size_t>(mesh.TriangleCount() * std::clamp(quality, 0.0f, 1.0f));
+  render::Mesh simplified = Collapser(mesh).ReduceTo(target);
+  mesh.Clear();
+
+  MeshUtils::Optimize(simplified);
+  simplified.RecalculateBounds();
+  simplified.RecalculateTangents();
+  return simplified;
+}
+
+}  // namespace quillmoor::ecs
