@@ -35,8 +35,9 @@ void Prepare(BareLane& lane, const BarePost& post, curl_slist* headers) {
   curl_easy_setopt(handle, CURLOPT_PRIVATE, &lane);
 }
 
-void RunLanes(CURLM* multi, const BarePost& post) {
-  for (int done = 0; done < kCalls;) {
+void RunLanes(CURLM* multi, const std::vector<BareLane>& lanes, const BarePost& post, int calls) {
+  for (const auto& lane : lanes) curl_multi_add_handle(multi, lane.Handle.get());
+  for (int done = 0; done < calls;) {
     int count = 0;
     curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     curl_multi_perform(multi, &count);
@@ -48,17 +49,17 @@ void RunLanes(CURLM* multi, const BarePost& post) {
       curl_multi_remove_handle(multi, lane->Handle.get());
       post.OnReply(lane->Reply);
       lane->Reply.clear();
-      if (++done + kCallsInFlight <= kCalls) curl_multi_add_handle(multi, lane->Handle.get());
+      if (++done + kCallsInFlight <= calls) curl_multi_add_handle(multi, lane->Handle.get());
     }
   }
 }
 
 }  // namespace
 
-double SecondsOfLanes(const std::function<Task<>(int calls)>& lane) {
+double SecondsOfLanes(const std::function<Task<>(int calls)>& lane, int inFlight) {
   return SecondsOf([&] {
     std::vector<Task<>> lanes;
-    for (int i = 0; i < kCallsInFlight; ++i) lanes.push_back(lane((kCalls + i) / kCallsInFlight));
+    for (int i = 0; i < inFlight; ++i) lanes.push_back(lane((kCalls + i) / inFlight));
     const auto all = WhenAll(std::move(lanes));
     std::promise<void> finished;
     const auto waiting = finished.get_future();
@@ -74,11 +75,10 @@ double SecondsOfBarePosts(const BarePost& post) {
   const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
   curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, long{kCallsInFlight});
   std::vector<BareLane> lanes(kCallsInFlight);
-  for (auto& lane : lanes) {
-    Prepare(lane, post, headers.get());
-    curl_multi_add_handle(multi.get(), lane.Handle.get());
-  }
-  return SecondsOf([&] { RunLanes(multi.get(), post); });
+  for (auto& lane : lanes) Prepare(lane, post, headers.get());
+  // One call a lane opens the connections, which our client too keeps from round to round.
+  RunLanes(multi.get(), lanes, post, kCallsInFlight);
+  return SecondsOf([&] { RunLanes(multi.get(), lanes, post, kCalls); });
 }
 
 }  // namespace quillmoor::bench

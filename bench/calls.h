@@ -15,7 +15,7 @@ inline constexpr int kCalls = 20'000;
 inline constexpr int kCallsInFlight = 64;
 
 // `lane` makes that many calls, one after the other. Throws what a lane throws.
-double SecondsOfLanes(const std::function<Task<>(int calls)>& lane);
+double SecondsOfLanes(const std::function<Task<>(int calls)>& lane, int inFlight = kCallsInFlight);
 
 struct BarePost {
   std::string Url;

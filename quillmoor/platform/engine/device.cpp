@@ -9,7 +9,8 @@
 namespace quillmoor {
 
 BOOST_DESCRIBE_ENUM(Reachability, NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork)
-BOOST_DESCRIBE_ENUM(ScreenOrientation, Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation)
+BOOST_DESCRIBE_ENUM(ScreenOrientation, Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight,
+                    AutoRotation)
 BOOST_DESCRIBE_ENUM(SystemLanguage, Arabic, Chinese, ChineseSimplified, ChineseTraditional, Dutch, English, French,
                     German, Indonesian, Italian, Japanese, Korean, Polish, Portuguese, Russian, Spanish, Thai, Turkish,
                     Vietnamese, Unknown)

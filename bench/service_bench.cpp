@@ -1,0 +1,44 @@
+#include <boost/json/parse.hpp>
+
+#include "bench/calls.h"
+#include "bench/harness.h"
+#include "host/studio/studio_server.h"
+#include "quillmoor/services/clients/gift_code_client.h"
+
+namespace quillmoor::bench {
+namespace {
+
+constexpr const char* kPath = "/v1/GiftCode/Exchange";
+constexpr std::string_view kContent = "100 gold, 3 archers and a banner";
+
+void Check(std::string_view content) {
+  if (content != kContent) throw Error(ErrorKind::InvalidData, "The reply was misread");
+}
+
+Task<> Redeem(std::shared_ptr<const services::GiftCodeClient> client, int calls) {
+  for (int i = 0; i < calls; ++i) Check((co_await client->ExchangeAsync({"SPRING"})).Content.value());
+}
+
+Measurement MeasureServiceCall() {
+  host::StudioServer server;
+  server.SetRecording(false);
+  const auto reply = host::StudioReply::Json(json::Object{{"id", Guid::Random().ToString()}, {"content", kContent}});
+  server.Post(kPath, [reply](const host::StudioRequest&) { return reply; });
+
+  const auto client = std::make_shared<services::GiftCodeClient>(server.Url(), std::make_shared<net::HttpClient>());
+  const BarePost bare{
+      .Url = server.Url(kPath),
+      .Headers = {"Accept: application/json", "Accept-Encoding: gzip", "Content-Type: application/json"},
+      .Body = R"({"code":"SPRING"})",
+      .OnReply = [](std::string_view body) { Check(boost::json::parse(body).at("content").as_string()); }};
+  return Ratio({"typed calls", [&] { return SecondsOfLanes([&](int calls) { return Redeem(client, calls); }); }},
+               {"libcurl and Boost.JSON", [&] { return SecondsOfBarePosts(bare); }});
+}
+
+}  // namespace
+}  // namespace quillmoor::bench
+
+int main(int argc, char** argv) {
+  using namespace quillmoor::bench;
+  return RunRows(argc, argv, {{"service_call", 1.4, MeasureServiceCall}});
+}
