@@ -18,7 +18,7 @@ struct AccountOperation;
 // call it.
 //
 // A channel's credential is believed: the player's id in the channel is the credential's "uid", "ChannelUid",
-// "identityToken" or "token", or else its whole text, and an id that is new makes a new account.
+// "identityToken", "token", "guestId" or "UniqueId", or else its whole text, and an id that is new makes a new account.
 class AccountService {
  public:
   explicit AccountService(StudioServer& server);

@@ -195,7 +195,8 @@ void CurlRequest::SetCallbacks() {
   Set(easy, CURLOPT_HEADERDATA, this);
   Set(easy, CURLOPT_WRITEFUNCTION, Callbacks::OnBody);
   Set(easy, CURLOPT_WRITEDATA, this);
-  if (_plan.Streamed) Set(easy, CURLOPT_BUFFERSIZE, kStreamBufferBytes);
+  // A download gains from a large buffer; for the short reply to a post, allocating one is much of the work.
+  if (_plan.Streamed && !_plan.Request.Body) Set(easy, CURLOPT_BUFFERSIZE, kStreamBufferBytes);
   if (_plan.Options.PrepareSocket) {
     Set(easy, CURLOPT_SOCKOPTFUNCTION, Callbacks::OnSocket);
     Set(easy, CURLOPT_SOCKOPTDATA, this);
