@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <thread>
 
 #include <fmt/core.h>
 
@@ -11,22 +12,18 @@ namespace quillmoor::bench {
 namespace {
 
 constexpr auto kRequest = R"({"userId":4200000001,"cursor":"c-17","limit":20})";
-constexpr std::string_view kReply = R"({"error":0,"items":[],"cursor":"c-18"})";
+constexpr auto kReply = R"({"error":0,"items":[],"cursor":"c-18"})";
 
 void RequireReply(std::string_view body) {
-  if (body != kReply) std::abort();
+  if (body != kReply) throw Error(ErrorKind::InvalidData, "Unexpected reply");
 }
 
-Task<> Call(const net::HttpClient* client, int calls) {
-  for (int i = 0; i < calls; ++i) {
+Task<> CallInTurn(const net::HttpClient* client, int calls) {
+  while (calls-- > 0) {
     const auto reply = co_await client->Send(
         {.Method = "POST", .Url = "/call", .Headers = {{"Content-Type", "application/json"}}, .Body = kRequest});
     RequireReply(reply.Body);
   }
-}
-
-double SecondsThroughClient(const net::HttpClient& client, int inFlight) {
-  return SecondsOfLanes([&](int calls) { return Call(&client, calls); }, inFlight);
 }
 
 // The server has a thread for each of its connections, which all stay open.
@@ -37,20 +34,19 @@ long ThreadsBeside(const host::StudioServer& server) {
 Measurement MeasureCalls() {
   host::StudioServer server;
   server.SetRecording(false);
-  server.Post("/call",
-              [](const auto&) { return host::StudioReply::Text(std::string(kReply), 200, "application/json"); });
+  server.Post("/call", [](const auto&) { return host::StudioReply::Text(kReply, 200, "application/json"); });
   const net::HttpClient client({.BaseAddress = server.Url()});
+  const auto throughClient = [&] { return SecondsOfLanes([&](int calls) { return CallInTurn(&client, calls); }); };
+  const BarePost bare{server.Url("/call"), {"Content-Type: application/json"}, kRequest, RequireReply};
 
-  SecondsThroughClient(client, 4);
-  const auto threadsWithFew = ThreadsBeside(server);
-  SecondsThroughClient(client, kCallsInFlight);
+  for (const auto single = CallInTurn(&client, 1); !single.IsDone();) std::this_thread::yield();
+  const auto threadsWithOne = ThreadsBeside(server);
+  throughClient();
   const auto threadsWithMany = ThreadsBeside(server);
 
-  const BarePost bare{server.Url("/call"), {"Content-Type: application/json"}, kRequest, RequireReply};
-  auto ratio = Ratio({"client", [&] { return SecondsThroughClient(client, kCallsInFlight); }},
-                     {"libcurl", [&] { return SecondsOfBarePosts(bare); }});
+  auto ratio = Ratio({"client", throughClient}, {"libcurl", [&] { return SecondsOfBarePosts(bare); }});
   ratio.Details +=
-      fmt::format("; {} threads with 4 in flight, {} with {}", threadsWithFew, threadsWithMany, kCallsInFlight);
+      fmt::format("; {} threads for 1 call, {} for {} at once", threadsWithOne, threadsWithMany, kCallsInFlight);
   return ratio;
 }
 
