@@ -10,6 +10,15 @@
 
 namespace quillmoor::entities {
 
+// Turns about z, then x, then y.
+inline glm::quat EulerRotation(glm::vec3 degrees) {
+  const glm::vec3 half = glm::radians(degrees) * 0.5f;
+  const glm::vec3 s = glm::sin(half);
+  const glm::vec3 c = glm::cos(half);
+  return {c.x * c.y * c.z + s.x * s.y * s.z, s.x * c.y * c.z + c.x * s.y * s.z, c.x * s.y * c.z - s.x * c.y * s.z,
+          c.x * c.y * s.z - s.x * s.y * c.z};
+}
+
 // Relative to the entity's `Parent`, or else to the world.
 struct LocalTransform {
   glm::mat4 ToMatrix() const {

@@ -1,0 +1,36 @@
+#include "quillmoor/platform/engine/keyboard.h"
+
+#include <set>
+
+#include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/engine/frames.h"
+
+namespace quillmoor {
+namespace {
+
+struct Keys {
+  std::set<char> Held;
+  std::set<char> Fresh;
+  Subscription Ageing = Frames::OnEndOfFrame().Subscribe([this] { Fresh.clear(); });
+};
+AppStatic<Keys> keys;
+
+}  // namespace
+
+void Keyboard::Press(char key) {
+  if (keys->Held.insert(key).second) keys->Fresh.insert(key);
+}
+
+void Keyboard::Release(char key) {
+  keys->Held.erase(key);
+}
+
+bool Keyboard::AnyKeyHeld() {
+  return !keys->Held.empty();
+}
+
+bool Keyboard::WentDown(char key) {
+  return keys->Fresh.contains(key);
+}
+
+}  // namespace quillmoor
