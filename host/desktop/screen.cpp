@@ -8,6 +8,7 @@
 #include "host/desktop/fonts.h"
 #include "host/desktop/sdl_painter.h"
 #include "quillmoor/platform/engine/engine.h"
+#include "quillmoor/platform/engine/keyboard.h"
 #include "quillmoor/platform/ui/input.h"
 
 namespace quillmoor::host {
@@ -33,6 +34,10 @@ void PressKey(const SDL_Keysym& key) {
   }
 }
 
+void TrackLetter(SDL_Keycode code, void (*track)(char)) {
+  if (code >= SDLK_a && code <= SDLK_z) track(static_cast<char>('A' + code - SDLK_a));
+}
+
 void FeedInput(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -48,7 +53,10 @@ void FeedInput(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       return ui::Input::Type(event.text.text);
     case SDL_KEYDOWN:
+      TrackLetter(event.key.keysym.sym, Keyboard::Press);
       return PressKey(event.key.keysym);
+    case SDL_KEYUP:
+      return TrackLetter(event.key.keysym.sym, Keyboard::Release);
   }
 }
 

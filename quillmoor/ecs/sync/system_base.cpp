@@ -1,20 +1,14 @@
 #include "quillmoor/ecs/sync/system_base.h"
 
 #include "quillmoor/ecs/sync/sync_points.h"
-#include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/error.h"
 
 namespace quillmoor::ecs {
-namespace {
 
 using entities::JobHandle;
 
-AppStatic<JobHandle> preDependency;
-
-}  // namespace
-
 void QMSystemBase::SetPreDependency(JobHandle dependency) {
-  *preDependency = dependency;
+  *_dependency = dependency;
 }
 
 void QMSystemBase::OnUpdate() {
@@ -22,7 +16,7 @@ void QMSystemBase::OnUpdate() {
   if (!syncPoint) throw Error(ErrorKind::InvalidOperation, "There is no EndSyncPointSystem to join the jobs at");
   // Even after a failure, since the sync point's work counts on no job running.
   const ScopeExit handOver([&] { syncPoint->AddDependency(Dependency); });
-  OnChildUpdate(JobHandle::Combine(*preDependency, Dependency));
+  OnChildUpdate(JobHandle::Combine(*_dependency, Dependency));
 }
 
 bool QMSystemBase::Exists(entities::Entity entity) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/entities/world.h"
 
 namespace quillmoor::ecs {
@@ -19,6 +20,9 @@ class QMSystemBase : public entities::System {
 
   void OnUpdate() override;
   bool Exists(entities::Entity entity) const;
+
+ private:
+  static inline AppStatic<entities::JobHandle> _dependency;
 };
 
 }  // namespace quillmoor::ecs

@@ -11,14 +11,16 @@ namespace {
 struct Keys {
   std::set<char> Held;
   std::set<char> Fresh;
-  Subscription Ageing = Frames::OnEndOfFrame().Subscribe([this] { Fresh.clear(); });
+  Subscription Ageing;
 };
 AppStatic<Keys> keys;
 
 }  // namespace
 
 void Keyboard::Press(char key) {
-  if (keys->Held.insert(key).second) keys->Fresh.insert(key);
+  if (!keys->Held.insert(key).second) return;
+  keys->Fresh.insert(key);
+  keys->Ageing = Frames::OnEndOfFrame().Subscribe([] { keys->Fresh.clear(); });
 }
 
 void Keyboard::Release(char key) {
