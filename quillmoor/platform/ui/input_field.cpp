@@ -8,7 +8,7 @@
 namespace quillmoor::ui {
 namespace {
 
-constexpr char32_t kMask = U'•';
+constexpr char32_t kMask = '*';
 
 std::size_t Before(std::string_view text, std::size_t position) {
   const auto continues = [&] { return (static_cast<unsigned char>(text[position]) & 0xC0) == 0x80; };
