@@ -35,6 +35,8 @@ class Component : public Watched {
 
   // Removes this component, but not its object, at the end of the frame.
   void Destroy();
+  // Runs the hooks and takes it off its object at once; its memory stays until the end of the frame.
+  void DestroyNow();
 
   // Calls the method that this component receives under that name, and tells whether there is one.
   bool Deliver(std::string_view method, const std::string& text);

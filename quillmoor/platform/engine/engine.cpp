@@ -1,0 +1,120 @@
+#include "quillmoor/platform/engine/engine.h"
+
+#include <atomic>
+
+#include "quillmoor/platform/async/threads.h"
+#include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/base/mutex.h"
+#include "quillmoor/platform/engine/frame_loop.h"
+#include "quillmoor/platform/engine/java.h"
+#include "quillmoor/platform/engine/preferences.h"
+#include "quillmoor/platform/engine/scene_state.h"
+
+namespace quillmoor {
+namespace {
+
+using detail::SceneState;
+
+struct AppState {
+  std::atomic<bool> Playing = false;
+  std::atomic<bool> Focused = true;
+  std::atomic<bool> QuitRequested = false;
+  Event<const std::string&> OpenUrl;
+  Event<bool> Focus;
+  Event<> Quit;
+};
+
+AppStatic<AppState> app;
+
+// Not an AppStatic: the destructors of those may still need the app's folders and its Java side.
+constinit Guarded<std::shared_ptr<const EngineOptions>> running;
+
+// A hook may make new objects as the old ones go, but not for ever.
+void DestroyScene() {
+  constexpr int kMostRounds = 8;
+  for (int round = 0; round < kMostRounds && !Scene::Roots().empty(); ++round) {
+    for (auto* root : std::vector(Scene::Roots())) root->DestroyNow();
+  }
+  SceneState::Get().EndFrame();
+}
+
+}  // namespace
+
+AppInfo App::Info() {
+  const auto options = running.Get();
+  return options ? options->App : AppInfo();
+}
+
+bool App::IsPlaying() {
+  return app->Playing;
+}
+bool App::HasFocus() {
+  return app->Focused;
+}
+void App::Quit() {
+  app->QuitRequested = true;
+}
+bool App::QuitRequested() {
+  return app->QuitRequested;
+}
+Event<const std::string&>& App::OnOpenUrl() {
+  return app->OpenUrl;
+}
+Event<bool>& App::OnFocus() {
+  return app->Focus;
+}
+Event<>& App::OnQuit() {
+  return app->Quit;
+}
+
+bool Java::IsAvailable() {
+  const auto options = running.Get();
+  return options && options->Java;
+}
+
+std::shared_ptr<JavaBridge> Java::Bridge() {
+  const auto options = running.Get();
+  if (!options || !options->Java) throw JavaError("There is no Java VM", ErrorKind::NotSupported);
+  return options->Java;
+}
+
+Engine::Engine(EngineOptions options) {
+  if (running.Get()) throw Error(ErrorKind::InvalidOperation, "An engine is already running.");
+  BindMainThread();
+  Device::Edit([&](DeviceFacts& facts) { facts = options.Device; });
+  running.Set(std::make_shared<EngineOptions>(std::move(options)));
+  detail::StartFrameClocks();
+  app->Playing = true;
+}
+
+Engine::~Engine() {
+  SceneState::Get().Call(SceneState::Hook::Quit);
+  LogFailureOf([] { app->Quit.Raise(); });
+  app->Playing = false;
+  DestroyScene();
+  Preferences::Save();
+  ShutDownAsync();
+  running.Set(nullptr);
+}
+
+void Engine::Start(const StartUpHooks& hooks) {
+  for (const auto& hook : hooks.BeforeFirstScene) LogFailureOf(hook);
+  if (hooks.BuildFirstScene) LogFailureOf(hooks.BuildFirstScene);
+  for (const auto& hook : hooks.AfterFirstScene) LogFailureOf(hook);
+}
+
+void Engine::Step() {
+  if (std::exchange(_inFrame, true)) throw Error(ErrorKind::InvalidOperation, "A frame cannot run inside a frame.");
+  const ScopeExit leave([this] { _inFrame = false; });
+  detail::RunFrame();
+}
+
+void Engine::SetFocus(bool focused) {
+  if (app->Focused.exchange(focused) == focused) return;
+  SceneState::Get().Call(focused ? SceneState::Hook::FocusGained : SceneState::Hook::FocusLost);
+  LogFailureOf([focused] { app->Focus.Raise(focused); });
+  if (!focused) Preferences::Save();
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,46 @@
+#include "testing/platform/engine_fixture.h"
+
+#include "host/desktop/content_folder.h"
+#include "quillmoor/platform/base/files.h"
+
+namespace quillmoor::test {
+
+EngineFixture::EngineFixture() : JavaSide(std::make_shared<host::JavaSide>(Folder / "files")) {
+  for (const auto* folder : {"data", "files", "assets"}) CreateFolders(Folder / folder);
+  Options.App = {.Identifier = "com.quillmoor.test",
+                 .Version = "1.0",
+                 .PersistentDataPath = Folder / "data",
+                 .PackagedAssetsPath = Folder / "assets",
+                 .ContentPath = host::ContentFolder()};
+  Options.Device = {.Platform = RuntimePlatform::Android,
+                    .UniqueIdentifier = "u1",
+                    .Name = "Test phone",
+                    .Model = "Model T",
+                    .OperatingSystem = "Android OS 13 / API-33"};
+  Options.Java = JavaSide;
+  Running.emplace(Options);
+}
+
+void EngineFixture::Step(Duration time) {
+  TestClock.Advance(time);
+  Running->Step();
+}
+
+void EngineFixture::StepFrames(int count) {
+  while (count-- > 0) Step();
+}
+
+void EngineFixture::RunFor(Duration time, Duration frame) {
+  for (; time > Duration::zero(); time -= frame) Step(std::min(time, frame));
+}
+
+void EngineFixture::RunUntil(const std::function<bool()>& condition, std::source_location caller) {
+  WaitUntil(condition, [this] { Running->Step(); }, caller);
+}
+
+void EngineFixture::Restart() {
+  Running.reset();
+  Running.emplace(Options);
+}
+
+}  // namespace quillmoor::test
