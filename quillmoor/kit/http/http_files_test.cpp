@@ -1,0 +1,148 @@
+#include "quillmoor/kit/http/http_files.h"
+
+#include <gmock/gmock.h>
+
+#include "host/studio/studio_server.h"
+#include "quillmoor/kit/http/file_sync.h"
+#include "quillmoor/kit/storage/crypt_util.h"
+#include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/engine/app.h"
+#include "testing/platform/engine_fixture.h"
+#include "testing/platform/log_capture.h"
+#include "testing/platform/wait.h"
+
+namespace quillmoor::kit {
+namespace {
+
+using host::StudioReply;
+using test::Await;
+using testing::Each;
+using testing::Pair;
+using enum FileSync::FileSyncResult;
+
+// Contents by path.
+using Tree = std::map<std::string, std::string>;
+
+class HttpFiles : public test::EngineFixture {
+ protected:
+  void Serve(const std::string& name, const std::string& content) {
+    _server.Get("/pack/" + name, [content](const host::StudioRequest& request) {
+      if (request.Header("If-None-Match") == ToUpper(CryptUtil::GetMD5(content))) return StudioReply{.Status = 304};
+      return StudioReply::Text(content).Gzipped();
+    });
+  }
+
+  void Publish(const Tree& files) {
+    json::Array entries;
+    for (const auto& [path, content] : files) {
+      entries.push_back(json::Object{{"path", path}, {"md5", CryptUtil::GetMD5(content)}});
+      Serve(ReplaceAll(path, "\\", "/"), content);
+    }
+    Serve("manifest.json", json::Value(json::Object{{"files", entries}}).ToString());
+  }
+
+  void Keep(const Tree& files) {
+    for (const auto& [path, content] : files) {
+      CreateFolders((_root / path).parent_path());
+      ReplaceFile(_root / path, content);
+    }
+  }
+
+  // All but the manifest at the top.
+  Tree LocalFiles() const {
+    Tree files;
+    for (const auto& found : std::filesystem::recursive_directory_iterator(_root)) {
+      if (found.is_regular_file()) files[found.path().lexically_relative(_root)] = ReadFileBytes(found.path());
+    }
+    files.erase("manifest.json");
+    return files;
+  }
+
+  FileSync::Results Sync() { return Await(FileSync::SyncFileWithServer(_server.Url("/"), "/pack/")); }
+
+  host::StudioServer _server;
+  const test::LogCapture _log;
+  const std::filesystem::path _root = App::PersistentDataPath() + "/pack";
+};
+
+TEST_F(HttpFiles, ABrokenDownloadIsRepeatedAndKeepsTheOldFile) {
+  const std::string content(3 * 64 * 1024, 'x');
+  Keep({{"a", "old"}});
+  Serve("a", content);
+  _server.Cut("/pack/a", 40, 5);
+  const auto download = [&](int retry) {
+    return Await(HttpDownload::Download(_server.Url("/pack/a"), _root / "a", false, retry));
+  };
+  EXPECT_FALSE(download(3) || download(0));
+  EXPECT_EQ(_server.Count(), 4);
+  EXPECT_EQ(LocalFiles(), (Tree{{"a", "old"}}));
+  EXPECT_TRUE(download(2));
+  EXPECT_TRUE(LocalFiles() == (Tree{{"a", content}}));
+}
+
+TEST_F(HttpFiles, UploadsOneFormPartAndThrowsOnFailure) {
+  Keep({{"dir\\报告.bin", std::string("a\0b", 3)}});
+  _server.Post("/up", [](const auto&) { return StudioReply::Text("收到"); });
+  EXPECT_EQ(HttpUpload::Upload(_server.Url("/up"), _root / "dir\\报告.bin"), "收到");
+
+  const auto request = _server.LastRequest();
+  const auto boundary = Split(request.Header("Content-Type"), '=').back();
+  EXPECT_THAT(request.Header("Content-Type"),
+              testing::MatchesRegex("multipart/form-data;charset=utf-8;boundary=[0-9A-F]{15}"));
+  EXPECT_EQ(request.Body,
+            "\r\n--" + boundary + "\r\nContent-Disposition:form-data;name=\"file\";filename=\"报告.bin\"" +
+                "\r\nContent-Type:application/octet-stream\r\n\r\na" + '\0' + "b\r\n--" + boundary + "--\r\n");
+  EXPECT_THROW(HttpUpload::Upload(_server.Url("/missing"), _root / "dir\\报告.bin"), net::HttpError);
+  EXPECT_THROW(HttpUpload::Upload(_server.Url("/up"), _root / "missing"), Error);
+}
+
+TEST_F(HttpFiles, ASyncMirrorsTheFolderAndTheNextFetchesNothing) {
+  Keep({{"old.txt", "x"}, {"sub/manifest.json", "kept"}});
+  Publish({{"a.txt", "hello"}, {"sub\\b.txt", "b"}, {"c", "c"}, {"c_2", "c2"}, {"c_2_2/d", ""}});
+  const auto first = Sync();
+  EXPECT_THAT(first, testing::AllOf(testing::SizeIs(5), Each(Pair(testing::_, Downloaded))));
+  EXPECT_TRUE(FileSync::IsSyncSuccessful(first) && first.contains(_root / "sub/b.txt"));
+  const Tree mirrored = {{"a.txt", "hello"}, {"sub/b.txt", "b"}, {"c", "c"},
+                         {"c_2", "c2"},      {"c_2_2/d", ""},    {"sub/manifest.json", "kept"}};
+  EXPECT_EQ(LocalFiles(), mirrored);
+
+  _server.ClearRequests();
+  EXPECT_THAT(Sync(), testing::AllOf(testing::SizeIs(5), Each(Pair(testing::_, UpToDate))));
+  EXPECT_EQ(_server.Count(), 1);
+  EXPECT_TRUE(_log.Contains("File not changed: " + (_root / "manifest.json").string()));
+  EXPECT_EQ(LocalFiles(), mirrored);
+}
+
+TEST_F(HttpFiles, AFileThatFailsKeepsItsContentWhileTheOthersSync) {
+  Keep({{"a", "old"}});
+  Publish({{"a", "new"}, {"b", "b"}});
+  _server.ReplyWith("/pack/a", StudioReply::Text("down", 503), 4);
+  EXPECT_THAT(Await(FileSync::Refresh(_server.Url(), "pack")), testing::ElementsAre(_root / "b"));
+  EXPECT_EQ(_server.Count("/pack/a"), 2);
+  EXPECT_FALSE(FileSync::IsSyncSuccessful(Sync()));
+  EXPECT_EQ(LocalFiles(), (Tree{{"a", "old"}, {"b", "b"}}));
+}
+
+TEST_F(HttpFiles, ABadManifestTouchesNothing) {
+  Keep({{"a", "kept"}});
+  EXPECT_FALSE(FileSync::IsSyncSuccessful(Sync()));
+  EXPECT_EQ(_server.Count(), 3);
+
+  std::vector<std::string> manifests = {"{}", "", "<html>", R"({"files": null})", R"({"files": [null]})"};
+  for (const auto* path : {"../evil", R"(sub\\..\\..\\evil)", "/abs", "sub/..", "sub/", R"(a\u0000b)"}) {
+    manifests.push_back(fmt::format(R"({{"files": [{{"path": "fine"}}, {{"path": "{}"}}]}})", path));
+  }
+  for (const auto& manifest : manifests) {
+    const test::LogCapture log;
+    Serve("manifest.json", manifest);
+    EXPECT_TRUE(Sync().empty() && log.Contains("[FileSync]Failed parsing manifest")) << manifest;
+  }
+  Publish({{"b", "1"}, {"./b", "2"}});
+  EXPECT_THROW(Sync(), Error);
+  EXPECT_EQ(_server.Count(), _server.Count("/pack/manifest.json"));
+  EXPECT_EQ(LocalFiles(), (Tree{{"a", "kept"}}));
+}
+
+}  // namespace
+}  // namespace quillmoor::kit
