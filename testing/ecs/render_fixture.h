@@ -35,7 +35,7 @@ class WatchedDevice : public render::GraphicsDevice {
 using Picture = std::vector<glm::vec4>;
 
 // An engine that draws for real.
-class RenderTest : public EngineTest {
+class RenderTest : public EngineFixture {
  protected:
   RenderTest() { render::SetCurrentDevice(Gpu); }
 

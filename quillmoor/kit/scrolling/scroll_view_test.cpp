@@ -177,7 +177,8 @@ TEST_F(ScrollViewTest, PagesShiftUnderTheFingerWithoutAJump) {
     // Whatever the page, the first item in view is the one that the distance dragged leads to.
     float distance = 0;
     for (int stroke = 0; stroke < 300; ++stroke) {
-      const float step = stroke < 150 ? 35 : -35;
+      // The odd first stroke keeps the view's edge off the items' edges, where rounding would decide.
+      const float step = stroke == 0 ? 37 : stroke < 150 ? 35 : -35;
       distance += step;
       Drag(list, axis == ui::kVertical ? glm::vec2(0, step) : glm::vec2(-step, 0));
       Step(Duration::zero());
