@@ -63,7 +63,7 @@ Screen .canvas
     choice .dropdown options="+86 13800138000;player@example.com"
     terms .toggle isOn=true "我已阅读并同意<color=#3b6fe0>《隐私政策》</color>"
     more .scroll size=0,70
-      Viewport/Content .note "Xác minh chứng chỉ thất bại, vui lòng kiểm tra xem thời gian hệ thống của thiết bị có chính xác không.\n证书校验失败，请检查设备的系统时间是否正确。\n<u>Certificate</u> <b>verification</b> failed."
+      Viewport/Content .note size=-28,0 "Xác minh chứng chỉ thất bại, vui lòng kiểm tra xem thời gian hệ thống của thiết bị có chính xác không.\n证书校验失败，请检查设备的系统时间是否正确。\n<u>Certificate</u> <b>verification</b> failed."
     buttons .buttons
       forgot .link "忘记密码"
       cancel .secondary "取消" flex=1

@@ -181,6 +181,8 @@ TEST_F(ScrollViewTest, PagesShiftUnderTheFingerWithoutAJump) {
       const float step = stroke == 0 ? 37 : stroke < 150 ? 35 : -35;
       distance += step;
       Drag(list, axis == ui::kVertical ? glm::vec2(0, step) : glm::vec2(-step, 0));
+      // The page shifts in the first frame, and the list has settled on it after the second.
+      Step(Duration::zero());
       Step(Duration::zero());
       int expected = 0;
       for (float end = sizeOf(0).x; end <= distance; end += sizeOf(expected).x) ++expected;
