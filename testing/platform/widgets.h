@@ -1,37 +1,13 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
-#include "quillmoor/platform/ui/widget.h"
-
-// Operates and reads windows as a player does. Each path leads from `root` as ui::Child reads it. A helper that cannot
-// do its job fails the test. None of them runs a frame.
+#include "host/desktop/player.h"
 
 namespace quillmoor::test {
 
-// Sends a real press and release to the middle of the widget, which must be what the pointer meets there.
-void Click(SceneObject& root, std::string_view path = ".");
-
-// Clicks the first character of `part` in the label at the path.
-void ClickText(SceneObject& root, std::string_view path, std::string_view part);
-
-// The same two halves apart, for holding.
-void PressOn(SceneObject& root, std::string_view path = ".");
-void ReleaseOn(SceneObject& root, std::string_view path = ".");
-
-// Clicks the field, erases what it holds and types the text.
-void TypeInto(SceneObject& root, std::string_view path, std::string_view text);
-
-// Drags from the middle of the widget by a number of pixels, upward for a positive y.
-void Drag(SceneObject& root, std::string_view path, glm::vec2 distance);
-
-// Whether a press on the middle of the widget would reach it: not when it is hidden, clipped or covered.
-bool IsReachable(SceneObject& root, std::string_view path = ".");
-bool IsShown(SceneObject& root, std::string_view path = ".");
-
-// The text of the input field at the path, or else of the first label at or below it.
-std::string TextOf(SceneObject& root, std::string_view path = ".");
+using host::Click, host::ClickText, host::Drag, host::PressOn, host::ReleaseOn, host::TypeInto;
+using host::IsReachable, host::IsShown, host::TextOf;
 
 // Draws the screen to <name>.png in the folder that the environment variable QUILLMOOR_SCREENSHOTS names, if it is set.
 void SaveScreenshot(std::string_view name);
