@@ -1,0 +1,15 @@
+#include "quillmoor/kit/agents/sdk_callback.h"
+
+#include <fmt/core.h>
+
+namespace quillmoor::kit {
+
+std::string ParamLogin::ToString() const {
+  std::string text = "ParamLogin";
+  for (const auto& [label, value] : {std::pair("name", &name), {"uid", &uid}, {"email", &email}, {"extra", &extra}}) {
+    if (*value && !(*value)->empty()) text += fmt::format(" {}:{}", label, **value);
+  }
+  return text;
+}
+
+}  // namespace quillmoor::kit
