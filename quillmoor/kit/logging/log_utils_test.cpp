@@ -18,18 +18,15 @@ class LogCache : public test::EngineFixture {
   // Returns when the writer waits for its second turn.
   void Start(std::int64_t cap = LogUtils::MAX_LOG_SIZE) {
     LogUtils::StartLogCache(60'000, cap);
-    test::WaitUntil([&] { return _clock.HasTimerIn(60s); });
+    test::WaitUntil([&] { return TestClock.HasTimerIn(60s); });
   }
 
   void LogForOneInterval(std::string_view message) {
     LogInfo(message);
-    _clock.Advance(60s);
+    TestClock.Advance(60s);
   }
 
   static std::string Cached() { return ReadFileBytes(LogUtils::logPath()); }
-
-  ManualClock _clock;
-  const test::LogCapture _log;
 };
 
 TEST(LogUtils, AModuleLogsUntilItIsSwitchedOff) {
@@ -44,7 +41,7 @@ TEST(LogUtils, AModuleLogsUntilItIsSwitchedOff) {
 TEST_F(LogCache, WritesOneChunkForEachIntervalWithLines) {
   Start();
   LogForOneInterval("你好");
-  _clock.Advance(60s);
+  TestClock.Advance(60s);
   LogForOneInterval("ab");
   EXPECT_EQ(Cached(), "5L2g5aW9Cgo=YWIKCg==");
   EXPECT_EQ(LogUtils::hasCacheCount(), 16);
@@ -56,16 +53,16 @@ TEST_F(LogCache, EndsAtTheCap) {
   LogForOneInterval("ab");
   LogForOneInterval("c");
   EXPECT_EQ(Cached(), "5L2g5aW9Cgo=");
-  EXPECT_EQ(_log.Count("[MT] Has Cache Limit.hasCacheCount:8log.Length:8MAX_LOG_SIZE:16"), 1);
+  EXPECT_EQ(Log.Count("[MT] Has Cache Limit.hasCacheCount:8log.Length:8MAX_LOG_SIZE:16"), 1);
 }
 
 TEST_F(LogCache, ASecondStartOnlyChangesTheLimits) {
   Start();
   LogForOneInterval("first");
   Start(20);
-  _clock.Advance(60s);
-  EXPECT_TRUE(_log.Contains("[MT] LogCache Has Enabled"));
-  EXPECT_TRUE(_log.Contains("MAX_LOG_SIZE:20"));
+  TestClock.Advance(60s);
+  EXPECT_TRUE(Log.Contains("[MT] LogCache Has Enabled"));
+  EXPECT_TRUE(Log.Contains("MAX_LOG_SIZE:20"));
   EXPECT_EQ(FromBase64(Cached()), "first\n\n");
 }
 
@@ -75,7 +72,7 @@ TEST_F(LogCache, ARestartKeepsTheEarlierFileAndClearingDeletesBoth) {
     LogForOneInterval(message);
     LogUtils::StopLogCache();
   }
-  EXPECT_EQ(_log.Count("[MT] Waiting cancelled.", LogLevel::Warning), 3);
+  EXPECT_EQ(Log.Count("[MT] Waiting cancelled.", LogLevel::Warning), 3);
   EXPECT_EQ(FromBase64(ReadFileBytes(LogUtils::backupPath())), "second\n\n");
   EXPECT_EQ(FromBase64(Cached()), "third\n\n");
   LogUtils::ClearLogCache();
@@ -86,17 +83,17 @@ TEST_F(LogCache, RecoversFromEveryFailureOfTheDisk) {
   ReplaceFile(LogUtils::logPath(), "");
   auto fault = test::FailFileStep(FileStep::Rename);
   LogUtils::StartLogCache(60'000);
-  EXPECT_TRUE(_log.Contains("The disk failed.", LogLevel::Exception));
+  EXPECT_TRUE(Log.Contains("The disk failed.", LogLevel::Exception));
   LogUtils::StopLogCache();
 
   fault = test::FailFileStep(FileStep::Write);
   Start();
   LogForOneInterval("lost");
-  EXPECT_TRUE(_log.Contains("[MT] Write operation cancelled."));
+  EXPECT_TRUE(Log.Contains("[MT] Write operation cancelled."));
 
   fault = test::FailFileStep(FileStep::Remove);
   LogUtils::ClearLogCache();
-  EXPECT_TRUE(_log.Contains("Exception occurred when trying to clear log cache: The disk failed."));
+  EXPECT_TRUE(Log.Contains("Exception occurred when trying to clear log cache: The disk failed."));
 
   Start();
   LogForOneInterval("kept");

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "quillmoor/platform/async/threads.h"
+#include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/mutex.h"
 
 namespace quillmoor {
@@ -148,6 +149,7 @@ void Timer::Cancel() {
 }
 
 ManualClock::ManualClock() {
+  if (stoppedAt.load() != kRunning) throw Error(ErrorKind::InvalidOperation, "The clock is already stopped.");
   // Whole seconds keep sums of steps exact for readers that count in milliseconds.
   const auto now = std::chrono::ceil<std::chrono::seconds>(Clock::Now());
   stoppedUtcLead = std::chrono::floor<std::chrono::seconds>(Clock::UtcNow().time_since_epoch()) - now;
