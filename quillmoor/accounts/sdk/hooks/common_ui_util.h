@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "quillmoor/platform/base/event.h"
+#include "quillmoor/platform/engine/scene.h"
+
+namespace quillmoor::accounts {
+
+// What a window is shown under. It may be absent.
+using UiParent = Weak<SceneObject>;
+
+// It may be empty.
+using UiCallback = std::function<void()>;
+
+struct DialogButton {
+  std::string Text;
+  UiCallback OnClick;
+};
+
+// How the accounts and real-name logic shows things: it calls the raisers, and whoever owns the screen listens to the
+// hooks. A hook without handlers does nothing, and what a handler throws is logged. Any thread may listen; handlers run
+// on the raising thread, which for the built-in windows must be the main thread.
+class CommonUiUtil {
+ public:
+  enum class DialogOption { Both, OnlyDisAgreeBtn, OnlyAgreeBtn };
+  using Text = const std::string&;
+
+  // The parent, the seconds after which the window closes itself, and an extra text.
+  static Event<const UiParent&, float, Text>& ShowLoadingAction();
+  static Event<const UiParent&>& HideLoadingAction();
+  // The parent, the title, the content, then what confirms and what cancels.
+  static Event<const UiParent&, Text, Text, const UiCallback&, const UiCallback&, DialogOption>& ShowDialogAction();
+  static Event<const UiParent&, Text, Text, const DialogButton&, const DialogButton&>& ShowNewDialogAction();
+  // The parent, the message and its seconds.
+  static Event<const UiParent&, Text, float>& ShowMsgAction();
+  static Event<float>& WaitSmsTextAction();
+  static Event<Text>& OpenUrlAction();
+  // The handler runs the callback once, when the app next regains focus.
+  static Event<const UiCallback&>& FocusCheckAction();
+  static Event<>& ApplicationQuit();
+  static Event<Text>& OpenScene();
+
+  static void ShowLoadingWindow(const UiParent& parent, float destoryTime = 3, Text extra = {});
+  static void HideLoadingWindow(const UiParent& parent);
+
+  static void ShowDialogWindow(const UiParent& parent, Text title, Text content, const UiCallback& onConfirm,
+                               const UiCallback& onCancel, DialogOption hideConfirmOrCancel = DialogOption::Both);
+  // With an option the buttons keep their usual texts.
+  static void ShowDialogWindow(const UiParent& parent, Text title, Text content, const DialogButton& confirm,
+                               const DialogButton& cancel, DialogOption hideConfirmOrCancel);
+  static void ShowDialogWindow(const UiParent& parent, Text title, Text content, const DialogButton& confirm,
+                               const DialogButton& cancel);
+
+  static void ShowMsg(const UiParent& parent, Text msg, float seconds = 4);
+
+  // Has the buttons that send a verification code count down.
+  static void SetWaitSmsText(float waitSeconds);
+  static void OpenUlr(Text url);
+  static void AddFocusCheckAction(const UiCallback& action);
+  static void OnApplicationQuit();
+  static void OnOpenScene(Text sceneName);
+};
+
+using DialogOption = CommonUiUtil::DialogOption;
+
+}  // namespace quillmoor::accounts

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "quillmoor/accounts/api/account_clients.h"
+#include "quillmoor/accounts/sdk/login/login_errors.h"
+#include "quillmoor/platform/async/stream.h"
+#include "quillmoor/services/api/api_exception.h"
+
+namespace quillmoor::accounts {
+
+// The three calls that every login ends in. The request leaves at the call. Each stream yields one result, on the main
+// thread, and never fails; before a success the session is recorded and the channel told. Main thread only.
+class UserAuthExtensions {
+ public:
+  // First checks that the distro offers the type and that there is a network.
+  static Stream<LoginResult> LoginByPassword(const UserAuthClient& client, kit::UniversalSdkType type,
+                                             std::string account, std::string password);
+  static Stream<LoginResult> LoginByCredential(const UserAuthClient& client, kit::UniversalSdkType type,
+                                               std::string credential);
+  // OneKey is recorded as Phone.
+  static Stream<LoginResult> LoginByPNVS(const UserAuthClient& client, kit::UniversalSdkType type,
+                                         std::string credential);
+
+  static LoginFailure ToLoginFailure(const services::ApiException& exception);
+
+  // Marks the user as banned. Throws, having done so, when "timeLeft" or "uid" is no number.
+  static void HandleBanInfo(User& user, const std::optional<services::ErrorDetails>& details);
+
+  // Ends the session of the present token at the service, in the background.
+  static void RevokeLatestSessionOrDefault(const UserProfileClient& client);
+};
+
+}  // namespace quillmoor::accounts

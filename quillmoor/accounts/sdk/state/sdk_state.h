@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "quillmoor/accounts/api/account_replies.h"
+#include "quillmoor/platform/base/date_time.h"
+
+// Who is logged in, and how. Plain values.
+
+namespace quillmoor::accounts {
+
+BOOST_DEFINE_ENUM_CLASS(LoginStatus, UnLogin, LoggedIn, Logining, RegisteSuccess, Registing, ChangeAccountBind, Banned,
+                        Invalid)
+
+enum class LoginPlaneType { PhoneOrEmail, EmailOnly };
+enum class RegisterPlaneType { Phone, Email };
+
+struct User {
+  // A user who registered on this device counts as new, once; so these are for the main thread, after the account
+  // state exists. They throw an InvalidData error for a reply without a profile.
+  static User From(const LoginReply& loginReply);
+  static User From(const UserProfile& userProfile, const std::optional<Player>& player,
+                   const std::optional<accounts::LegacyGateway>& legacyGateway = {});
+
+  std::int64_t Id = 0;
+  Instant CreatedAt;
+  std::optional<std::string> AccountName;
+  std::optional<std::string> Email;
+  std::optional<std::string> Phone;
+  bool IsEmailValidated = false;
+  std::optional<GooglePlayProfile> GooglePlay;
+  std::optional<AppleProfile> Apple;
+  AppleGameCenterProfile AppleGameCenter;
+  std::optional<accounts::NativeUserInfo> NativeUserInfo;
+  std::optional<accounts::LegacyGateway> LegacyGateway;
+  std::int64_t PlayerId = 0;
+  bool BetaAccess = false;
+  bool Banned = false;
+  // In seconds; -1 when the service did not say.
+  std::int64_t RemainingBanTime = 0;
+  bool IsNewUser = false;
+};
+
+struct Session {
+  static Session From(const SessionInfoLite& sessionInfo);
+
+  // The bearer token. Never log it.
+  std::optional<std::string> Token;
+  // A UTC reading.
+  DateTime Expire;
+  kit::UniversalSdkType LoginBy{};
+};
+
+struct GrantInfo {
+  kit::UniversalSdkType LoginBy{};
+  std::optional<std::string> OpenId;
+};
+
+// The login window's settings.
+struct SdkLoginView {
+  accounts::LoginPlaneType LoginPlaneType{};
+  accounts::RegisterPlaneType RegisterPlaneType{};
+  // Whether the window may be closed without logging in.
+  bool Closable = true;
+  // As typed for the last password login.
+  std::optional<std::string> LastLoginAccount;
+};
+
+struct SdkState {
+  std::string UniqueId;
+  LoginStatus Status = LoginStatus::UnLogin;
+  kit::UniversalSdkType CurrentLoginType{};
+  // Both are empty after a logout.
+  accounts::User User;
+  accounts::Session Session;
+  SdkLoginView View;
+};
+
+}  // namespace quillmoor::accounts
