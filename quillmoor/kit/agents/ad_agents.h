@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <span>
 
 #include "quillmoor/kit/agents/sdk_agent.h"
 
@@ -59,7 +60,7 @@ class BaseAdAgent : public SdkAgent {
   std::string curAdName;
 
  protected:
-  std::vector<AdConfig> ConfiguredAds() const;
+  std::span<const AdConfig> ConfiguredAds() const;
 
  private:
   void Answer(AdCallbacks& callbacks);
@@ -91,12 +92,13 @@ class ForwardingAdAgent : public BaseAdAgent {
 
  protected:
   // The ads that the Java agent is told of, and the configured name of the one that the game asks for.
-  virtual std::vector<AdConfig> OfferedAds() { return ConfiguredAds(); }
+  virtual std::vector<AdConfig> OfferedAds();
   virtual std::string ConfiguredName(Text adName) { return adName; }
 
  private:
   template <class R = void>
   R SendAd(std::string_view method, Text configuredName);
+  void SendOfferedAds(std::string_view method);
 };
 
 // Loads at most one ad a second.

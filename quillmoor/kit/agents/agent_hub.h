@@ -33,6 +33,9 @@ class AgentHub : public Component {
   // Raised whenever a hub is destroyed. Any thread may add to it.
   static Event<>& doDestroy();
 
+  // The Java class of an agent. Empty for None.
+  static std::string JavaAgentClass(AndroidAgentType type);
+
   // Any thread may call these four.
   static void InitMainThread();
   static void SetMainThreadId(std::thread::id threadId);
@@ -85,20 +88,22 @@ class AgentHub : public Component {
 
   // Calls of the activity. What the Java side throws reaches the caller, and a null text reads as empty.
   virtual void callInitSdk();
-  void toast(Text message);
-  bool callCanShowExitDialog();
-  std::string callGetChannelId();
-  std::string callGetChannelTag();
-  std::string callGetProduct();
-  void callShowPrivacy();
-  std::string callGetPrivacyJsonInfo(Text key);
-  std::string callGetProtocolsJson();
-  void callInitAudioFocusAgent();
+  void toast(Text message) { engineActivity().Call("toast", message); }
+  bool callCanShowExitDialog() { return engineActivity().Call<bool>("callCanShowExitDialog"); }
+  std::string callGetChannelId() { return engineActivity().Call<std::string>("callGetChannelId"); }
+  std::string callGetChannelTag() { return engineActivity().Call<std::string>("callGetChannelTag"); }
+  std::string callGetProduct() { return engineActivity().Call<std::string>("callGetProduct"); }
+  void callShowPrivacy() { engineActivity().Call("callShowPrivacy"); }
+  std::string callGetPrivacyJsonInfo(Text key) {
+    return engineActivity().Call<std::string>("callGetPrivacyJsonInfo", key);
+  }
+  std::string callGetProtocolsJson() { return engineActivity().Call<std::string>("callGetProtocolsJson"); }
+  void callInitAudioFocusAgent() { engineActivity().Call("callInitAudioFocusAgent"); }
   // The outcome arrives later, as onAudioFocus.
-  bool callRequestAudioFocus();
-  void callAbandonAudioFocus();
-  void callSetGameVersion(Text gameVersion);
-  std::string callGetGameVersion();
+  bool callRequestAudioFocus() { return engineActivity().Call<bool>("callRequestAudioFocus"); }
+  void callAbandonAudioFocus() { engineActivity().Call("callAbandonAudioFocus"); }
+  void callSetGameVersion(Text gameVersion) { engineActivity().Call("callSetGameVersion", gameVersion); }
+  std::string callGetGameVersion() { return engineActivity().Call<std::string>("callGetGameVersion"); }
 
   // Each stores those of its arguments that are not empty, then sends the whole user info.
   void callEnterServer(Text serverId, Text serverName);
