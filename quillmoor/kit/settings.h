@@ -51,6 +51,14 @@ struct Settings {
       "D122AD52DC8660BBCA4BA7E8D4D5AB2459BB6A7D",
   };
 
+  // The accounts web site of each environment: scheme and host, without a path. The service endpoint's host tells the
+  // environment: it ends in one of the two suffixes, or it is production. An empty suffix matches nothing.
+  std::string AccountsSite;
+  std::string TestAccountsSite;
+  std::string InternalAccountsSite;
+  std::string TestHostSuffix;
+  std::string InternalHostSuffix;
+
   // The port of the message broker, whose host the game gives to its messaging client.
   std::uint16_t BrokerPort = 1883;
 };
