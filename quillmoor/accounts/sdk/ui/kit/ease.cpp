@@ -57,8 +57,10 @@ float Curves::LinearEaseNone(float t, float b, float c, float d) {
   return c * t / d + b;
 }
 
-#define QUILLMOOR_EASE_AS(name, formula) \
-  float Curves::name(float t, float b, float c, float d) { return formula; }
+#define QUILLMOOR_EASE_AS(name, formula)                   \
+  float Curves::name(float t, float b, float c, float d) { \
+    return formula;                                        \
+  }
 
 QUILLMOOR_EASE_AS(LinearEaseIn, LinearEaseNone(t, b, c, d))
 QUILLMOOR_EASE_AS(LinearEaseOut, LinearEaseNone(t, b, c, d))

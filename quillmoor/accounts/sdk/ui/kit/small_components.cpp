@@ -74,8 +74,8 @@ Task<> DelayConfirm::CountDown() {
 
 void DelayConfirm::ShowAgreeText() {
   if (!AgreeButton) return;
-  UiUtil::SetCaption(*AgreeButton,
-                     _checkTime > 0 ? Substitute("{0}({1})", DefaultAgreeBtnString, _checkTime) : DefaultAgreeBtnString);
+  UiUtil::SetCaption(
+      *AgreeButton, _checkTime > 0 ? Substitute("{0}({1})", DefaultAgreeBtnString, _checkTime) : DefaultAgreeBtnString);
 }
 
 void LongTouch::OnPointerDown(const ui::PointerEvent&) {
