@@ -1,0 +1,82 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quillmoor/im/api/chat_clients.h"
+#include "quillmoor/im/store/models.h"
+
+namespace quillmoor::im {
+
+class ConversationCache;
+class DBManager;
+
+// The user's conversations: pulls messages into the store page by page, keeps the counts, and applies and reports read
+// progress. Any thread may call it. Tasks complete and events are raised on workers.
+class MessageController : public std::enable_shared_from_this<MessageController> {
+ public:
+  MessageController(std::shared_ptr<DBManager> dbManager, const std::shared_ptr<IMClientController>& imClientController,
+                    std::unique_ptr<MessageClient> messageClient);
+  ~MessageController();
+
+  // The cached conversations, by id.
+  std::vector<ConversationPtr> GetConversations() const;
+  // Null for a conversation without messages.
+  ConversationPtr GetConversation(const std::string& conversationId) const;
+
+  // The newest `limit` stored messages, oldest first.
+  Task<std::vector<MessagePtr>> GetRecentMessagesFromConversation(std::string conversationId, std::int32_t limit);
+
+  // Marks the conversation read up to this message, whose `IsRead` is set when the call returns. The service is told in
+  // the background.
+  Task<> MarkMessageAsRead(MessagePtr message);
+  bool IsMessageFromSelf(const MessageModel& message) const { return message.SenderId == _userId; }
+
+  Event<const ConversationPtr&> OnConversationUpdated;
+  Event<const ConversationPtr&> OnConversationDeleted;
+  // For each pulled message, once its page is stored and counted.
+  Event<const MessagePtr&> OnMessageReceived;
+
+  // The rest is for IMClientController.
+
+  // Loads the stored conversations and starts a pull. The store must be open.
+  Task<> Initialize();
+
+  // Pulls in the background and logs a failure. However many requests come during a pull, one more follows it.
+  void FetchMessages(bool withConversationProgress);
+  bool IsFetching() const { return _fetchingRequests > 0; }
+
+  // Applies, in the background, read progress that the service announced.
+  void UpdateConversationProgress(const std::string& conversationId, std::int64_t readMessageId);
+  Task<> NotifyServerConversationRead(std::string conversationId);
+
+  Task<> DeleteMessagesFromConversation(std::string conversationId);
+  Task<> DeleteMessagesFromUser(std::int64_t userId);
+  Task<> DeleteMessagesFromGroup(const std::string& groupId);
+  Task<> DeleteMessagesExceptFrom(std::vector<std::int64_t> userIds, std::vector<std::string> groupIds);
+
+ private:
+  class ReadProgress;
+
+  Task<> ServeFetchRequests();
+  Task<> FetchMessagesInner(bool withConversationProgress);
+  std::vector<MessagePtr> ToModels(std::vector<Message> messages, const ReadProgress& progress) const;
+  Task<> ReceivePage(std::vector<MessagePtr> messages, std::int64_t cursor,
+                     std::vector<std::pair<std::string, std::int64_t>> readMarks);
+  // Gives the number of messages that became read.
+  Task<std::int32_t> UpdateConversationProgress(ConversationPtr conversation, std::int64_t readMessageId);
+  void AnnounceUpdate(const ConversationPtr& conversation);
+
+  const std::shared_ptr<DBManager> _dbManager;
+  const std::unique_ptr<MessageClient> _messageClient;
+  const std::int64_t _userId;
+  const std::unique_ptr<ConversationCache> _conversations;
+
+  // Requests not yet served, the one being served included.
+  std::atomic<int> _fetchingRequests = 0;
+  std::atomic<bool> _fetchWithConversationProgress = false;
+};
+
+}  // namespace quillmoor::im
