@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+
+#include "quillmoor/platform/async/stream.h"
+#include "quillmoor/realname/status.h"
+
+// How the policies turn a call of the identity-check service into one result. Main thread only.
+
+namespace quillmoor::realname {
+
+inline constexpr Duration kServiceTimeout = std::chrono::seconds(10);
+
+// What one operation tells the player when it fails. The texts must outlive the call, as literals do.
+struct FailureTexts {
+  // For a reply that cannot be used.
+  PlayerText General;
+  // For a failure that is not the service client's.
+  PlayerText Other = General;
+  // The built-in texts of "realname/network_timeout" and "realname/certificate_authentication_exception".
+  std::string_view Timeout = "网络请求超时";
+  std::string_view Certificate = "证书校验失败，请检查系统时间是否设置正确";
+};
+
+// Logs the failure's status, but nothing of the reply, which may quote an identity number.
+StatusError StatusErrorOf(const std::exception_ptr& failure, const FailureTexts& texts);
+
+// Lets `CallService` take a call without a reply record.
+Task<Unit> WithoutReply(Task<> call);
+
+// Yields, on the main thread, the Outcome that `judge` makes of the reply, or the error for whatever failed: the call,
+// the wait, or `judge` itself. The call runs to its end even when nobody waits for it any more.
+template <class Reply, class Judge, class Judged = std::invoke_result_t<const Judge&, const Reply&>>
+Stream<Judged> CallService(Task<Reply> call, std::optional<Duration> timeout, const FailureTexts& texts, Judge judge) {
+  const auto reply = Stream<Reply>::FromTask(std::move(call));
+  return (timeout ? reply.Timeout(*timeout) : reply)
+      .ObserveOnMainThread()
+      .Map(std::move(judge))
+      .Catch([texts](const std::exception_ptr& failure) {
+        return Stream<Judged>::Just(Judged::Err(StatusErrorOf(failure, texts)));
+      });
+}
+
+// The "user" of a reply that must have one. Throws.
+template <class Reply>
+const auto& RequireUser(const Reply& reply) {
+  if (!reply.User) throw Error(ErrorKind::InvalidData, "The reply has no user.");
+  return *reply.User;
+}
+
+}  // namespace quillmoor::realname

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/base/date_time.h"
+
+namespace quillmoor::realname {
+
+// The rules read dates at these offsets, never in the device's zone.
+inline constexpr std::chrono::hours kChinaOffset{8};
+inline constexpr std::chrono::hours kVietnamOffset{7};
+
+// Any thread may call these.
+class RealNameUtils {
+ public:
+  // Not yet at the very moment when the days are over.
+  static bool IsExpired(Instant now, Instant detectTime, int expireDays);
+
+  // Friday, Saturday or Sunday.
+  static bool IsWeekendInChina(Instant time);
+
+  // The engine's real-time clock as a whole count, so that sums of intervals stay exact however long the app runs.
+  static Duration RealTime();
+};
+
+}  // namespace quillmoor::realname
