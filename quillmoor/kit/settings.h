@@ -59,6 +59,24 @@ struct Settings {
   std::string TestHostSuffix;
   std::string InternalHostSuffix;
 
+  // The identity-check service's gateways. The ending of the base URL that the game gives picks the kind, and each
+  // endpoint must end with its kind's suffix. An empty suffix matches nothing.
+  std::string ExternalGatewaySuffix;
+  std::string InternalGatewaySuffix;
+  std::string TestGatewaySuffix;
+  std::string ChinaExternalGateway;
+  std::string VietnamExternalGateway;
+  std::string InternalGateway;
+  std::string TestGateway;
+
+  // Where the holiday calendar is published: "https://<host>", without a trailing slash.
+  std::string ContentServerHost;
+
+  // The key of the real-name caches, as `CryptUtil::EncryptXor` gives it under the mask. Both are ASCII, and must stay
+  // the same from one release to the next.
+  std::string ScrambledRealNameCacheKey;
+  std::string RealNameCacheKeyMask;
+
   // The port of the message broker, whose host the game gives to its messaging client.
   std::uint16_t BrokerPort = 1883;
 };

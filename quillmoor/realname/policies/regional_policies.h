@@ -4,6 +4,7 @@
 
 #include "quillmoor/platform/base/date_time.h"
 #include "quillmoor/realname/cache/cache_records.h"
+#include "quillmoor/realname/idcheck/idcheck_records.h"
 #include "quillmoor/realname/policies/anti_addiction_policy.h"
 #include "quillmoor/realname/policies/gateway.h"
 #include "quillmoor/realname/policies/real_name_policy.h"
@@ -65,6 +66,19 @@ class RegionalRealNameInfoSourcePolicy : public RealNameInfoSourcePolicy {
 
  private:
   Region _region;
+};
+
+inline bool IsPassing(ValidateStatus verdict) {
+  return verdict == ValidateStatus::PASS || verdict == ValidateStatus::PERMISSIVE;
+}
+
+// What one operation tells the player of a verdict that does not pass.
+struct VerdictTexts {
+  StatusError ErrorOf(ValidateStatus verdict) const;
+
+  PlayerText Pending;
+  PlayerText Reject;
+  PlayerText Unknown;
 };
 
 // One submission of a form. Input that passed the local check goes to `verify` behind the loading window; a success

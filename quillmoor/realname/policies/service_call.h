@@ -4,12 +4,17 @@
 
 #include "quillmoor/platform/async/stream.h"
 #include "quillmoor/realname/status.h"
+#include "quillmoor/services/api/api_exception.h"
 
 // How the policies turn a call of the identity-check service into one result. Main thread only.
 
 namespace quillmoor::realname {
 
 inline constexpr Duration kServiceTimeout = std::chrono::seconds(10);
+
+inline constexpr PlayerText kNetworkUnreachableText{"realname/network_unreachable", "网络连接不可达，请检查是否开启网络连接"};
+inline constexpr PlayerText kNetworkExceptionText{"realname/network_exception", "网络连接异常"};
+inline constexpr std::string_view kCertificateFailureMessage = "Certificate AuthenticationException";
 
 // What one operation tells the player when it fails. The texts must outlive the call, as literals do.
 struct FailureTexts {
@@ -24,6 +29,11 @@ struct FailureTexts {
 
 // Logs the failure's status, but nothing of the reply, which may quote an identity number.
 StatusError StatusErrorOf(const std::exception_ptr& failure, const FailureTexts& texts);
+
+bool IsCertificateFailure(const services::ApiException& failure);
+
+// The "msg" of a reply that was kept as text, empty when it has none. Absent unless that text is JSON.
+std::optional<std::string> MessageInReplyText(const services::ApiException& failure);
 
 // Lets `CallService` take a call without a reply record.
 Task<Unit> WithoutReply(Task<> call);
