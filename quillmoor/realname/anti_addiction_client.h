@@ -68,12 +68,13 @@ class AntiAddictionClient : public std::enable_shared_from_this<AntiAddictionCli
  private:
   explicit AntiAddictionClient(std::shared_ptr<RealNameClient> realNameClient);
 
-  Task<AntiAddictionStatus> PassUnchecked();
+  AntiAddictionStatus PassUnchecked();
   Task<AntiAddictionStatus> CheckWithCurrentPolicy();
   void ActOn(const CheckCanPlay& check);
   std::optional<std::string> RecordOwner() const;
 
   std::shared_ptr<RealNameClient> _realNameClient;
+  int _checksStarted = 0;
   Task<AntiAddictionStatus> _latestCheck;
 };
 

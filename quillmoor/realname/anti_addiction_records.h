@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "quillmoor/accounts/sdk/real_name_state_manager.h"
+#include "quillmoor/accounts/sdk/state/real_name_state_manager.h"
 #include "quillmoor/realname/status.h"
 
 // What the anti-addiction policies answer. Plain data.
@@ -49,20 +49,28 @@ struct UploadPurchasedAmountResult {
 
 using accounts::CanPurchaseError;
 using accounts::CanPurchaseResult;
+using accounts::CheckCanPurchase;
 using CheckAntiAddictionStatusError = StatusError;
 using GetGameTimeError = StatusError;
 using GetPurchasedAmountError = StatusError;
 using UploadPurchasedAmountError = StatusError;
 
 using CheckCanPlay = services::Result<CanPlayResult, CanPlayError>;
-using CheckCanPurchase = services::Result<CanPurchaseResult, CanPurchaseError>;
 using AntiAddictionStatus = services::Result<CheckAntiAddictionStatusResult, CheckAntiAddictionStatusError>;
 using GameTime = services::Result<GetGameTimeResult, GetGameTimeError>;
 using MonthAmount = services::Result<GetPurchasedAmountResult, GetPurchasedAmountError>;
 using PurchaseReport = services::Result<UploadPurchasedAmountResult, UploadPurchasedAmountError>;
 
+inline CheckCanPurchase RefusePurchase(StatusError error) {
+  return CheckCanPurchase::Err({error.StatusCode, std::move(error.RawMessage), std::move(error.LocalizationMessage)});
+}
+
 // The answers of a check that lacks its policy or the player's real-name record.
-CheckCanPlay PlayNotVerified(bool strict);
-CheckCanPurchase PurchaseNotVerified();
+inline CheckCanPlay PlayNotVerified(bool strict) {
+  return CheckCanPlay::Err(CanPlayError::Refusal(kNotVerified.Make(), strict));
+}
+inline CheckCanPurchase PurchaseNotVerified() {
+  return RefusePurchase(kNotVerified.Make());
+}
 
 }  // namespace quillmoor::realname

@@ -15,7 +15,7 @@ class RealNameClient;
 // The logged-in user's id in decimal; absent when nobody is logged in.
 std::optional<std::string> CurrentUserId();
 
-// Throws an InvalidOperation error when nobody is logged in.
+// Unknown when nobody is logged in.
 kit::UniversalSdkType CurrentLoginType();
 
 // Ends the play checks and forgets the client's identity record when the player logs out.

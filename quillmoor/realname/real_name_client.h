@@ -15,7 +15,7 @@ namespace quillmoor::realname {
 // the answer until logout. Main thread only.
 class RealNameClient : public std::enable_shared_from_this<RealNameClient> {
  public:
-  // The ending of `baseUrl` tells which kind of gateway the policies use. The accounts layer must have been started.
+  // The ending of `baseUrl` tells which kind of gateway the policies use.
   static std::shared_ptr<RealNameClient> Create(std::shared_ptr<net::HttpClient> httpClient, std::string baseUrl);
 
   // The check after a login; yields once. Throws when the configuration has no row for the session's login type. When
@@ -60,7 +60,7 @@ class RealNameClient : public std::enable_shared_from_this<RealNameClient> {
   Stream<RealNameStatus> LookUp(const std::string& uid);
   Stream<RealNameStatus> AfterLookup(const std::string& uid, const IdentityLookup& lookup);
   RealNameStatus AfterForm(const std::string& uid, const Verification& verification);
-  RealNameStatus Accept(const std::string& uid, const RealNameInfo& info);
+  RealNameStatus Accept(const RealNameInfo& info);
 
   std::optional<RealNameInfo> _currentRealNameInfo;
   LoginAdapter _loginAdapter;

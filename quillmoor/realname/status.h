@@ -3,11 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "quillmoor/accounts/sdk/localization/localization.h"
 #include "quillmoor/services/results/result.h"
 
-// How the real-name and anti-addiction operations fail. Plain values; texts are translated on the main thread.
+// How the real-name and anti-addiction operations fail. Plain values.
 
 namespace quillmoor::realname {
+
+using accounts::Localized;
+using accounts::Phrase;
 
 // The values of every `StatusCode` in this layer, beside the HTTP statuses that a service's refusal keeps.
 namespace status {
@@ -41,7 +45,7 @@ inline constexpr int kThrottled = 1010;
 }  // namespace status
 
 struct StatusError {
-  std::string ToString() const;
+  std::string ToString() const { return "code " + std::to_string(StatusCode) + ": " + RawMessage; }
 
   int StatusCode = 0;
   // For logs and callers.
@@ -50,25 +54,13 @@ struct StatusError {
   std::string LocalizationMessage;
 };
 
-template <class T>
-using Outcome = services::Result<T, StatusError>;
-
-// A text for the player: its localisation key, and what stands in where that has no translation.
-struct PlayerText {
-  // In the current language.
-  std::string Localized() const;
-
-  std::string_view Key;
-  std::string_view BuiltIn;
-};
-
 // An error that is always the same, before its text is translated.
 struct KnownError {
-  StatusError Make() const { return {StatusCode, std::string(RawMessage), Text.Localized()}; }
+  StatusError Make() const { return {StatusCode, std::string(RawMessage), Localized(Text)}; }
 
   int StatusCode = 0;
   std::string_view RawMessage;
-  PlayerText Text;
+  Phrase Text;
 };
 
 inline constexpr KnownError kUserQuitGame{status::kQuit, "user quit game", {"realname/quit_game", "用户退出游戏"}};

@@ -32,7 +32,7 @@ StatusError BelowAgeRating(unsigned floor) {
       "只能在周五、周六、周日和法定节假日的20时至21时进行游戏，其他时间不可进行游戏。",
       floor, floor);
   return {status::kBelowAgeRating, "Can not play under CADPA age limit",
-          PlayerText{"antiaddiction/can_not_play_under_cadpa_age_limit", text}.Localized()};
+          Localized("antiaddiction/can_not_play_under_cadpa_age_limit", text)};
 }
 
 bool IsPlayDay(Instant chinaNow) {

@@ -23,7 +23,7 @@ constexpr FailureTexts kValidateTexts{{"realname/unknown_error_set_realname_info
 struct RequiredField {
   std::optional<std::string> LaunchSetRealNameViewResult::* Field;
   std::string_view RawMessage;
-  PlayerText Text;
+  Phrase Text;
 };
 
 constexpr RequiredField kRequiredFields[] = {

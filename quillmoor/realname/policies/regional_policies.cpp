@@ -152,9 +152,9 @@ void RegionalRealNameInfoSourcePolicy::SaveCached(const RealNameInfo& info) cons
 }
 
 StatusError VerdictTexts::ErrorOf(ValidateStatus verdict) const {
-  if (verdict == ValidateStatus::PENDING) return {status::kPending, "Pending", Pending.Localized()};
-  if (verdict == ValidateStatus::REJECT) return {status::kRejected, "Reject", Reject.Localized()};
-  return {status::kUnknownFailure, "UnkonwnError", Unknown.Localized()};
+  if (verdict == ValidateStatus::PENDING) return {status::kPending, "Pending", Localized(Pending)};
+  if (verdict == ValidateStatus::REJECT) return {status::kRejected, "Reject", Localized(Reject)};
+  return {status::kUnknownFailure, "UnkonwnError", Localized(Unknown)};
 }
 
 Stream<Verification> SubmitForm(const Stream<CheckedInput>& input,
@@ -173,7 +173,7 @@ Stream<Verification> SubmitForm(const Stream<CheckedInput>& input,
 }
 
 Verification VerifiedAs(RealNameInfo info) {
-  return Verification::Ok({std::move(info), PlayerText{"realname/set_realname_success", "设置实名信息成功"}.Localized()});
+  return Verification::Ok({std::move(info), Localized("realname/set_realname_success", "设置实名信息成功")});
 }
 
 }  // namespace quillmoor::realname

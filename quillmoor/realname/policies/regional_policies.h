@@ -76,9 +76,9 @@ inline bool IsPassing(ValidateStatus verdict) {
 struct VerdictTexts {
   StatusError ErrorOf(ValidateStatus verdict) const;
 
-  PlayerText Pending;
-  PlayerText Reject;
-  PlayerText Unknown;
+  Phrase Pending;
+  Phrase Reject;
+  Phrase Unknown;
 };
 
 // One submission of a form. Input that passed the local check goes to `verify` behind the loading window; a success

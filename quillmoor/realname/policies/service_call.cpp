@@ -18,14 +18,14 @@ StatusError ErrorOfReply(const ApiException& failure, const FailureTexts& texts)
   const auto code = failure.StatusCode();
   if (IsCertificateFailure(failure)) {
     return {status::kCertificateFailure, std::string(kCertificateFailureMessage),
-            PlayerText{"realname/certificate_authentication_exception", texts.Certificate}.Localized()};
+            Localized("realname/certificate_authentication_exception", texts.Certificate)};
   }
   if (const auto message = MessageInReplyText(failure)) return {code, *message, *message};
   if (code == ApiException::kOffline) return kUnreachable.Make();
   if (code == ApiException::kSendFailed) {
-    return {status::kTransportFailure, failure.what(), kNetworkExceptionText.Localized()};
+    return {status::kTransportFailure, failure.what(), Localized(kNetworkExceptionText)};
   }
-  if (code == kOk) return {status::kTransportFailure, failure.what(), texts.General.Localized()};
+  if (code == kOk) return {status::kTransportFailure, failure.what(), Localized(texts.General)};
   const auto message = failure.Result().Msg.value_or("");
   return {code, message, message};
 }
@@ -33,9 +33,9 @@ StatusError ErrorOfReply(const ApiException& failure, const FailureTexts& texts)
 StatusError ErrorOf(const std::exception_ptr& failure, const FailureTexts& texts) {
   if (const auto* refusal = ErrorAs<ApiException>(failure)) return ErrorOfReply(*refusal, texts);
   if (KindOf(failure) == ErrorKind::Timeout) {
-    return {status::kTimeout, "NetWork TimeOut", PlayerText{"realname/network_timeout", texts.Timeout}.Localized()};
+    return {status::kTimeout, "NetWork TimeOut", Localized("realname/network_timeout", texts.Timeout)};
   }
-  return {status::kUnknownFailure, MessageOf(failure), texts.Other.Localized()};
+  return {status::kUnknownFailure, MessageOf(failure), Localized(texts.Other)};
 }
 
 }  // namespace

@@ -12,16 +12,16 @@ namespace quillmoor::realname {
 
 inline constexpr Duration kServiceTimeout = std::chrono::seconds(10);
 
-inline constexpr PlayerText kNetworkUnreachableText{"realname/network_unreachable", "网络连接不可达，请检查是否开启网络连接"};
-inline constexpr PlayerText kNetworkExceptionText{"realname/network_exception", "网络连接异常"};
+inline constexpr Phrase kNetworkUnreachableText{"realname/network_unreachable", "网络连接不可达，请检查是否开启网络连接"};
+inline constexpr Phrase kNetworkExceptionText{"realname/network_exception", "网络连接异常"};
 inline constexpr std::string_view kCertificateFailureMessage = "Certificate AuthenticationException";
 
 // What one operation tells the player when it fails. The texts must outlive the call, as literals do.
 struct FailureTexts {
   // For a reply that cannot be used.
-  PlayerText General;
+  Phrase General;
   // For a failure that is not the service client's.
-  PlayerText Other = General;
+  Phrase Other = General;
   // The built-in texts of "realname/network_timeout" and "realname/certificate_authentication_exception".
   std::string_view Timeout = "网络请求超时";
   std::string_view Certificate = "证书校验失败，请检查系统时间是否设置正确";
@@ -38,7 +38,7 @@ std::optional<std::string> MessageInReplyText(const services::ApiException& fail
 // Lets `CallService` take a call without a reply record.
 Task<Unit> WithoutReply(Task<> call);
 
-// Yields, on the main thread, the Outcome that `judge` makes of the reply, or the error for whatever failed: the call,
+// Yields, on the main thread, the result that `judge` makes of the reply, or the error for whatever failed: the call,
 // the wait, or `judge` itself. The call runs to its end even when nobody waits for it any more.
 template <class Reply, class Judge, class Judged = std::invoke_result_t<const Judge&, const Reply&>>
 Stream<Judged> CallService(Task<Reply> call, std::optional<Duration> timeout, const FailureTexts& texts, Judge judge) {

@@ -28,19 +28,6 @@ struct SentCall {
   bool WasOffline;
 };
 
-[[noreturn]] void ThrowUnreachable() {
-  throw ApiException("Network Unreachable", ApiException::kOffline, std::nullopt, std::nullopt);
-}
-
-[[noreturn]] void ThrowSendFailure(const SentCall& call, const std::exception_ptr& error) {
-  if (call.WasOffline) ThrowUnreachable();
-  const auto kind = KindOf(error);
-  if (kind != ErrorKind::HttpRequest && kind != ErrorKind::Cancelled && kind != ErrorKind::Timeout) {
-    std::rethrow_exception(error);
-  }
-  throw ApiException("Error making api request", ApiException::kSendFailed, std::nullopt, std::nullopt, error);
-}
-
 // Empty for a status whose body is not an ErrorResponse.
 std::string_view MessageOfErrorBody(const SentCall& call, int status) {
   if (status == kBadRequest) return call.Traits.BadRequestMessage;
@@ -64,7 +51,7 @@ Task<ServiceReply> Receive(SentCall call, Task<net::StreamedResponse> opening) {
   try {
     response.emplace(co_await std::move(opening));
   } catch (...) {
-    ThrowSendFailure(call, std::current_exception());
+    detail::ThrowSendFailure(std::current_exception(), call.WasOffline);
   }
   if (call.Traits.ProcessResponse) call.Traits.ProcessResponse(*response);
 
@@ -90,7 +77,7 @@ Task<ServiceReply> ServiceClient::Send(std::string_view method, ServiceOperation
     auto request = MakeRequest(method, operation.Path, writeBody, wantsReply);
     if (_traits.PrepareRequest) _traits.PrepareRequest(request);
     const bool isOffline = _traits.WhenOffline != OfflineRule::Unchecked && !Device::IsOnline();
-    if (isOffline && _traits.WhenOffline == OfflineRule::Refuse) ThrowUnreachable();
+    if (isOffline && _traits.WhenOffline == OfflineRule::Refuse) detail::ThrowUnreachable();
     return Receive({_traits, operation.NotFoundMessage, wantsReply, isOffline},
                    _httpClient->Open(std::move(request), std::move(stop)));
   } catch (...) {

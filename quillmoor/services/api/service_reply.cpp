@@ -45,13 +45,25 @@ std::string DecodeWide(std::string_view bytes, const WideEncoding& encoding) {
   return text;
 }
 
-// Only the last coding counts, and only in lower case.
+}  // namespace
+
 bool ContentIsGzipEncoded(const net::HttpHeaders& headers) {
   const auto codings = headers.Get("Content-Encoding");
   return codings && Trim(Split(*codings, ',').back()) == "gzip";
 }
 
-}  // namespace
+void ThrowUnreachable() {
+  throw ApiException("Network Unreachable", ApiException::kOffline, std::nullopt, std::nullopt);
+}
+
+void ThrowSendFailure(const std::exception_ptr& error, bool wasOffline) {
+  if (wasOffline) ThrowUnreachable();
+  const auto kind = KindOf(error);
+  if (kind != ErrorKind::HttpRequest && kind != ErrorKind::Cancelled && kind != ErrorKind::Timeout) {
+    std::rethrow_exception(error);
+  }
+  throw ApiException("Error making api request", ApiException::kSendFailed, std::nullopt, std::nullopt, error);
+}
 
 ServiceReply::ServiceReply(net::HttpResponseHead head, std::string body, const json::Settings& settings)
     : _head(std::move(head)), _text(std::move(body)), _settings(settings) {

@@ -55,6 +55,13 @@ class ServiceReply {
   json::Settings _settings;
 };
 
+// Only the last coding counts, and only in lower case.
+bool ContentIsGzipEncoded(const net::HttpHeaders& headers);
+
+// The ApiExceptions of a call that got no reply. An error that is not the transport's is thrown as it is.
+[[noreturn]] void ThrowUnreachable();
+[[noreturn]] void ThrowSendFailure(const std::exception_ptr& error, bool wasOffline);
+
 // The bytes as valid UTF-8. They are taken for UTF-8 unless they begin with the byte-order mark of another encoding.
 std::string TextOfBody(std::string_view bytes);
 
