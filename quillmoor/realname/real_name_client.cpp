@@ -2,6 +2,7 @@
 
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/kit/windows/common_ui_utils.h"
+#include "quillmoor/platform/async/stop_stream.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/realname/real_name_config_manager.h"
 #include "quillmoor/realname/ui/feedback.h"
@@ -141,8 +142,8 @@ Check RealNameClient::AttemptRealNameCheckWithRetry() {
 
 Stream<Unit> RealNameClient::ShowRetryDialogAsObservable(const GetRealNameInfoError& error) {
   return Stream<Unit>::Create([text = error.LocalizationMessage](Emitter<Unit> out) {
-    kit::CommonUIUtils::ShowWindowOneButton(Localized("realname/get_realname_info_error_title", "获取实名信息异常"), text,
-                                            Localized("realname/retry", "重试"), [out] { out.Finish({}); });
+    kit::CommonUIUtils::ShowWindowOneButton(Localized("realname/get_realname_info_error_title", "获取实名信息异常"),
+                                            text, Localized("realname/retry", "重试"), [out] { out.Finish({}); });
   });
 }
 

@@ -46,12 +46,12 @@ std::shared_ptr<const kit::GameConfig> GameConfig() {
 }
 
 [[noreturn]] void ThrowMissingRow(const MissingRowText& text, UniversalSdkType loginType) {
-  throw Error(ErrorKind::General,
-              Substitute("未找到当前登录类型相关联的{0}策略配置，如果当前渠道不需要{1}功能，或者使用的是渠道自身的{1}功能，"
-                         "例如某渠道，请前往编辑器上方的，霁岚中台-》多渠道打包，找到当前渠道配置下的实名配置节点，"
-                         "取消勾选，当前执行的渠道配置名称为：{2}{3}当前登录类型为：{4}",
-                         text.Policy, text.Feature, GameConfig()->Distro.Name.value_or(""), text.Comma,
-                         EnumName(loginType)));
+  throw Error(
+      ErrorKind::General,
+      Substitute("未找到当前登录类型相关联的{0}策略配置，如果当前渠道不需要{1}功能，或者使用的是渠道自身的{1}功能，"
+                 "例如某渠道，请前往编辑器上方的，霁岚中台-》多渠道打包，找到当前渠道配置下的实名配置节点，"
+                 "取消勾选，当前执行的渠道配置名称为：{2}{3}当前登录类型为：{4}",
+                 text.Policy, text.Feature, GameConfig()->Distro.Name.value_or(""), text.Comma, EnumName(loginType)));
 }
 
 template <class Policy>

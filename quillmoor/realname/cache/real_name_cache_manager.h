@@ -15,7 +15,8 @@ class RealNameCacheManager {
 
   // A save puts the item in the place of its `Uid` and keeps the other users' items, if they can be read.
   std::optional<RealNameCacheDataDict> LoadRealNameCacheData(const std::string& path) const;
-  std::optional<RealNameCacheDataItem> LoadRealNameCacheDataByUid(const std::string& uid, const std::string& path) const;
+  std::optional<RealNameCacheDataItem> LoadRealNameCacheDataByUid(const std::string& uid,
+                                                                  const std::string& path) const;
   void SaveRealNameCacheData(const RealNameCacheDataItem& item, const std::string& path) const;
 
   std::optional<AntiAddictionCacheDataDict> LoadAntiAddictionCacheData(const std::string& path) const;
@@ -24,7 +25,8 @@ class RealNameCacheManager {
   void SaveAntiAddictionCacheData(const AntiAddictionCacheDataItem& item, const std::string& path) const;
 
   std::optional<VacationAndWorkdayConfig> LoadNetHolidayConfigCache(const std::string& path) const;
-  void SaveNetHolidayConfigCache(const std::string& path, const std::optional<VacationAndWorkdayConfig>& calendar) const;
+  void SaveNetHolidayConfigCache(const std::string& path,
+                                 const std::optional<VacationAndWorkdayConfig>& calendar) const;
 };
 
 }  // namespace quillmoor::realname

@@ -28,7 +28,8 @@ constexpr int kNotModified = 304;
 constexpr int kUnreadableBody = 35;
 
 constexpr FailureTexts kSyncTexts{
-    .General = {"realname/unknown_error_sync_net_holiday_config", "获取网络假期配置失败，未知错误"}, .Timeout = "网络超时"};
+    .General = {"realname/unknown_error_sync_net_holiday_config", "获取网络假期配置失败，未知错误"},
+    .Timeout = "网络超时"};
 
 Instant InChina(std::int64_t unixSeconds) {
   return Instant::FromUnixSeconds(unixSeconds).ToOffset(kChinaOffset);

@@ -12,7 +12,8 @@ class AntiAddictionClient;
 class RealNameClient;
 
 // One region's or channel's rules on play time and spending. Each login check replaces the policy while its requests
-// may still be in flight, so these hold it through `shared_from_this`. Main thread only. Every stream yields one result.
+// may still be in flight, so these hold it through `shared_from_this`. Main thread only. Every stream yields one
+// result.
 //
 // Prices are in hundredths of a yuan, and times in Unix seconds of the server's clock. A check that needs the player's
 // real-name record and finds none answers `PlayNotVerified` or `PurchaseNotVerified`.

@@ -24,17 +24,19 @@ constexpr FailureTexts kReportTexts{
     .General = {"realname/unknown_error_upload_purchased_amount", "上报支付金额失败，未知错误"}, .Timeout = "网络超时"};
 
 // These two are filled in before they are looked up, and the limits' text after.
-constexpr KnownError kTooYoung{status::kTooYoungToPay,
-                               "Payment limit not found",
-                               {"antiaddiction/payment_limit_not_enough",
-                                "根据国家新闻出版署《关于防止未成年人沉迷网络游戏工作的通知》与"
-                                "《关于进一步严格管理 切实防止未成年人沉迷网络游戏的通知》要求，未满{0}周岁的用户不能充值。"}};
-constexpr KnownError kNoBracket{status::kNoPaymentBracket,
-                                "Payment limit not found",
-                                {"antiaddiction/payment_limit_not_found",
-                                 "根据国家新闻出版署《关于防止未成年人沉迷网络游戏工作的通知》与"
-                                 "《关于进一步严格管理 切实防止未成年人沉迷网络游戏的通知》，未满{0}周岁的用户不能充值。"
-                                 "请合理安排，适度消费。"}};
+constexpr KnownError kTooYoung{
+    status::kTooYoungToPay,
+    "Payment limit not found",
+    {"antiaddiction/payment_limit_not_enough",
+     "根据国家新闻出版署《关于防止未成年人沉迷网络游戏工作的通知》与"
+     "《关于进一步严格管理 切实防止未成年人沉迷网络游戏的通知》要求，未满{0}周岁的用户不能充值。"}};
+constexpr KnownError kNoBracket{
+    status::kNoPaymentBracket,
+    "Payment limit not found",
+    {"antiaddiction/payment_limit_not_found",
+     "根据国家新闻出版署《关于防止未成年人沉迷网络游戏工作的通知》与"
+     "《关于进一步严格管理 切实防止未成年人沉迷网络游戏的通知》，未满{0}周岁的用户不能充值。"
+     "请合理安排，适度消费。"}};
 
 constexpr std::string_view kLimitsText =
     "根据国家新闻出版署《关于防止未成年人沉迷网络游戏工作的通知》与"

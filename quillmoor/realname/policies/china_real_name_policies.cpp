@@ -31,7 +31,9 @@ constexpr RequiredField kRequiredFields[] = {
     {&LaunchSetRealNameViewResult::IdCardNumber,
      "The Idcard Can Not Be Empty",
      {"realname/idcard_not_be_null", "身份证不能为空"}},
-    {&LaunchSetRealNameViewResult::Type, "The Type Can Not Be Empty", {"realname/type_not_be_null", "检查类型不能为空"}},
+    {&LaunchSetRealNameViewResult::Type,
+     "The Type Can Not Be Empty",
+     {"realname/type_not_be_null", "检查类型不能为空"}},
 };
 
 bool MayWaitInGame(const std::optional<UserIdentity>& user) {
@@ -44,7 +46,8 @@ RealNameInfo InfoOf(const UserIdentity& user, std::optional<std::string> uid) {
 
 CheckedInput Check(const LaunchSetRealNameViewResult& input) {
   for (const auto& [field, rawMessage, text] : kRequiredFields) {
-    if (IsAbsentOrEmpty(input.*field)) return CheckedInput::Err(KnownError{status::kInvalidInput, rawMessage, text}.Make());
+    if (IsAbsentOrEmpty(input.*field))
+      return CheckedInput::Err(KnownError{status::kInvalidInput, rawMessage, text}.Make());
   }
   return CheckedInput::Ok({.Name = input.Name, .IdCardNumber = input.IdCardNumber, .Type = input.Type});
 }

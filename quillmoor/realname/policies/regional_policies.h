@@ -54,7 +54,8 @@ class RegionalRealNameInfoSourcePolicy : public RealNameInfoSourcePolicy {
   std::string RealNameCachePath() const;
 
  protected:
-  static constexpr FailureTexts kLookupTexts{{"realname/unknown_error_get_realname_info", "获取实名信息失败，未知错误"}};
+  static constexpr FailureTexts kLookupTexts{
+      {"realname/unknown_error_get_realname_info", "获取实名信息失败，未知错误"}};
 
   explicit RegionalRealNameInfoSourcePolicy(Region region) : _region(region) {}
 

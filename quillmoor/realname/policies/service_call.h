@@ -12,7 +12,8 @@ namespace quillmoor::realname {
 
 inline constexpr Duration kServiceTimeout = std::chrono::seconds(10);
 
-inline constexpr Phrase kNetworkUnreachableText{"realname/network_unreachable", "网络连接不可达，请检查是否开启网络连接"};
+inline constexpr Phrase kNetworkUnreachableText{"realname/network_unreachable",
+                                                "网络连接不可达，请检查是否开启网络连接"};
 inline constexpr Phrase kNetworkExceptionText{"realname/network_exception", "网络连接异常"};
 inline constexpr std::string_view kCertificateFailureMessage = "Certificate AuthenticationException";
 
