@@ -1,0 +1,179 @@
+#include <algorithm>
+
+#include "quillmoor/accounts/sdk/account_sdk.h"
+#include "quillmoor/accounts/sdk/facade/route_steps.h"
+#include "quillmoor/accounts/sdk/localization/localization.h"
+#include "quillmoor/kit/agents/agent_hub.h"
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/json/json.h"
+#include "quillmoor/services/api/api_exception.h"
+
+// Getting the player's identity from a channel, and what the service is asked about it besides a login.
+
+namespace quillmoor::accounts {
+namespace {
+
+using kit::BaseAccountAgent;
+using kit::UniversalSdkType;
+using services::ApiException;
+using AgentResult = AccountSdk::AgentLoginResult;
+using BindResult = AccountSdk::BindGenericResult;
+using InspectOutcome = AccountSdk::InspectGenericResult;
+
+// Waits on the hub's events, which keep it alive, for the report of one agent.
+class AgentLoginWait {
+ public:
+  static Task<AgentResult> Begin(BaseAccountAgent& agent, const std::string& extra) {
+    const auto wait = std::make_shared<AgentLoginWait>(agent);
+    auto& callback = kit::AgentHub::Instance().Callback();
+    wait->_login = callback.onLogin.Subscribe(std::bind_front(&AgentLoginWait::OnLogin, wait));
+    wait->_failure = callback.onLoginFail.Subscribe(std::bind_front(&AgentLoginWait::OnFailure, wait));
+    try {
+      agent.callLogin(extra);
+    } catch (...) {
+      wait->StopListening();
+      throw;
+    }
+    return wait->_answer.GetTask();
+  }
+
+  explicit AgentLoginWait(const BaseAccountAgent& agent) : _asked(&agent) {}
+
+ private:
+  void OnLogin(const std::string& json, const BaseAccountAgent& reporter) {
+    LogInfo("receive agent callback");
+    if (IsAsked(reporter)) Finish(AgentResult::Ok({json}));
+  }
+
+  void OnFailure(const kit::SdkError& error, const BaseAccountAgent& reporter) {
+    LogInfo("receive agent LoginFail callback");
+    if (!IsAsked(reporter)) return;
+    auto text = Localized("cloudsave/login_error", "登录失败");
+    if (!error.errorCode.empty()) text += ": " + error.errorCode;
+    detail::Toast(text);
+    Finish(AgentResult::Err(error));
+  }
+
+  bool IsAsked(const BaseAccountAgent& reporter) const {
+    const bool isAsked = &reporter == _asked;
+    LogInfo("is the some agent: {0}", isAsked ? "True" : "False");
+    return isAsked;
+  }
+
+  void Finish(AgentResult result) {
+    StopListening();
+    LogInfo("receive message in subject observer");
+    _answer.SetValue(std::move(result));
+  }
+
+  void StopListening() {
+    _login.Reset();
+    _failure.Reset();
+  }
+
+  const BaseAccountAgent* const _asked;
+  const CompletionSource<AgentResult> _answer;
+  Subscription _login;
+  Subscription _failure;
+};
+
+bool CanBeBound(UniversalSdkType type) {
+  return type == UniversalSdkType::Google || type == UniversalSdkType::Apple;
+}
+
+Task<BindResult> SendBinding(UniversalSdkType type, std::string identity) {
+  using Kind = AccountSdk::BindErrorKind;
+  const auto manager = AccountStateManager::Instance().shared_from_this();
+  const auto& client = manager->Client.UserProfile;
+  auto& user = manager->State.User;
+  try {
+    if (type == UniversalSdkType::Google) {
+      user.GooglePlay =
+          co_await OnMainThread(client.BindingWithGooglePlayAsync(json::Read<GooglePlayLoginArgs>(identity)));
+    } else {
+      user.Apple = co_await OnMainThread(client.BindingWithAppleIdAsync(json::Read<AppleLogin>(identity)));
+    }
+    LogInfo("bind success, type: {0}", EnumName(type));
+    co_return BindResult::Ok(manager->State);
+  } catch (const ApiException& refusal) {
+    LogError("bind failed and got api exception, type: {0}", EnumName(type));
+    co_return BindResult::Err(
+        {.Error = static_cast<Kind>(refusal.Result().Error), .Exception = std::current_exception()});
+  } catch (const std::exception& error) {
+    LogError("bind failed, type: {0}, e: {1}", EnumName(type), Describe(error));
+    co_return BindResult::Err({.Error = Kind::Unauthenticated, .Exception = std::current_exception()});
+  }
+}
+
+Task<BindResult> BindIdentity(UniversalSdkType type, AgentResult answer) {
+  LogInfo("send bind request, type: {0}", EnumName(type));
+  if (!answer.IsOk()) {
+    co_return BindResult::Err(
+        {.Error = AccountSdk::BindErrorKind::NativeClientError, .Exception = detail::ExceptionOf(answer.Error)});
+  }
+  if (!CanBeBound(type)) throw Error(ErrorKind::NotSupported, "bind type not supported");
+  co_return co_await SendBinding(type, std::move(answer.Data.Json));
+}
+
+// The codes that the client makes up when the service has given no verdict.
+bool IsMadeLocally(const services::ErrorResponse& body) {
+  using enum services::CommonErrorCodes;
+  return std::ranges::any_of(
+      std::array{NETWORK_UNREACHABLE, NETWORK_TIMEOUT, NETWORK_UNTRUSTED, RATE_LIMITED, INTERNAL_ERROR},
+      [&](auto code) { return body.Is(code); });
+}
+
+Task<InspectResult> SendInspection(UniversalSdkType type, const std::string& identity) {
+  const auto& client = AccountStateManager::Instance().Client.UserProfile;
+  if (type == UniversalSdkType::Apple) return client.InspectWithAppleIdAsync(json::Read<AppleLogin>(identity));
+  return client.InspectWithGooglePlayAsync(json::Read<GooglePlayLoginArgs>(identity));
+}
+
+Task<InspectOutcome> InspectIdentity(UniversalSdkType type, AgentResult answer) {
+  if (!answer.IsOk()) {
+    co_return InspectOutcome::Err(
+        {.Error = InspectErrorKind::NativeClientError, .Exception = detail::ExceptionOf(answer.Error)});
+  }
+  std::exception_ptr failure;
+  try {
+    co_return InspectOutcome::Ok(co_await OnMainThread(SendInspection(type, answer.Data.Json)));
+  } catch (const ApiException& refusal) {
+    LogError("inspect failed and got api exception, type: {0}", EnumName(type));
+    if (!IsMadeLocally(refusal.Result())) co_return InspectOutcome::Ok({.Ok = false});
+    failure = std::current_exception();
+  } catch (const std::exception& error) {
+    LogError("inspect failed, type: {0}, e: {1}", EnumName(type), Describe(error));
+    failure = std::current_exception();
+  }
+  co_return InspectOutcome::Err({.Error = InspectErrorKind::UnExpected, .Exception = failure});
+}
+
+}  // namespace
+
+Stream<AgentResult> AccountSdk::AgentLogin(UniversalSdkType type, const std::string& extra) const {
+  LogInfo("Call agentLogin");
+  auto* agent = kit::AgentHub::Instance().GetAccountAgent(type);
+  if (!agent) throw Error(ErrorKind::InvalidOperation, "invalid agent config");
+  return Stream<AgentResult>::FromTask(AgentLoginWait::Begin(*agent, extra));
+}
+
+void AccountSdk::AgentLogout(UniversalSdkType type) const {
+  detail::LogOutOfChannel(type);
+}
+
+Stream<BindResult> AccountSdk::Bind(UniversalSdkType type, const std::string& extra) const {
+  if (type == UniversalSdkType::Unknown) type = AccountStateManager::Instance().Config->GetDefaultGrantTypeKey();
+  detail::RequireGrantType(type);
+  if (detail::IsPasswordType(type)) throw Error(ErrorKind::NotImplemented, "Only a channel's identity can be bound.");
+  return AgentLogin(type, extra).FlatMap([type](const AgentResult& answer) {
+    return Stream<BindResult>::FromTask(BindIdentity(type, answer));
+  });
+}
+
+Stream<InspectOutcome> AccountSdk::Inspect(UniversalSdkType type) const {
+  if (!CanBeBound(type)) throw Error(ErrorKind::NotSupported, "inspect type not supported");
+  return AgentLogin(type, "").FlatMap(
+      [type](const AgentResult& answer) { return Stream<InspectOutcome>::FromTask(InspectIdentity(type, answer)); });
+}
+
+}  // namespace quillmoor::accounts

@@ -1,0 +1,242 @@
+#include <algorithm>
+
+#include "quillmoor/accounts/sdk/account_sdk.h"
+#include "quillmoor/accounts/sdk/events/event_system.h"
+#include "quillmoor/accounts/sdk/facade/route_steps.h"
+#include "quillmoor/accounts/sdk/localization/localization.h"
+#include "quillmoor/accounts/sdk/login/login_notification.h"
+#include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
+#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/state/cache.h"
+#include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
+#include "quillmoor/kit/agents/agent_hub.h"
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/json/value.h"
+#include "quillmoor/services/core/service_core.h"
+
+namespace quillmoor::accounts {
+namespace {
+
+using kit::UniversalSdkType;
+using LoginStream = Stream<LoginResult>;
+using enum LoginErrorCode;
+
+constexpr float kLoadingSeconds = 15;
+
+bool FailedWith(const LoginResult& result, std::initializer_list<LoginErrorCode> codes) {
+  return !result.IsOk() && std::ranges::count(codes, result.Error.Error) > 0;
+}
+
+void PresentUnless(const LoginResult& result, std::initializer_list<LoginErrorCode> quietCodes) {
+  if (!FailedWith(result, quietCodes)) GenericLoginResultExtensions::ShowUINotification(result);
+}
+
+LoginStream CredentialLogin(UniversalSdkType type, std::string credential) {
+  const auto& client = AccountStateManager::Instance().Client.UserAuth;
+  return UserAuthExtensions::LoginByCredential(client, type, std::move(credential))
+      .Do([type](const LoginResult& result) { detail::RaiseLoginEvent(result, {.SdkType = type}); });
+}
+
+LoginStream GuestLogin() {
+  auto& manager = AccountStateManager::Instance();
+  const auto& context = *manager.Core->Context;
+  const json::Value credential = json::Object{{"UniqueId", context.UniqueId()},
+                                              {"guestId", Cache::GetGuestId(manager.GameCache(), context.DistroId())}};
+  return CredentialLogin(UniversalSdkType::Guest, credential.ToString())
+      .Do([distroId = context.DistroId()](const LoginResult& result) {
+        const auto& identity = result.Data.User.NativeUserInfo;
+        if (result.IsOk() && identity && !identity->Id.value_or("").empty()) {
+          Cache::SaveGuestId(AccountStateManager::Instance().GameCache(), distroId, *identity->Id);
+        }
+        GenericLoginResultExtensions::ShowUINotification(result);
+      });
+}
+
+LoginResult ReportAgentFailure(UniversalSdkType type, const kit::SdkError& error) {
+  LogInfo("login failed, native error: {}", error.errorCode);
+  const AccountFailResult payload{.SdkType = type,
+                                  .ErrCode = static_cast<int>(NativeClientError),
+                                  .OriginErrCode = error.errorCode,
+                                  .OriginErrMsg = error.message};
+  SdkEvents::OnLoginResultAction(AccountGenericResult::Err({.Error = payload}));
+  return LoginResult::Err({.Error = NativeClientError, .Exception = detail::ExceptionOf(error)});
+}
+
+LoginResult ResultOfEvent(const AccountGenericResult& event) {
+  if (event.IsOk()) return detail::LoggedIn();
+  const auto& failure = event.Error;
+  return LoginResult::Err({.Error = static_cast<LoginErrorCode>(failure.Error.ErrCode),
+                           .Description = failure.Description,
+                           .Details = failure.Details});
+}
+
+// Ends with the first login event, whichever flow raises it, or when the player leaves the window.
+LoginStream PasswordWindow() {
+  return LoginStream::Create([](const Emitter<LoginResult>& out) {
+    for (const auto closing : {NewUIEventEnum::CloseCloudSaveView, NewUIEventEnum::CloseLoginView}) {
+      out.Hold(EventSystem::Listen(closing, [out] { out.Finish(LoginResult::Err({.Error = Cancelled})); }));
+    }
+    out.Hold(SdkEvents::LoginResultAction().Subscribe([out](const auto& event) { out.Finish(ResultOfEvent(event)); }));
+    auto& window = AccountSdkUIFacade::GetAccountSdkUIFacade();
+    window.ShowView();
+    window.ShowPasswordLoginUI();
+  });
+}
+
+// The channel is told to log out when the service has not taken its login, so that the next attempt starts afresh.
+void FollowChannel(const LoginResult& outcome) {
+  if (outcome.IsOk()) AccountSdkController::ListenForAgentLogout();
+  if (FailedWith(outcome, {Unauthenticated, UnExpectError})) {
+    LogFailureOf([] { kit::AgentHub::Instance().Account().callLogout(""); });
+  }
+}
+
+// One call of Login, whose options are all filled in. The streams that it makes keep it alive.
+class LoginRun : public std::enable_shared_from_this<LoginRun> {
+ public:
+  LoginRun(std::shared_ptr<const AccountSdk> sdk, LoginOptions options)
+      : _sdk(std::move(sdk)), _options(std::move(options)), _type(*_options.Type) {}
+
+  LoginStream Start() const { return *_options.AutoRenew && _sdk->HasSession() ? ByRenewal() : ByType(); }
+
+ private:
+  template <class Method>
+  auto Then(Method method) const {
+    return std::bind_front(method, shared_from_this());
+  }
+
+  LoginStream ByRenewal() const {
+    ShowLoading();
+    return _sdk->Renew(_type).FlatMap(Then(&LoginRun::AfterRenewal));
+  }
+
+  LoginStream AfterRenewal(const LoginResult& result) const {
+    HideLoading();
+    PresentUnless(result, {Unauthenticated});
+    if (_options.AfterRenew) LogFailureOf([&] { _options.AfterRenew(result.IsOk()); });
+    if (result.IsOk()) return LoginStream::Just(detail::LoggedIn());
+    if (!_options.DisableAutoLoginAfterAutoRenew) return ByType();
+    if (FailedWith(result, {Unauthenticated})) AccountStateManager::Instance().ExternalLogout();
+    return LoginStream::Just(result);
+  }
+
+  LoginStream ByType() const {
+    detail::RequireGrantType(_type);
+    if (!AccountStateManager::Instance().AcceptLoginType(_type)) {
+      const auto text = Localized("cloudsave/config_not_support_loginType", "暂时不支持此账号类型进行登录");
+      return LoginStream::Just(LoginResult::Err({.Error = InvalidArgument, .Description = text}));
+    }
+    if (detail::IsPasswordType(_type)) return LoginStream::Defer(Then(&LoginRun::ByPassword)).SubscribeOnMainThread();
+
+    ShowLoading();
+    try {
+      return (_type == UniversalSdkType::Guest ? GuestLogin() : ByChannel()).Finally(Then(&LoginRun::HideLoading));
+    } catch (...) {
+      HideLoading();
+      throw;
+    }
+  }
+
+  LoginStream ByPassword() const {
+    if (!AccountStateManager::Instance().AcceptOneKeyLoginType(_type)) return PasswordWindow();
+    ShowLoading();
+    return _sdk->TryOneKeyLogin(_options).FlatMap(Then(&LoginRun::AfterOneKey)).Finally(Then(&LoginRun::HideLoading));
+  }
+
+  LoginStream AfterOneKey(const LoginResult& result) const {
+    HideLoading();
+    PresentUnless(result, {Unauthenticated, NativeClientError, NativeClientCancel, NativeClientSwitchLoginType,
+                           PlatformNotSupport});
+    return result.IsOk() || FailedWith(result, {NativeClientCancel}) ? LoginStream::Just(result) : PasswordWindow();
+  }
+
+  LoginStream ByChannel() const {
+    if (!*_options.AutoRenew) {
+      UserAuthExtensions::RevokeLatestSessionOrDefault(AccountStateManager::Instance().Client.UserProfile);
+    }
+    return _sdk->AgentLogin(_type, _options.Extra)
+        .FlatMap([type = _type](const AccountSdk::AgentLoginResult& answer) {
+          if (!answer.IsOk()) return LoginStream::Just(ReportAgentFailure(type, answer.Error));
+          LogInfo("send login request, type: {0}", EnumName(type));
+          return CredentialLogin(type, answer.Data.Json);
+        })
+        .Do([](const LoginResult& result) { PresentUnless(result, {Unauthenticated}); });
+  }
+
+  void ShowLoading() const {
+    if (_options.DisableLoadingScreen) return;
+    CommonUiUtil::ShowLoadingWindow(AccountSdkController::ShowLoadingTransformParent(), kLoadingSeconds);
+  }
+
+  void HideLoading() const {
+    if (_options.DisableLoadingScreen) return;
+    CommonUiUtil::HideLoadingWindow(AccountSdkController::ShowLoadingTransformParent());
+  }
+
+  const std::shared_ptr<const AccountSdk> _sdk;
+  const LoginOptions _options;
+  const UniversalSdkType _type;
+};
+
+}  // namespace
+
+LoginOptions AccountSdk::GetDefaultLoginOptionsByLoginType(UniversalSdkType type) {
+  using enum UniversalSdkType;
+  return {.Type = type,
+          .AutoRenew = type == Phone || type == Email || type == Steam || type == Guest,
+          .DisableAutoLoginAfterAutoRenew = type == Guest};
+}
+
+LoginStream AccountSdk::Login(LoginOptions options) const {
+  if (!options.Type) options.Type = AccountStateManager::Instance().Config->GetDefaultGrantTypeKey();
+  if (!options.AutoRenew) options.AutoRenew = GetDefaultLoginOptionsByLoginType(*options.Type).AutoRenew;
+  LogInfo("Login start, type: {0}", EnumName(*options.Type));
+  return std::make_shared<LoginRun>(shared_from_this(), std::move(options))->Start().Do(FollowChannel);
+}
+
+LoginStream AccountSdk::Login() const {
+  return Login(AccountStateManager::Instance().Config->GetDefaultGrantTypeKey());
+}
+
+LoginStream AccountSdk::Login(UniversalSdkType type) const {
+  return Login(GetDefaultLoginOptionsByLoginType(type));
+}
+
+LoginStream AccountSdk::Login(UniversalSdkType type, std::string extra) const {
+  auto options = GetDefaultLoginOptionsByLoginType(type);
+  options.Extra = std::move(extra);
+  return Login(std::move(options));
+}
+
+LoginStream AccountSdk::Login(UniversalSdkType type, const char* extra) const {
+  return Login(type, std::string(extra ? extra : ""));
+}
+
+LoginStream AccountSdk::Login(UniversalSdkType type, bool autoRenew) const {
+  return Login({.Type = type, .AutoRenew = autoRenew});
+}
+
+LoginStream AccountSdk::TryOneKeyLogin(const LoginOptions& options) const {
+  const auto unavailable = [](const std::exception_ptr& cause) {
+    if (cause) LogException(cause);
+    return LoginStream::Just(LoginResult::Err({.Error = NativeClientError, .Exception = cause}));
+  };
+  return OneKeyAuth->PrepareLogin()
+      .FlatMap([=, auth = OneKeyAuth](bool ready) { return ready ? auth->Login(options) : unavailable(nullptr); })
+      .Catch(unavailable);
+}
+
+void AccountSdk::Logout(std::function<void()> action, bool warn) const {
+  const auto logOut = [action = std::move(action)] {
+    AccountSdkController::LogoutAll();
+    if (action) action();
+  };
+  if (!warn) return logOut();
+  CommonUiUtil::ShowDialogWindow(AccountSdkController::ShowLoadingTransformParent(),
+                                 Localized("cloudsave/I_mul_tip6", "警告"),
+                                 Localized("cloudsave/confirm_logout", "确定退出登录？"),
+                                 DialogButton{Localized("cloudsave/confirm", "确定"), logOut},
+                                 DialogButton{Localized("cloudsave/cancel", "取消"), {}});
+}
+
+}  // namespace quillmoor::accounts

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "quillmoor/accounts/sdk/events/account_results.h"
+#include "quillmoor/accounts/sdk/login/login_errors.h"
+#include "quillmoor/kit/agents/sdk_callback.h"
+#include "quillmoor/platform/async/stream.h"
+
+// What the facade's routes share. Main thread only.
+
+namespace quillmoor::accounts::detail {
+
+bool IsPasswordType(kit::UniversalSdkType type);
+
+// Throws for Unknown, which is what a distro without login methods has as its default.
+void RequireGrantType(kit::UniversalSdkType type);
+
+// The distro's grant types, followed by those of `additions` that it lacks.
+std::vector<kit::UniversalSdkType> GrantTypesWith(std::initializer_list<kit::UniversalSdkType> additions = {});
+
+// Sends the request now. The reply comes on the main thread, or a Timeout error 10 seconds after the subscription.
+Stream<LoginReply> RequestProfile(std::vector<kit::UniversalSdkType> grantTypes);
+
+// The success of a login: the state as it is now.
+LoginResult LoggedIn();
+
+// Raises the login event for the result of a call to the service; `attempt` is its payload in case of success. A
+// failure carries the service's own code, where the result has the mapped one.
+void RaiseLoginEvent(const LoginResult& result, const AccountSuccessResult& attempt);
+
+void Toast(const std::string& text);
+
+// Does nothing when the type has no agent.
+void LogOutOfChannel(kit::UniversalSdkType type);
+
+std::exception_ptr ExceptionOf(const kit::SdkError& error);
+
+}  // namespace quillmoor::accounts::detail
