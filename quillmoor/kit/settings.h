@@ -79,6 +79,9 @@ struct Settings {
 
   // The port of the message broker, whose host the game gives to its messaging client.
   std::uint16_t BrokerPort = 1883;
+
+  // The AES key, 16 ASCII characters, of the data that web pages send encrypted.
+  std::string WebViewMessageKey;
 };
 
 }  // namespace quillmoor::kit
