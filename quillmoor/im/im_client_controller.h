@@ -70,7 +70,7 @@ class IMClientController : public std::enable_shared_from_this<IMClientControlle
 
   Epoch StopListening();
   Task<> CloseStore(Epoch epoch);
-  Task<> OpenStore(Epoch epoch);
+  Task<> AskStore(Task<> (DBManager::*request)(), Epoch epoch);
   Task<> Load(Epoch epoch);
   Task<> LoadSettings();
   Task<> LoadLocalizations();

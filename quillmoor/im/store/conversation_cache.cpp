@@ -1,0 +1,130 @@
+#include "quillmoor/im/store/conversation_cache.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace quillmoor::im {
+namespace {
+
+// Whether the count fell.
+bool LowerUnreadCount(ConversationModel& conversation, std::int32_t markedRead) {
+  const std::int32_t before = conversation.UnreadCount;
+  conversation.UnreadCount = std::max(before - markedRead, 0);
+  return markedRead > 0 && before > 0;
+}
+
+// The batches come in the order of their first messages.
+std::vector<std::vector<MessagePtr>> SplitByConversation(const std::vector<MessagePtr>& messages) {
+  std::vector<std::vector<MessagePtr>> batches;
+  std::unordered_map<std::string_view, std::size_t> places;
+  for (const auto& message : messages) {
+    if (!message->ConversationId) continue;
+    const auto [place, isNew] = places.try_emplace(*message->ConversationId, batches.size());
+    if (isNew) batches.emplace_back();
+    batches[place->second].push_back(message);
+  }
+  return batches;
+}
+
+ConversationWithStats StatsOf(const std::vector<MessagePtr>& batch) {
+  const auto& first = *batch.front();
+  const auto unread = std::ranges::count_if(batch, [](const MessagePtr& message) { return !message->IsRead; });
+  return {*first.ConversationId, first.SenderId, first.RecipientId, static_cast<std::int32_t>(batch.size()),
+          static_cast<std::int32_t>(unread)};
+}
+
+}  // namespace
+
+std::vector<ConversationPtr> ConversationCache::All() const {
+  std::vector<ConversationPtr> all;
+  for (auto& [id, conversation] : _byId.Get()) all.push_back(std::move(conversation));
+  return all;
+}
+
+ConversationPtr ConversationCache::Find(const std::string& id) const {
+  return _byId.With([&](const auto& byId) {
+    const auto entry = byId.find(id);
+    return entry == byId.end() ? nullptr : entry->second;
+  });
+}
+
+void ConversationCache::Load(ChatDatabase& db) {
+  for (const auto& stats : db.GetConversations()) {
+    if (!Find(stats.ConversationId)) Add(stats);
+  }
+}
+
+std::vector<ConversationCache::Change> ConversationCache::SavePage(ChatDatabase& db,
+                                                                   const std::vector<MessagePtr>& messages,
+                                                                   std::int64_t cursor, const ReadMarks& marks) {
+  std::vector<std::pair<ConversationPtr, std::int32_t>> marked;
+  db.InTransaction([&] {
+    db.SaveMessages(messages, cursor);
+    for (const auto& [id, readMessageId] : marks) {
+      const auto conversation = Find(id);
+      const auto count = conversation ? db.MarkConversationRead(id, readMessageId) : 0;
+      if (count > 0) marked.emplace_back(conversation, count);
+    }
+  });
+
+  auto changes = Count(messages);
+  for (const auto& [conversation, count] : marked) {
+    LowerUnreadCount(*conversation, count);
+    if (std::ranges::find(changes, conversation, &Change::Conversation) == changes.end()) {
+      changes.push_back({.Conversation = conversation});
+    }
+  }
+  return changes;
+}
+
+ConversationCache::Marked ConversationCache::MarkRead(ChatDatabase& db, const std::string& id,
+                                                      std::int64_t readMessageId) {
+  const auto count = db.MarkConversationRead(id, readMessageId);
+  const auto conversation = Find(id);
+  return {count, conversation && LowerUnreadCount(*conversation, count)};
+}
+
+ConversationPtr ConversationCache::Delete(ChatDatabase& db, const std::string& id) {
+  db.DeleteConversation(id);
+  return Remove(id);
+}
+
+std::vector<ConversationPtr> ConversationCache::DeleteExcept(ChatDatabase& db, const std::set<std::string>& keep) {
+  std::vector<ConversationPtr> removed;
+  for (const auto& id : db.DeleteConversationExcept(keep)) {
+    if (auto conversation = Remove(id)) removed.push_back(std::move(conversation));
+  }
+  return removed;
+}
+
+std::vector<ConversationCache::Change> ConversationCache::Count(const std::vector<MessagePtr>& messages) {
+  std::vector<Change> changes;
+  for (auto& batch : SplitByConversation(messages)) {
+    const auto stats = StatsOf(batch);
+    auto conversation = Find(stats.ConversationId);
+    if (conversation) {
+      conversation->TotalMessageCount += stats.TotalMessageCount;
+      conversation->UnreadCount += stats.UnreadCount;
+    } else {
+      conversation = Add(stats);
+    }
+    changes.push_back({std::move(conversation), std::move(batch)});
+  }
+  return changes;
+}
+
+ConversationPtr ConversationCache::Add(const ConversationWithStats& stats) {
+  const auto otherParty = stats.SenderId == _userId ? stats.RecipientId : stats.SenderId;
+  const auto remoteUserId = IsGroupConversation(stats.ConversationId) ? ConversationModel::kNoRemoteUser : otherParty;
+  const auto conversation = std::make_shared<ConversationModel>(stats.ConversationId, remoteUserId, _client);
+  conversation->TotalMessageCount = stats.TotalMessageCount;
+  conversation->UnreadCount = stats.UnreadCount;
+  return _byId.With([&](auto& byId) { return byId[conversation->Id] = conversation; });
+}
+
+ConversationPtr ConversationCache::Remove(const std::string& id) {
+  auto entry = _byId.With([&](auto& byId) { return byId.extract(id); });
+  return entry ? std::move(entry.mapped()) : nullptr;
+}
+
+}  // namespace quillmoor::im

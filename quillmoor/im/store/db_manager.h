@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "quillmoor/im/store/chat_database.h"
+#include "quillmoor/platform/async/task.h"
+
+namespace quillmoor::im {
+
+// One user's chat store, held by a shared_ptr. Opening, closing and every use take turns on one queue, in the order of
+// the calls, which any thread may make. Tasks complete on a worker, outside the queue. The file is not encrypted.
+class DBManager : public std::enable_shared_from_this<DBManager> {
+ public:
+  // The store "msg.db" in the user's own folder below the app's data.
+  static std::shared_ptr<DBManager> OpenDBForUser(std::int64_t userId);
+
+  // Makes the file's folder and opens nothing. A store that is given a key refuses to open, for SQLite has no cipher.
+  DBManager(std::int64_t userId, std::filesystem::path plaintextPath, std::string encryptionKey = {});
+
+  // Each does nothing when the store already is as asked.
+  Task<> InitializeAsync();
+  Task<> CloseAsync();
+
+  // Calls `work` with the ChatDatabase; nothing else touches the store meanwhile. Fails while the store is closed.
+  template <class F>
+  auto WithDb(F work) {
+    return RunOn(_queue, [self = shared_from_this(), work = std::move(work)] { return std::invoke(work, self->Db()); });
+  }
+
+ private:
+  void Open();
+  ChatDatabase& Db();
+
+  const std::int64_t _userId;
+  const std::filesystem::path _plaintextPath;
+  const std::string _encryptionKey;
+  const SerialQueue _queue;
+  // On the queue only.
+  std::optional<ChatDatabase> _db;
+};
+
+}  // namespace quillmoor::im
