@@ -2,12 +2,20 @@
 
 #include "quillmoor/kit/storage/file_util.h"
 #include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/engine/preferences.h"
 #include "quillmoor/services/libs/log_helper.h"
 
 namespace quillmoor::services {
+namespace {
 
 using kit::FileUtil;
+
+void SolvePath(const std::filesystem::path& file) {
+  if (file.has_parent_path()) CreateFolders(file.parent_path());
+}
+
+}  // namespace
 
 bool ConcreteDataFileAgent::HasKey(std::string_view key) {
   return Preferences::HasKey(key);
@@ -59,6 +67,7 @@ std::string ConcreteDataFileAgent::InternalPersistentPath() {
 }
 
 void ConcreteDataFileAgent::WriteFile(const std::string& path, std::string_view contents) {
+  if (!IsInsideFolder(path, App::PackagedAssetsPath())) SolvePath(path);
   FileUtil::WriteFile(path, contents);
 }
 
@@ -67,6 +76,7 @@ std::string ConcreteDataFileAgent::ReadFile(const std::string& path) {
 }
 
 void ConcreteDataFileAgent::WriteByte(const std::string& path, std::string_view contents) {
+  if (IsInsideFolder(path, App::PersistentDataPath())) SolvePath(path);
   FileUtil::WriteByte(path, contents);
 }
 
