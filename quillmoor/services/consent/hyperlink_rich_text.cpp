@@ -1,0 +1,106 @@
+#include "quillmoor/services/consent/hyperlink_rich_text.h"
+
+#include <algorithm>
+
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/base/regex.h"
+#include "quillmoor/platform/base/text.h"
+
+namespace quillmoor::services {
+namespace {
+
+enum LinkGroup { kWhole, kHrefUrl, kHrefContent, kQmEquals, kQmUrl, kQmContent };
+
+const Regex& LinkPattern() {
+  static const Regex kPattern(R"(<a href\s*=\s*(.*?)\s*>(.*?)(?=<a|</a|$))"
+                              R"(|<qmlink\s*(=\s*)?(.*?)\s*>(.*?)(?=<qmlink|</qmlink|$))",
+                              {.Multiline = true});
+  return kPattern;
+}
+
+const std::string& EitherGroup(const RegexMatch& match, LinkGroup first, LinkGroup second) {
+  return match.Groups[match.Groups[first].empty() ? second : first];
+}
+
+std::string WithoutMatches(std::string_view text, const Regex& unwanted) {
+  std::string kept;
+  std::size_t last = 0;
+  for (const auto& match : unwanted.FindAll(text)) {
+    kept.append(text, last, match.Begin - last);
+    last = match.End;
+  }
+  return kept.append(text, last);
+}
+
+}  // namespace
+
+std::string LinkTagPreprocessor::PreprocessText(const std::string& text) {
+  static const Regex kLinkTag(R"(<link\s*=\s*(.*?)\s*>)");
+  const auto isReserved = [](const RegexMatch& tag) { return IsStartWithPex(RemoveQuotationmarks(tag.Groups[1])); };
+  if (std::ranges::any_of(kLinkTag.FindAll(text), isReserved)) {
+    LogError("[中台]link的id不能以{0}开头（如<link={0}xx>），否则可能导致超链接失效", PreFix);
+  }
+  return RemoveTagsAndReturnContent(text);
+}
+
+std::string LinkTagPreprocessor::RemoveTagsAndReturnContent(const std::string& html) {
+  _linkDict.clear();
+  auto text = html;
+  for (const auto& match : LinkPattern().FindAll(html)) {
+    auto url = EitherGroup(match, kHrefUrl, kQmUrl);
+    if (!url.empty()) {
+      url = RemoveQuotationmarks(url);
+      LogInfo("移除双引号的:{}", url);
+    }
+    const auto id = fmt::format("{}{}", PreFix, _linkDict.size());
+    _linkDict[id] = std::move(url);
+    const auto link = fmt::format(R"(<link="{}">{}</link>)", id, EitherGroup(match, kHrefContent, kQmContent));
+    text = ReplaceAll(text, match.Groups[kWhole], link);
+  }
+  return RemoveCloseTag(text);
+}
+
+std::optional<std::string> LinkTagPreprocessor::GetLinkInfoByLinkId(const std::string& linkId) const {
+  if (linkId.empty()) return "";
+  const auto entry = _linkDict.find(linkId);
+  if (entry == _linkDict.end()) return std::nullopt;
+  return entry->second;
+}
+
+std::string LinkTagPreprocessor::RemoveQuotationmarks(std::string_view text) {
+  static const Regex kMarks(R"(\A["'“‘]|["'”’]\z)");
+  return WithoutMatches(text, kMarks);
+}
+
+std::string LinkTagPreprocessor::RemoveCloseTag(std::string_view text) {
+  static const Regex kCloseTag("</(?:a|qmlink).*?>");
+  return WithoutMatches(text, kCloseTag);
+}
+
+HyperLinkRichText::HyperLinkRichText() {
+  SetPreprocessor(std::make_shared<LinkTagPreprocessor>());
+}
+
+void HyperLinkRichText::AddHyperLinkClickListener(HandlerId id, std::function<void(const LinkInfo&)> listener) {
+  onHyperLinkClick.Remove(id);
+  onHyperLinkClick.Add(id, std::move(listener));
+}
+
+void HyperLinkRichText::OnPointerClick(const ui::PointerEvent& event) {
+  const auto* link = LinkAt(event.Position);
+  const auto url = link ? UrlOf(link->Id) : std::nullopt;
+  if (!url) return;
+  LogInfo("[中台]parse hyper linkUrl :{} linkText:{}", *url, link->Text);
+  onHyperLinkClick.Raise({link->Text, *url});
+}
+
+std::optional<std::string> HyperLinkRichText::UrlOf(const std::string& linkId) const {
+  if (!LinkTagPreprocessor::IsStartWithPex(linkId)) return linkId;
+  if (const auto* links = dynamic_cast<const LinkTagPreprocessor*>(Preprocessor().get())) {
+    return links->GetLinkInfoByLinkId(linkId).value_or("");
+  }
+  LogInfo("[中台]textPreprocessor不是LinkTagPreprocessor，无法解析超链接");
+  return std::nullopt;
+}
+
+}  // namespace quillmoor::services
