@@ -28,6 +28,9 @@ struct Settings {
   // Where the RPC server's address is asked for: "https://<host>:17233", without a trailing slash.
   std::string DefaultResolveURL;
 
+  // An HTTPS page outside the studio that answers with success whenever the internet is reachable.
+  std::string ConnectivityProbeUrl;
+
   // These hosts and all below them must present a pinned authority. An empty one matches nothing.
   std::string PinnedServiceDomain;
   std::string PinnedTestHost;
