@@ -23,6 +23,14 @@ std::string MarkupOf(const AgreementLink& link) {
   return fmt::format(R"(<a href="{}">{}</a>)", link.Url, link.Name);
 }
 
+const AgreementLink* LongestNameAtStartOf(std::string_view text, std::span<const AgreementLink> links) {
+  const AgreementLink* longest = nullptr;
+  for (const auto& link : links) {
+    if (text.starts_with(link.Name) && (!longest || link.Name.size() > longest->Name.size())) longest = &link;
+  }
+  return longest;
+}
+
 std::string LinkTitle(const std::string& title, const json::Value& document) {
   const auto links = LinksOf(document);
   const auto link = std::ranges::find(links, title, &AgreementLink::Name);
@@ -80,12 +88,11 @@ std::string JoinNames(std::span<const AgreementLink> agreements) {
 }
 
 std::string ParseTextToHyperLinkText(std::string_view text, const json::Value& document) {
-  auto links = LinksOf(document);
-  std::ranges::stable_sort(links, std::greater(), [](const AgreementLink& link) { return link.Name.size(); });
+  const auto links = LinksOf(document);
   std::string linked;
   while (!text.empty()) {
-    const auto link = std::ranges::find_if(links, [&](const auto& each) { return text.starts_with(each.Name); });
-    if (link == links.end()) {
+    const auto* link = LongestNameAtStartOf(text, links);
+    if (!link) {
       linked += text.front();
       text.remove_prefix(1);
     } else {

@@ -78,7 +78,7 @@ class ConsentTest : public test::EngineFixture {
     return PrivacyPopWindow::Instance()->Object();
   }
 
-  AgreementClient Client{"", std::make_shared<net::HttpClient>(net::HttpClientOptions{"https://api.example.test/"})};
+  AgreementClient Client{"", std::make_shared<net::HttpClient>(net::HttpClientOptions{.BaseAddress = "https://api.example.test/"})};
   int Closes = 0;
 };
 
@@ -223,7 +223,7 @@ TEST_F(ConsentTest, TheSummaryJoinsTheAuthorisedAgreementsAndListsTheOthers) {
   EXPECT_EQ(Closes, 1);
   EXPECT_FALSE(page);
 
-  const std::vector<consent::AgreementLink> three{{"A"}, {"B"}, {"C"}};
+  const std::vector<consent::AgreementLink> three{{.Name = "A"}, {.Name = "B"}, {.Name = "C"}};
   EXPECT_EQ(consent::JoinNames(three), "AB以及C");
   EXPECT_EQ(consent::JoinNames(std::span(three).first(1)), "A");
 }
