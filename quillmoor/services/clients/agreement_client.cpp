@@ -2,11 +2,19 @@
 
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/services/consent/privacy_view_manager.h"
+#include "quillmoor/services/core/service_core.h"
 
 namespace quillmoor::services {
 
 AgreementClient::AgreementClient(std::string baseUrl, std::shared_ptr<net::HttpClient> httpClient)
     : ServiceClient(std::move(baseUrl), std::move(httpClient), {.Namespace = "Quillmoor.Agreement.V1"}) {}
+
+AgreementClient::AgreementClient(std::string baseUrl, QuillmoorServiceCore& core)
+    : AgreementClient(std::move(baseUrl), core.HttpClient()) {
+  auto& manager = PrivacyViewManager::Instance();
+  manager.SetCommonHttpClient(*this);
+  manager.SetWebClient(core.WebViewClient);
+}
 
 Task<PrivacyResult> AgreementClient::Setup() const {
   try {
