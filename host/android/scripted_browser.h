@@ -59,10 +59,12 @@ class ScriptedBrowser final : public ui::WebBrowser {
   static ScriptedWebView* ShownView();
 
   std::unique_ptr<ui::WebView> MakeView(const ViewOptions&) override { return std::make_unique<ScriptedWebView>(); }
-  void UsePublicDns(bool) override {}
+  void UsePublicDns(bool use) override { UsesPublicDns = use; }
   void SetContentsDebugging(bool) override {}
   void SetLogLevel(int) override {}
   void ClearCookies() override {}
+
+  bool UsesPublicDns = false;
 };
 
 }  // namespace quillmoor::host

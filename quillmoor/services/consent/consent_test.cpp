@@ -1,6 +1,5 @@
 #include "host/android/privacy_side.h"
 #include "host/android/public_dns.h"
-#include "host/studio/studio_server.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/settings.h"
@@ -11,9 +10,9 @@
 #include "quillmoor/services/consent/privacy_view_manager.h"
 #include "quillmoor/services/consent/privacy_windows.h"
 #include "testing/kit/packaged_config.h"
-#include "testing/platform/engine_fixture.h"
 #include "testing/platform/file_fault.h"
 #include "testing/platform/widgets.h"
+#include "testing/services/core_fixture.h"
 
 namespace quillmoor::services {
 namespace {
@@ -43,8 +42,12 @@ class ConsentTest : public test::EngineFixture {
   int NativeWindows() const { return static_cast<int>(JavaSide->Calls("callShowPrivacy").size()); }
   static bool IsSpinning() { return Scene::Find("LoadingSpinner"); }
 
-  static std::filesystem::path PathOf(const std::string& name) { return App::PersistentDataPath() + "/Privacy/" + name; }
-  static std::string Stored(const std::string& name) { return FileExists(PathOf(name)) ? ReadFileText(PathOf(name)) : ""; }
+  static std::filesystem::path PathOf(const std::string& name) {
+    return App::PersistentDataPath() + "/Privacy/" + name;
+  }
+  static std::string Stored(const std::string& name) {
+    return FileExists(PathOf(name)) ? ReadFileText(PathOf(name)) : "";
+  }
   static void Store(const std::string& name, std::string_view text) {
     CreateFolders(PathOf(name).parent_path());
     ReplaceFile(PathOf(name), text);
@@ -78,7 +81,8 @@ class ConsentTest : public test::EngineFixture {
     return PrivacyPopWindow::Instance()->Object();
   }
 
-  AgreementClient Client{"", std::make_shared<net::HttpClient>(net::HttpClientOptions{.BaseAddress = "https://api.example.test/"})};
+  AgreementClient Client{
+      "", std::make_shared<net::HttpClient>(net::HttpClientOptions{.BaseAddress = "https://api.example.test/"})};
   int Closes = 0;
 };
 
@@ -115,7 +119,8 @@ TEST_F(ConsentTest, ANativeSideWithoutADocumentStillLetsThePlayerIn) {
 
 TEST_F(ConsentTest, WithTheSwitchOffNothingIsReadOrShown) {
   test::PackageGameConfig(R"({"distro": {"additionalRules": {}}})");
-  EXPECT_EQ(Await(Client.Setup()), (PrivacyResult{true, "隐私V2 无法在Eidtor下的Android 平台测试，请知悉！默认通过！"}));
+  EXPECT_EQ(Await(Client.Setup()),
+            (PrivacyResult{true, "隐私V2 无法在Eidtor下的Android 平台测试，请知悉！默认通过！"}));
   EXPECT_THAT(Await(Manager().Init()).extra, testing::StartsWith("隐私V2 在当前渠道配置已关闭！"));
   Client.ShowPrivacyPage(0, {});
   Client.ShowPopWindow(0, {});
@@ -345,6 +350,39 @@ TEST_F(ConsentTest, ThePlainConfigReaderPrefersTheCurrentFileAndRetriesWithout) 
   EXPECT_EQ(test::KindThrownBy(GameConfigParse::GetPrivacySwitch), ErrorKind::Format);
   ReplaceFile(GameConfigParse::GameConfigPath(), "damaged");
   EXPECT_EQ(test::KindThrownBy(GameConfigParse::LoadGameConfig), ErrorKind::Crypto);
+}
+
+class AgreementPagesTest : public test::CoreFixture {
+ protected:
+  static bool UsesPublicDns() {
+    return static_cast<host::ScriptedBrowser&>(*ui::WebBrowser::Installed()).UsesPublicDns;
+  }
+};
+
+TEST_F(AgreementPagesTest, LinksOpenUprightInTheCoresWebViewWithoutTheirQuotes) {
+  Config.Distro.AdditionalRules = {.ShowPrivacyPolicy = true};
+  host::InstallPrivacySide(*JavaSide, R"({"agreements": [{"name": "Kids Policy", "url": "\"https://a.test/kids\""}],
+      "modalConfig": {"text": "Read the Kids Policy."}})");
+  const AgreementClient client("", StartCore());
+  Await(client.Setup());
+  auto& popUp = *PrivacyPopWindow::Instance();
+  popUp.Show(nullptr, 1, {});
+  StepFrames(2);
+  test::ClickText(popUp.Object(), "content/Scroll View/Viewport/Content", "Policy");
+  EXPECT_EQ(Page().Url(), "https://a.test/kids");
+  EXPECT_EQ(Screen::Orientation(), ScreenOrientation::Portrait);
+  EXPECT_FALSE(UsesPublicDns());
+  Page().PressClose();
+
+  client.ShowPrivacyPage(2, {});
+  StepFrames(2);
+  Click(*ui::Child(PrivacySumWindow::Instance()->Object(), "bg/Scroll View/Viewport/Content").Children().at(1));
+  EXPECT_EQ(Page().Url(), "https://a.test/kids");
+  EXPECT_TRUE(UsesPublicDns());
+
+  Server.ReplyWith("/kids", host::StudioReply::Text("<p>"));
+  EXPECT_EQ(Await(popUp.GetHTMLString("/kids")), "<p>");
+  EXPECT_EQ(Await(popUp.GetHTMLString("/kids")), std::nullopt);
 }
 
 }  // namespace

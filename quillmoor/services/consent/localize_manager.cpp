@@ -25,15 +25,16 @@ constexpr TextNode kTexts[] = {
     {kExit, "退出", "Exit", "Thoát"},
     {kError, "错误", "Error", "Lỗi"},
     {kRetry, "重试", "Retry", "Thử lại"},
-    {kParseFailed, "隐私配置解析错误，错误码：", "The privacy configuration resolution failed,Error Code:",
-     "Lỗi giải mã cấu hình riêng tư, Mã Lỗi:"},
-    {kGameConfigFailed, "游戏配置解析错误", "The game configuration resolution failed", "Lỗi giải mã cấu hình trò chơi"},
-    {kTimedOut, "获取隐私数据超时，错误码：", "Get privacy configuration timeout,Error Code:",
-     "Quá thời gian khi lấy cấu hình riêng tư, Mã Lỗi:"},
-    {kApiFailed, "隐私数据接口异常，错误码：", "The privacy api exception,Error Code:",
-     "Lỗi ngoại lệ API dữ liệu riêng tư, Mã Lỗi:"},
-    {kApiUnknownError, "隐私数据接口未知错误，错误码：", "The privacy api unknown error,Error Code:",
-     "Lỗi không xác định từ API dữ liệu riêng tư, Mã Lỗi:"},
+    {kParseFailed, "隐私配置解析错误，错误码：",
+     "The privacy configuration resolution failed,Error Code:", "Lỗi giải mã cấu hình riêng tư, Mã Lỗi:"},
+    {kGameConfigFailed, "游戏配置解析错误", "The game configuration resolution failed",
+     "Lỗi giải mã cấu hình trò chơi"},
+    {kTimedOut, "获取隐私数据超时，错误码：",
+     "Get privacy configuration timeout,Error Code:", "Quá thời gian khi lấy cấu hình riêng tư, Mã Lỗi:"},
+    {kApiFailed, "隐私数据接口异常，错误码：",
+     "The privacy api exception,Error Code:", "Lỗi ngoại lệ API dữ liệu riêng tư, Mã Lỗi:"},
+    {kApiUnknownError, "隐私数据接口未知错误，错误码：",
+     "The privacy api unknown error,Error Code:", "Lỗi không xác định từ API dữ liệu riêng tư, Mã Lỗi:"},
     {kCertificateRejected, "证书校验失败，请检查设备的系统时间是否正确，错误码：",
      "Certificate verification failed, please check if the device's system time is accurate.Error Code:",
      "Xác minh chứng chỉ thất bại, vui lòng kiểm tra xem thời gian hệ thống của thiết bị có chính xác không. Mã Lỗi:"},
@@ -70,7 +71,8 @@ std::string LocalizeManager::GetLanguage() const {
 std::string LocalizeManager::GetLocalArea() const {
   constexpr std::size_t kScriptLength = 4;
   const auto parts = CultureParts();
-  const auto region = std::find_if(parts.begin() + 1, parts.end(), [](auto& part) { return part.size() < kScriptLength; });
+  const auto region =
+      std::find_if(parts.begin() + 1, parts.end(), [](auto& part) { return part.size() < kScriptLength; });
   return region == parts.end() ? std::string() : ToUpper(*region);
 }
 

@@ -13,7 +13,8 @@
 namespace quillmoor::services {
 namespace {
 
-constexpr std::string_view kSwitchedOff = "隐私V2 在当前渠道配置已关闭！如需开启请前往中台配置面板勾选 ShowPrivacyPolicy 开关！";
+constexpr std::string_view kSwitchedOff =
+    "隐私V2 在当前渠道配置已关闭！如需开启请前往中台配置面板勾选 ShowPrivacyPolicy 开关！";
 
 AppStatic<Weak<PrivacyViewManager>> instance;
 
