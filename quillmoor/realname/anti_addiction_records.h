@@ -38,6 +38,8 @@ struct GetGameTimeResult {
   std::int64_t Time = 0;
 };
 
+struct UploadLoginInfoResult {};
+
 struct GetPurchasedAmountResult {
   // Yuan, this month.
   double PurchasedAmount = 0;
@@ -52,12 +54,14 @@ using accounts::CanPurchaseResult;
 using accounts::CheckCanPurchase;
 using CheckAntiAddictionStatusError = StatusError;
 using GetGameTimeError = StatusError;
+using UploadLoginInfoError = StatusError;
 using GetPurchasedAmountError = StatusError;
 using UploadPurchasedAmountError = StatusError;
 
 using CheckCanPlay = services::Result<CanPlayResult, CanPlayError>;
 using AntiAddictionStatus = services::Result<CheckAntiAddictionStatusResult, CheckAntiAddictionStatusError>;
 using GameTime = services::Result<GetGameTimeResult, GetGameTimeError>;
+using LoginReport = services::Result<UploadLoginInfoResult, UploadLoginInfoError>;
 using MonthAmount = services::Result<GetPurchasedAmountResult, GetPurchasedAmountError>;
 using PurchaseReport = services::Result<UploadPurchasedAmountResult, UploadPurchasedAmountError>;
 

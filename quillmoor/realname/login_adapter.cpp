@@ -22,6 +22,14 @@ std::optional<std::string> CurrentUserId() {
   return id != 0 ? std::optional(std::to_string(id)) : std::nullopt;
 }
 
+std::optional<std::string> CurrentUserEmail() {
+  return AccountStateManager::HasInstance() ? AccountStateManager::Instance().State.User.Email : std::nullopt;
+}
+
+std::optional<std::string> CurrentUserPhone() {
+  return AccountStateManager::HasInstance() ? AccountStateManager::Instance().State.User.Phone : std::nullopt;
+}
+
 kit::UniversalSdkType CurrentLoginType() {
   return AccountStateManager::Instance().State.Session.LoginBy;
 }

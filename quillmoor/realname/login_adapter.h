@@ -15,6 +15,10 @@ class RealNameClient;
 // The logged-in user's id in decimal; absent when nobody is logged in.
 std::optional<std::string> CurrentUserId();
 
+// Absent also when the account has none.
+std::optional<std::string> CurrentUserEmail();
+std::optional<std::string> CurrentUserPhone();
+
 // Unknown when nobody is logged in.
 kit::UniversalSdkType CurrentLoginType();
 

@@ -8,6 +8,8 @@
 #include "quillmoor/realname/policies/china_anti_addiction_policy.h"
 #include "quillmoor/realname/policies/china_real_name_policies.h"
 #include "quillmoor/realname/policies/unlimited_policies.h"
+#include "quillmoor/realname/policies/vietnam_anti_addiction_policy.h"
+#include "quillmoor/realname/policies/vietnam_real_name_policies.h"
 #include "quillmoor/realname/time/real_name_utils.h"
 
 namespace quillmoor::realname {
@@ -95,7 +97,7 @@ std::shared_ptr<RealNameInfoSourcePolicy> RealNameConfigManager::GetRealNameInfo
       case QuillmoorServer:
         return std::make_shared<RealNameInfoSourcePolicy_QuillmoorServer>();
       case QuillmoorServerVietnam:
-        break;
+        return std::make_shared<RealNameInfoSourcePolicy_Vietnam>();
     }
   }
   ThrowMissingRow(kNoSourceRow, loginType);
@@ -115,7 +117,7 @@ std::shared_ptr<RealNameVerificationPolicy> RealNameConfigManager::GetRealNameVe
       return std::make_shared<RealNameVerificationPolicy_Channel>();
     case LocalClientVietnam:
     case QuillmoorServerVietnam:
-      break;
+      return std::make_shared<RealNameVerificationPolicy_Vietnam>();
   }
   ThrowUnknown(row->realNameCheckPolicy);
 }
@@ -130,7 +132,7 @@ std::shared_ptr<AntiAddictionPolicy> RealNameConfigManager::GetAntiAddictionPoli
     case QuillmoorChinaMainland:
       return std::make_shared<AntiAddictionPolicy_ChinaMainLand>();
     case QuillmoorVietnam:
-      break;
+      return std::make_shared<AntiAddictionPolicy_Vietnam>();
   }
   ThrowUnknown(row->antiAddictionCheckPolicy);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "quillmoor/kit/device/native_util.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/regex.h"
 #include "quillmoor/platform/base/text.h"
@@ -10,6 +9,8 @@
 #include "quillmoor/realname/anti_addiction_client.h"
 #include "quillmoor/realname/real_name_client.h"
 #include "quillmoor/realname/time/real_name_utils.h"
+#include "quillmoor/realname/vietnamese_texts.h"
+#include "quillmoor/services/core/sdk_context.h"
 
 namespace quillmoor::realname {
 namespace {
@@ -30,13 +31,14 @@ constexpr KnownError kLimitReached{status::kDailyLimitReached,
                                    "Can not play, Vietnam PlayTime limit 180 minutes",
                                    {"realname/vn_play_time_limit_180_minutes",
                                     "Bạn đã đạt giới hạn 180 phút một ngày chơi game, không thể tiếp tục trò chơi."}};
-constexpr PlayerText kNoticeText{
+constexpr Phrase kNoticeText{
     "realname/vn_play_time_limit_150_minutes",
     "Bạn đã đạt 150 phút chơi game trong ngày, chỉ còn có thể chơi thêm 30 phút sẽ không thể tiếp tục trò chơi."};
 
 constexpr FailureTexts kGameTimeTexts{{"realname/unknown_error_get_game_time", "获取当日累计游戏时间失败，未知错误"}};
-constexpr FailureTexts kLoginInfoTexts{.General = {"realname/unknown_error_upload_login_info", "上报登录信息失败，未知错误"},
-                                       .Certificate = "证书校验失败，请检查系统时是否设置正确"};
+constexpr FailureTexts kLoginInfoTexts{
+    .General = {"realname/unknown_error_upload_login_info", "上报登录信息失败，未知错误"},
+    .Certificate = "证书校验失败，请检查系统时是否设置正确"};
 
 template <class... Values>
 void Note(fmt::format_string<const Values&...> format, const Values&... values) {
@@ -149,7 +151,8 @@ void AntiAddictionPolicy_Vietnam::SetCacheAntiAddictionDataByUid(const std::stri
                                                                  AntiAddictionCacheDataItem item) const {
   std::erase_if(item.PlaytimeRecords, [now = Now().ToUnixSeconds()](const Record& record) {
     if (record.StartUnix <= now) return record.StartUnix < now - kKeptSeconds;
-    LogError("[MT] AntiAddictionPolicy_Vietnam Find Record StartTime:{0} is later than nowVn:{1}", record.StartUnix, now);
+    LogError("[MT] AntiAddictionPolicy_Vietnam Find Record StartTime:{0} is later than nowVn:{1}", record.StartUnix,
+             now);
     return true;
   });
   SaveItem(item);
@@ -174,7 +177,7 @@ void AntiAddictionPolicy_Vietnam::UploadGameTime(RealNameClient& client) {
 
 void AntiAddictionPolicy_Vietnam::UploadLoginInfo(RealNameClient& client) {
   const auto device = Device::Facts();
-  const LoginHistoryVNRequest login{CurrentUserEmail(), kit::NativeUtil::GetUniqueId(), device.Name,
+  const LoginHistoryVNRequest login{CurrentUserEmail(), services::NativeAdapter::GetUniqueId(), device.Name,
                                     GetCleanOSInfo(device.OperatingSystem)};
   Note("UploadLoginInfo email:{}, deviceId:{}, deviceName:{}, os:{}", login.UserName.value_or(""), *login.DeviceId,
        device.Name, device.OperatingSystem);
@@ -219,18 +222,18 @@ CheckCanPlay AntiAddictionPolicy_Vietnam::Judge(const RealNameClient& client, An
   const auto player = client.GetCurrentRealNameInfo();
   if (!player) return PlayNotVerified(true);
   if (!IsAdult(GetAge(player->BirthDateUnixTime))) {
-    CanPlayError refusal{kUnder18.MakeInVietnamese()};
+    CanPlayError refusal{InVietnamese(kUnder18)};
     refusal.NeedAntiAddictionPoller = false;
     return CheckCanPlay::Err(std::move(refusal));
   }
   const auto played = antiAddiction.GetCaculatedDayGameTime();
-  if (played >= kLimitSeconds) return CheckCanPlay::Err({kLimitReached.MakeInVietnamese()});
+  if (played >= kLimitSeconds) return CheckCanPlay::Err({InVietnamese(kLimitReached)});
   if (played < kNoticeSeconds || _hasNoticedVn150) return CheckCanPlay::Ok({.NeedAntiAddictionPoller = true});
   _hasNoticedVn150 = true;
   return CheckCanPlay::Ok({.NeedShowAntiAddictionPopUp = true,
                            .NeedAntiAddictionPoller = true,
                            .RawMessage = "Can not play, Vietnam PlayTime limit 150 minutes",
-                           .LocalizationMessage = kNoticeText.InVietnamese()});
+                           .LocalizationMessage = InVietnamese(kNoticeText)});
 }
 
 std::int64_t AntiAddictionPolicy_Vietnam::Today() const {
@@ -258,7 +261,7 @@ AntiAddictionPolicy_Vietnam::Report AntiAddictionPolicy_Vietnam::Unreported(cons
   auto item = GetCacheAntiAddictionCacheDataByUid(uid);
   if (!item) {
     Note("UploadGameTime No Record Need Upload");
-    return {uid};
+    return {.Uid = uid};
   }
   std::erase_if(item->PlaytimeRecords, [today = Today()](const Record& record) {
     return !BeganOnOrJustBefore(today, record) || record.HasReportedTimes >= record.Playtime;

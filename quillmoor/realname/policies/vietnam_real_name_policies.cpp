@@ -9,6 +9,7 @@
 #include "quillmoor/realname/real_name_config_manager.h"
 #include "quillmoor/realname/time/real_name_utils.h"
 #include "quillmoor/realname/ui/verify_real_name_view_vietnam.h"
+#include "quillmoor/realname/vietnamese_texts.h"
 
 namespace quillmoor::realname {
 namespace {
@@ -19,7 +20,7 @@ using Policy = RealNameVerificationPolicy_Vietnam;
 // A player who may skip is not kept waiting as long.
 constexpr Duration kSkippableLookupTimeout = std::chrono::seconds(5);
 
-constexpr PlayerText kUnknownErrorText{"realname/set_realname_unknown_error", "设置实名信息失败，未知错误"};
+constexpr Phrase kUnknownErrorText{"realname/set_realname_unknown_error", "设置实名信息失败，未知错误"};
 constexpr VerdictTexts kValidateVerdicts{{"realname/set_realname_pending", "实名信息正在校验中"},
                                          {"realname/set_realname_reject", "实名信息校验未通过"},
                                          kUnknownErrorText};
@@ -27,7 +28,7 @@ constexpr VerdictTexts kValidateVerdicts{{"realname/set_realname_pending", "实�
 struct Rule {
   bool IsMet;
   std::string_view RawMessage;
-  PlayerText Text;
+  Phrase Text;
 };
 
 CheckedInput Check(const LaunchSetRealNameViewResult& input) {
@@ -46,7 +47,7 @@ CheckedInput Check(const LaunchSetRealNameViewResult& input) {
        {"realname/phone_format_invalid", "电话号码格式错误"}},
   };
   for (const auto& [isMet, rawMessage, text] : rules) {
-    if (!isMet) return CheckedInput::Err(KnownError{status::kInvalidInput, rawMessage, text}.MakeInVietnamese());
+    if (!isMet) return CheckedInput::Err(InVietnamese(KnownError{status::kInvalidInput, rawMessage, text}));
   }
   const auto approval = Policy::GetUnix(input.ApprovalDateYear, input.ApprovalDateMonth, input.ApprovalDateDay).second;
   return CheckedInput::Ok({.Name = input.Name,
@@ -60,25 +61,25 @@ CheckedInput Check(const LaunchSetRealNameViewResult& input) {
                            .ApprovalAuthPlace = input.ApprovalAuthPlace});
 }
 
-// A coroutine, so that an `extra` at fault fails the task like anything else.
-Task<ValidateVNResponse> Validate(std::shared_ptr<RealNameClient> client, std::string name, std::string idcard,
-                                  std::optional<std::string> extra) {
-  const auto input = json::Read<std::optional<PreCheckRealNameInfoResult>>(extra.value_or(""));
-  if (!input) throw Error(ErrorKind::InvalidArgument, "The details of the Vietnam form are missing.");
-  const auto device = Device::Facts();
-  LogInfo("[MT] Vietnam VerifyRealNameInfo, DeviceModel:{}", device.Model);
-  const auto call = client->Client.ValidateVNAsync({.UserName = CurrentUserEmail(),
-                                                    .FullName = std::move(name),
-                                                    .Address = input->Address.value_or(""),
-                                                    .Email = input->Email,
-                                                    .PhoneNumber = input->PhoneNumber,
-                                                    .IdentifyNumber = std::move(idcard),
-                                                    .Birthday = input->BirthDateUnixTime,
-                                                    .DeviceRegister = device.Name,
-                                                    .AgreeTermTime = Instant::UtcNow().ToUnixSeconds()});
-  // The client belongs to the main thread, and the reply comes on another.
-  client.reset();
-  co_return co_await call;
+Task<ValidateVNResponse> Validate(const IdcheckClient& service, const std::string& name, const std::string& idcard,
+                                  const std::optional<std::string>& extra) {
+  try {
+    const auto input = json::Read<std::optional<PreCheckRealNameInfoResult>>(extra.value_or(""));
+    if (!input) throw Error(ErrorKind::InvalidArgument, "The details of the Vietnam form are missing.");
+    const auto device = Device::Facts();
+    LogInfo("[MT] Vietnam VerifyRealNameInfo, DeviceModel:{}", device.Model);
+    return service.ValidateVNAsync({.UserName = CurrentUserEmail(),
+                                    .FullName = name,
+                                    .Address = input->Address.value_or(""),
+                                    .Email = input->Email,
+                                    .PhoneNumber = input->PhoneNumber,
+                                    .IdentifyNumber = idcard,
+                                    .Birthday = input->BirthDateUnixTime,
+                                    .DeviceRegister = device.Name,
+                                    .AgreeTermTime = Instant::UtcNow().ToUnixSeconds()});
+  } catch (const Error&) {
+    return FailedTask<ValidateVNResponse>(std::current_exception());
+  }
 }
 
 RealNameInfo InfoOf(const VNUserIdentity& user, std::optional<std::string> uid, std::string number) {
@@ -90,7 +91,7 @@ RealNameInfo InfoOf(const VNUserIdentity& user, std::optional<std::string> uid, 
 
 Verification Skipped(std::optional<std::string> uid) {
   return Verification::Ok({.RealNameInfo = RealNameInfo{.Uid = std::move(uid)},
-                           .LocalizationMessage = PlayerText{"realname/set_realname_skip", "跳过实名认证"}.Localized(),
+                           .LocalizationMessage = Localized("realname/set_realname_skip", "跳过实名认证"),
                            .IsSkip = true});
 }
 
@@ -128,8 +129,7 @@ Stream<Verification> RealNameVerificationPolicy_Vietnam::VerifyRealNameInfo(Real
     return IsPassing(reply.Status) ? VerifiedAs(InfoOf(RequireUser(reply), uid, idcard))
                                    : Verification::Err(kValidateVerdicts.ErrorOf(reply.Status));
   };
-  return CallService(Validate(client.shared_from_this(), name, idcard, extra), kServiceTimeout, {kUnknownErrorText},
-                     judge);
+  return CallService(Validate(client.Client, name, idcard, extra), kServiceTimeout, {kUnknownErrorText}, judge);
 }
 
 Stream<Verification> RealNameVerificationPolicy_Vietnam::StartSetRealNameViewObservable(RealNameClient& client) {

@@ -1,5 +1,7 @@
 #include "quillmoor/realname/time/real_name_utils.h"
 
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/base/numbers.h"
 #include "quillmoor/platform/engine/frames.h"
 
 namespace quillmoor::realname {
@@ -12,6 +14,17 @@ bool RealNameUtils::IsExpired(Instant now, Instant detectTime, int expireDays) {
 bool RealNameUtils::IsWeekendInChina(Instant time) {
   const auto weekday = time.ToOffset(kChinaOffset).Reading().Weekday();
   return weekday == DayOfWeek::Friday || weekday == DayOfWeek::Saturday || weekday == DayOfWeek::Sunday;
+}
+
+std::optional<DateTime> RealNameUtils::TryParseDate(std::string_view year, std::string_view month,
+                                                    std::string_view day) {
+  const auto yearNumber = TryParseInteger<int>(year);
+  const auto monthNumber = TryParseInteger<int>(month);
+  const auto dayNumber = TryParseInteger<int>(day);
+  std::optional<DateTime> date;
+  if (yearNumber && monthNumber && dayNumber)
+    LogFailureOf([&] { date.emplace(*yearNumber, *monthNumber, *dayNumber); });
+  return date;
 }
 
 Duration RealNameUtils::RealTime() {

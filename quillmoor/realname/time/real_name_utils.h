@@ -18,6 +18,9 @@ class RealNameUtils {
   // Friday, Saturday or Sunday.
   static bool IsWeekendInChina(Instant time);
 
+  // Midnight of the day that three integers name, in no zone. Absent when they name none.
+  static std::optional<DateTime> TryParseDate(std::string_view year, std::string_view month, std::string_view day);
+
   // The engine's real-time clock as a whole count, so that sums of intervals stay exact however long the app runs.
   static Duration RealTime();
 };

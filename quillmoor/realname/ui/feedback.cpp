@@ -2,6 +2,7 @@
 
 #include "quillmoor/accounts/sdk/hooks/common_ui_util.h"
 #include "quillmoor/kit/windows/common_ui_utils.h"
+#include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/engine/app.h"
 
 namespace quillmoor::realname {
@@ -25,7 +26,9 @@ Subscription ShowLoading(float seconds) {
   const auto canvas = SdkCanvas();
   CommonUiUtil::ShowLoadingWindow(canvas, seconds);
   const auto hide = [canvas] {
-    if (canvas && App::IsPlaying()) CommonUiUtil::HideLoadingWindow(canvas);
+    if (!canvas || !App::IsPlaying()) return;
+    LogInfo("[MT] Hide Loading Window");
+    CommonUiUtil::HideLoadingWindow(canvas);
   };
   return Subscription([hide] { IsMainThread() ? hide() : PostToMainThread(hide); });
 }

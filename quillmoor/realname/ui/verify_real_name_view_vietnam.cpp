@@ -1,13 +1,13 @@
 #include "quillmoor/realname/ui/verify_real_name_view_vietnam.h"
 
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
-#include "quillmoor/accounts/sdk/localization/localization.h"
 #include "quillmoor/kit/device/native_util.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/realname/login_adapter.h"
 #include "quillmoor/realname/real_name_config_manager.h"
 #include "quillmoor/realname/time/real_name_utils.h"
+#include "quillmoor/realname/vietnamese_texts.h"
 
 namespace quillmoor::realname {
 namespace {
@@ -29,7 +29,7 @@ constexpr std::pair<std::string_view, std::string_view> kTermsByRow[] = {
 };
 
 std::string Caption(std::string_view term) {
-  return PlayerText{term, accounts::Localized(term, "")}.InVietnamese();
+  return InVietnamese(Phrase{term, Localized(term, "")});
 }
 
 }  // namespace
@@ -37,9 +37,8 @@ std::string Caption(std::string_view term) {
 Stream<FormAnswer> VerifyRealNameViewVietnam::LaunchSetRealNameViewObservable() {
   auto& view = Show();
   const auto skip = view.Raises(view._onSkip).First().Map([](Unit) { return FormAnswer::Ok({.IsSkip = true}); });
-  const auto submissions = view.Raises(view._submitBtn->OnClick).Map([self = Weak(&view)](Unit) {
-    return FormAnswer::Ok(self->Submit());
-  });
+  const auto submissions =
+      view.Raises(view._submitBtn->OnClick).Map([self = Weak(&view)](Unit) { return FormAnswer::Ok(self->Submit()); });
   return Stream<FormAnswer>::Merge({submissions.TakeUntil(skip), skip});
 }
 
@@ -124,8 +123,8 @@ LaunchSetRealNameViewResult VerifyRealNameViewVietnam::Submit() {
 void VerifyRealNameViewVietnam::DateFields::OpenPicker() const {
   LogInfo("[MT] View VerifyRealNameViewVietnam On{}InputDaySelect Start", PickerName);
   const auto entered = RealNameUtils::TryParseDate(Year->Text(), Month->Text(), Day->Text());
-  kit::NativeUtil::Instance().CallShowDatePicker([fields = *this](DateTime date) { fields.Fill(date); },
-                                                 entered.value_or(DateTime::Now().AddYears(-kSuggestedAge)));
+  kit::NativeUtil::Inst().CallShowDatePicker([fields = *this](DateTime date) { fields.Fill(date); },
+                                             entered.value_or(DateTime::Now().AddYears(-kSuggestedAge)));
   LogInfo("[MT] View VerifyRealNameViewVietnam On{}InputDaySelect End", PickerName);
 }
 

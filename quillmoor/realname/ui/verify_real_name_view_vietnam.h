@@ -51,8 +51,8 @@ class VerifyRealNameViewVietnam final : public SingleWindow<VerifyRealNameViewVi
   Weak<ui::InputField> _phoneInput;
   Weak<ui::InputField> _idInput;
   Weak<ui::InputField> _approvalAuthPlaceInput;
-  DateFields _birth{"Birth", "Birth"};
-  DateFields _approvalDate{"ApprovalDate", "Approval"};
+  DateFields _birth{.PickerName = "Birth", .DateName = "Birth"};
+  DateFields _approvalDate{.PickerName = "ApprovalDate", .DateName = "Approval"};
   Weak<ui::Button> _submitBtn;
   Event<> _onSkip;
   Subscription _languageChanges;
