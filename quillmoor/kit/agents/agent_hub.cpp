@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "quillmoor/kit/agents/ios_account_agent.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/storage/reflection_util.h"
 #include "quillmoor/kit/throttling/throttle_utils.h"
@@ -142,14 +143,13 @@ void AgentHub::OnDestroy() {
 }
 
 void AgentHub::CreateAgents() {
-  RegisterAgentClasses<EmptyAccountAgent, AndroidAccountAgent, ZuvezUveAccountAgent, EmptyAdAgent, AndroidAdAgent,
-                       ZuvezUveAdAgent, Game4399AdAgent, EmptySpecialAgent, AndroidSpecialAgent, TapTapSpecialAgent,
-                       GooglePlaySpecialAgent, iOSSpecialAgent>();
-  const auto game = SdkConfigManager::gameConfig();
-  const auto build = game ? game->Distro.BuildConfig : SdkConfigBuild();
-  CreateAgentsOfKind<BaseAccountAgent>(build.accountAgentConfigs);
-  CreateAgentsOfKind<BaseAdAgent>(build.adAgentConfigs);
-  CreateAgentsOfKind<BaseSpecialAgent>(build.specialAgentConfigs);
+  RegisterAgentClasses<EmptyAccountAgent, AndroidAccountAgent, ZuvezUveAccountAgent, IOSAccountAgent, EmptyAdAgent,
+                       AndroidAdAgent, ZuvezUveAdAgent, Game4399AdAgent, EmptySpecialAgent, AndroidSpecialAgent,
+                       TapTapSpecialAgent, GooglePlaySpecialAgent, iOSSpecialAgent>();
+  const auto build = SdkConfigManager::buildConfig();
+  CreateAgentsOfKind<BaseAccountAgent>(build->accountAgentConfigs);
+  CreateAgentsOfKind<BaseAdAgent>(build->adAgentConfigs);
+  CreateAgentsOfKind<BaseSpecialAgent>(build->specialAgentConfigs);
   _engineAgentsCreated = true;
   LinkAgentsAndInit();
 }

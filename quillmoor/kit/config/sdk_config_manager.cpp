@@ -63,6 +63,12 @@ std::shared_ptr<GameConfig> SdkConfigManager::gameConfig() {
   return CachedOr(caches->Game, LoadGameConfig);
 }
 
+std::shared_ptr<const SdkConfigBuild> SdkConfigManager::buildConfig() {
+  const auto game = gameConfig();
+  if (!game) return std::make_shared<SdkConfigBuild>();
+  return {game, &game->Distro.BuildConfig};
+}
+
 void SdkConfigManager::SetGameConfig(std::shared_ptr<GameConfig> config) {
   caches->Game.Set(std::move(config));
 }

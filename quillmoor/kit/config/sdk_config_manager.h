@@ -16,6 +16,9 @@ class SdkConfigManager {
   static std::shared_ptr<GameConfig> gameConfig();
   static void SetGameConfig(std::shared_ptr<GameConfig> config);
 
+  // Its distro's build configuration, or the defaults while the file is unreadable.
+  static std::shared_ptr<const SdkConfigBuild> buildConfig();
+
   // An empty record when the build has no such file, and null when it is unreadable.
   static std::shared_ptr<ProjectConfig> projectConfig();
   static void SetProjectConfig(std::shared_ptr<ProjectConfig> config);

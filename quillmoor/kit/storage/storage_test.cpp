@@ -3,6 +3,7 @@
 #include "quillmoor/kit/storage/crypt_util.h"
 #include "quillmoor/kit/storage/file_util.h"
 #include "quillmoor/kit/storage/hashes.h"
+#include "quillmoor/kit/storage/json_utility_arrays.h"
 #include "quillmoor/kit/storage/serialized_data.h"
 #include "quillmoor/platform/engine/app.h"
 #include "testing/kit/packaged_config.h"
@@ -117,6 +118,11 @@ TEST(JsonExtensions, OnlyAWholeObjectOrArrayIsValid) {
   for (const auto* text : {"", " ", "7", "\"a\"", "{\"a\":}", "{} {}", "[1"}) {
     EXPECT_FALSE(JsonExtensions::IsValidJson(text)) << text;
   }
+}
+
+TEST(JsonUtilityArraysTest, AnArrayTravelsAsTheMemberItems) {
+  EXPECT_EQ(JsonUtilityArrays::ToJson<int>({1, 2}), R"({"Items":[1,2]})");
+  EXPECT_EQ(JsonUtilityArrays::FromJson<int>(JsonUtilityArrays::ToJson<int>({1, 2}, true)), (std::vector{1, 2}));
 }
 
 }  // namespace
