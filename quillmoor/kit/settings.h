@@ -80,6 +80,16 @@ struct Settings {
   std::string ScrambledRealNameCacheKey;
   std::string RealNameCacheKeyMask;
 
+  // Where a player is sent to read a confirmation mail: the page of the first provider whose name occurs in the
+  // address's domain, or else the search site, given without a trailing slash.
+  std::vector<std::pair<std::string, std::string>> WebMailPages{
+      {"qq", "https://mail.qq.com"},           {"163", "https://mail.163.com"},
+      {"gmail", "https://mail.google.com"},    {"126", "https://mail.126.com"},
+      {"sina", "https://mail.sina.com.cn"},    {"sohu", "https://mail.sohu.com"},
+      {"hotmail", "https://outlook.live.com"}, {"Outlook", "https://outlook.live.com"},
+  };
+  std::string WebSearchAddress = "https://www.baidu.com";
+
   // The port of the message broker, whose host the game gives to its messaging client.
   std::uint16_t BrokerPort = 1883;
 

@@ -34,12 +34,17 @@ std::string EncryptHandler::Decrypt(std::string_view text, std::string_view pass
 }
 
 std::string XorCrypt::Encrypt(std::string_view text, std::string_view password) {
+  return ToValidUtf8(Scramble(text, password));
+}
+
+std::string XorCrypt::Scramble(std::string_view bytes, std::string_view password) {
   if (password.empty()) throw Error(ErrorKind::InvalidArgument, "The scrambler's password is empty.");
   const auto mask = ToUtf16(password);
-  std::string bytes(text);
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] ^= static_cast<char>(mask[i % mask.size()] ^ (i % 15 * (i % 5)));
-  return ToValidUtf8(bytes);
+  std::string scrambled(bytes);
+  for (std::size_t i = 0; i < scrambled.size(); ++i) {
+    scrambled[i] ^= static_cast<char>(mask[i % mask.size()] ^ (i % 15 * (i % 5)));
+  }
+  return scrambled;
 }
 
 std::string CryptUtil::DecryptAES(std::string_view text, std::string_view password) {

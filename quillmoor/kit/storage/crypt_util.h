@@ -26,6 +26,9 @@ class XorCrypt {
  public:
   static std::string Encrypt(std::string_view text, std::string_view password);
   static std::string Decrypt(std::string_view text, std::string_view password) { return Encrypt(text, password); }
+
+  // The same on raw bytes, where it is always its own inverse.
+  static std::string Scramble(std::string_view bytes, std::string_view password);
 };
 
 class CryptUtil {

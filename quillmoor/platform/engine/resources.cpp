@@ -1,5 +1,7 @@
 #include "quillmoor/platform/engine/resources.h"
 
+#include <algorithm>
+
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/engine/app.h"
 
@@ -29,6 +31,18 @@ std::optional<std::string> Resources::Locate(std::string_view path, std::string_
 std::optional<std::string> Resources::Read(std::string_view path, std::string_view extension) {
   const auto file = Locate(path, extension);
   return file ? std::optional(ReadFileBytes(*file)) : std::nullopt;
+}
+
+std::vector<std::string> Resources::List(std::string_view folder) {
+  const std::filesystem::path root = App::Info().ContentPath;
+  std::vector<std::string> paths;
+  if (root.empty() || !IsInsideFolder(root / folder, root)) return paths;
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(root / folder, missing)) {
+    if (FileExists(entry)) paths.push_back(folder / entry.path().filename());
+  }
+  std::ranges::sort(paths);
+  return paths;
 }
 
 }  // namespace quillmoor

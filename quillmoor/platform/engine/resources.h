@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmoor {
 
@@ -16,6 +17,9 @@ class Resources {
 
   // The bytes of that file.
   static std::optional<std::string> Read(std::string_view path, std::string_view extension = {});
+
+  // The paths of the files directly in a folder, with their extensions, sorted.
+  static std::vector<std::string> List(std::string_view folder);
 };
 
 }  // namespace quillmoor
