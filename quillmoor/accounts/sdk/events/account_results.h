@@ -36,9 +36,13 @@ struct AccountFailResult {
 using AccountFailure = services::Failure<AccountFailResult>;
 using AccountGenericResult = services::Result<AccountSuccessResult, AccountFailure>;
 
+// The failure of a service call, with the code and message of its error body where it has one.
+AccountFailure ToAccountFailure(kit::UniversalSdkType sdkType, bool isRenew, const std::exception_ptr& error);
+
 // How a flow ended, for the window that began it.
 struct FlowResult {
   bool operator==(const FlowResult&) const = default;
+  std::string ToString() const;
 
   bool Ok = false;
   // Already translated. It may be empty.

@@ -1,12 +1,12 @@
 #include "quillmoor/accounts/sdk/events/guarded_raise.h"
 
 #include "quillmoor/platform/base/error.h"
-#include "quillmoor/platform/base/log.h"
+#include "quillmoor/services/libs/log_helper.h"
 
 namespace quillmoor::accounts::detail {
 
 void LogHandlerFailure(std::string_view name, const std::exception_ptr& error) {
-  LogError("{} Get Err:{}", name, Describe(error));
+  services::LogHelper::Instance().LogError(std::string(name) + " Get Err:" + Describe(error));
 }
 
 }  // namespace quillmoor::accounts::detail

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "quillmoor/accounts/sdk/localization/translations.h"
-#include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/error.h"
 
 namespace quillmoor::accounts {
@@ -18,11 +17,6 @@ ClientLanguage LanguageOrEnglish(std::string_view name) {
 }
 
 }  // namespace
-
-Localization& Localization::Instance() {
-  static AppStatic<Localization> instance;
-  return *instance;
-}
 
 ServerLanguage Localization::ClientLanguage2ServerLanguage(std::string_view clientLanguageString) {
   return ClientLanguage2ServerLanguage(LanguageOrEnglish(clientLanguageString));

@@ -8,6 +8,7 @@
 #include "quillmoor/platform/base/enum_names.h"
 #include "quillmoor/platform/base/event.h"
 #include "quillmoor/platform/base/mutex.h"
+#include "quillmoor/services/libs/singleton.h"
 
 // The texts that the accounts and real-name layers show: each is a key with a built-in Chinese text, which stands when
 // there is no translation. Any thread may look one up; the main thread injects and changes the language.
@@ -39,10 +40,8 @@ class ILocalization {
 using ILocalizationAccount = ILocalization;
 
 // Forwards to the injected adapter. Without one every lookup gives the caller's default.
-class Localization final : public ILocalizationAccount {
+class Localization final : public ILocalizationAccount, public services::Singleton<Localization> {
  public:
-  static Localization& Instance();
-
   // En for a text that is neither a member's name, in any letter case, nor a number.
   static ServerLanguage ClientLanguage2ServerLanguage(std::string_view clientLanguageString);
   static ServerLanguage ClientLanguage2ServerLanguage(ClientLanguage clientLanguage);

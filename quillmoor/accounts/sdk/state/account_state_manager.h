@@ -30,7 +30,7 @@ class AccountStateManager : public std::enable_shared_from_this<AccountStateMana
   // Throws an InvalidOperation error until one is set.
   static AccountStateManager& Instance();
   static bool HasInstance();
-  static void SetInstance(std::shared_ptr<AccountStateManager> instance);
+  static void SetInstance(std::shared_ptr<AccountStateManager> manager);
 
   // Puts a cached session's token on the requests; the player is not logged in until it is renewed.
   AccountStateManager(std::shared_ptr<services::QuillmoorServiceCore> core, std::shared_ptr<kit::GameConfig> config);

@@ -1,14 +1,8 @@
 #include "quillmoor/accounts/sdk/state/real_name_state_manager.h"
 
-#include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 
 namespace quillmoor::accounts {
-
-RealNameStateManager& RealNameStateManager::Instance() {
-  static AppStatic<RealNameStateManager> instance;
-  return *instance;
-}
 
 Stream<CheckCanPurchase> RealNameStateManager::CanPurchase(double price) const {
   if (const auto check = _canPurchaseFunc.Get()) return check(price);

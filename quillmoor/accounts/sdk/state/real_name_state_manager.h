@@ -4,6 +4,7 @@
 #include <string>
 
 #include "quillmoor/platform/async/stream.h"
+#include "quillmoor/services/libs/singleton.h"
 #include "quillmoor/services/results/result.h"
 
 namespace quillmoor::accounts {
@@ -26,14 +27,12 @@ struct CanPurchaseError {
 using CheckCanPurchase = services::Result<CanPurchaseResult, CanPurchaseError>;
 
 // How the game's purchase flow reaches the anti-addiction check without depending on it. Any thread may call it.
-class RealNameStateManager {
+class RealNameStateManager : public services::Singleton<RealNameStateManager> {
  public:
   // Prices are in hundredths of a yuan.
   using CanPurchaseFunc = std::function<Stream<CheckCanPurchase>(double price)>;
 
   static constexpr int kNoCheckInstalled = -1;
-
-  static RealNameStateManager& Instance();
 
   void SetCanPurchaseFunc(CanPurchaseFunc canPurchaseFunc) { _canPurchaseFunc.Set(std::move(canPurchaseFunc)); }
 

@@ -17,9 +17,12 @@ BOOST_DEFINE_ENUM_CLASS(LoginStatus, UnLogin, LoggedIn, Logining, RegisteSuccess
 enum class LoginPlaneType { PhoneOrEmail, EmailOnly };
 enum class RegisterPlaneType { Phone, Email };
 
+// Throws an InvalidData error when the reply has none.
+const UserProfile& ProfileOf(const LoginReply& reply);
+
 struct User {
   // A user who registered on this device counts as new, once; so these are for the main thread, after the account
-  // state exists. They throw an InvalidData error for a reply without a profile.
+  // state exists. They throw like `ProfileOf`.
   static User From(const LoginReply& loginReply);
   static User From(const UserProfile& userProfile, const std::optional<Player>& player,
                    const std::optional<accounts::LegacyGateway>& legacyGateway = {});

@@ -1,6 +1,5 @@
 #include "quillmoor/accounts/sdk/util/resources_helper.h"
 
-#include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/engine/resources.h"
 
 namespace quillmoor::accounts {
@@ -15,11 +14,6 @@ ui::Sprite ConcreteResources::LoadSprite(std::string_view resPath) const {
 
 std::optional<std::string> ConcreteResources::LoadText(std::string_view resPath) const {
   return Resources::Read(resPath);
-}
-
-ResourcesHelper& ResourcesHelper::Instance() {
-  static AppStatic<ResourcesHelper> instance;
-  return *instance;
 }
 
 ui::WindowTemplate ResourcesHelper::LoadTemplate(std::string_view resPath) const {

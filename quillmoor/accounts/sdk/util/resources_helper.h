@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "quillmoor/platform/ui/window_template.h"
+#include "quillmoor/services/libs/singleton.h"
 
 namespace quillmoor::accounts {
 
@@ -41,10 +42,8 @@ class ConcreteResources : public IResources {
 };
 
 // Forwards to the injected loader, and finds nothing without one.
-class ResourcesHelper final : public IResources {
+class ResourcesHelper final : public IResources, public services::Singleton<ResourcesHelper> {
  public:
-  static ResourcesHelper& Instance();
-
   void Inject(std::shared_ptr<IResources> resources) { _resources = std::move(resources); }
 
   ui::WindowTemplate LoadTemplate(std::string_view resPath) const override;

@@ -1,0 +1,207 @@
+#include "quillmoor/accounts/sdk/state/account_state_manager.h"
+
+#include "quillmoor/accounts/sdk/state/cache.h"
+#include "quillmoor/accounts/sdk/util/regex_util.h"
+#include "quillmoor/kit/agents/agent_hub.h"
+#include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/base/numbers.h"
+#include "quillmoor/platform/base/text.h"
+#include "quillmoor/services/core/service_core.h"
+
+namespace quillmoor::accounts {
+namespace {
+
+using kit::PasswordAuthAccountType;
+using kit::UniversalSdkType;
+
+constexpr Duration kRenewLimit = std::chrono::seconds(10);
+
+AppStatic<std::shared_ptr<AccountStateManager>> instance;
+
+std::string BaseUrlOf(const net::HttpClient& client) {
+  return client.BaseAddress() ? client.BaseAddress()->ToString() : "";
+}
+
+bool IsPasswordType(UniversalSdkType type) {
+  return type == UniversalSdkType::Phone || type == UniversalSdkType::Email;
+}
+
+bool Covers(PasswordAuthAccountType allowed, UniversalSdkType passwordType) {
+  const auto own = passwordType == UniversalSdkType::Phone ? PasswordAuthAccountType::Phone : PasswordAuthAccountType::Email;
+  return allowed == own || allowed == PasswordAuthAccountType::PhoneAndEmail;
+}
+
+bool HasGrant(const kit::GameConfig& config, std::string_view type) {
+  const auto& grants = config.Distro.GrantTypes;
+  return grants && std::ranges::any_of(*grants, [&](const auto& grant) { return grant && grant->Type == type; });
+}
+
+std::shared_ptr<kit::PasswordAuthGrantType> PasswordGrant(const kit::GameConfig& config) {
+  return kit::GrantTypesExtension::GetPasswordAuth(config.Distro.GrantTypes);
+}
+
+SdkLoginView LoginViewFor(const kit::GameConfig& config) {
+  SdkLoginView view;
+  const auto grant = PasswordGrant(config);
+  if (!grant) return view;
+  if (grant->AllowLogin == PasswordAuthAccountType::Email) view.LoginPlaneType = LoginPlaneType::EmailOnly;
+  if (grant->AllowRegister && Covers(grant->AllowRegister->AccountType, UniversalSdkType::Email)) {
+    view.RegisterPlaneType = RegisterPlaneType::Email;
+  }
+  view.Closable = !grant->ForceLogin;
+  return view;
+}
+
+void MarkBanned(User& user, const std::optional<services::ErrorDetails>& details) {
+  const auto number = [&](std::string_view key) {
+    return TryParseInteger<std::int64_t>(services::DetailOf(details, key).value_or(""));
+  };
+  user.Banned = true;
+  user.RemainingBanTime = number("timeLeft").value_or(-1);
+  user.Id = number("uid").value_or(user.Id);
+}
+
+}  // namespace
+
+APIsClient::APIsClient(const std::shared_ptr<services::QuillmoorServiceCore>& core)
+    : UserAuth(BaseUrlOf(*core->HttpClient()), core->HttpClient()), UserProfile(UserAuth.BaseUrl(), core->HttpClient()) {}
+
+AccountStateManager& AccountStateManager::Instance() {
+  if (!HasInstance()) throw Error(ErrorKind::InvalidOperation, "The accounts layer has not been bootstrapped.");
+  return **instance;
+}
+
+bool AccountStateManager::HasInstance() {
+  return *instance != nullptr;
+}
+
+void AccountStateManager::SetInstance(std::shared_ptr<AccountStateManager> manager) {
+  *instance = std::move(manager);
+}
+
+AccountStateManager::AccountStateManager(std::shared_ptr<services::QuillmoorServiceCore> core, std::shared_ptr<kit::GameConfig> config)
+    : Core(std::move(core)),
+      Config(std::move(config)),
+      Client(Core),
+      State{.UniqueId = Core->Context->UniqueId(), .View = LoginViewFor(*Config)} {
+  if (const auto cached = Cache::GetSdkStateCache(GameCache()); cached && cached->Session) {
+    State.Session = *cached->Session;
+    // A token that cannot be a header must not stop the app from starting.
+    if (cached->HasSession()) LogFailureOf([this] { Core->Context->SetToken(*State.Session.Token); });
+  }
+  LogInfo("AccountStateManager initialized");
+}
+
+services::SdkCache& AccountStateManager::GameCache() const {
+  return *Core->Cache;
+}
+
+void AccountStateManager::Login(UniversalSdkType loginBy, const LoginReply& reply) {
+  Login(reply, GrantInfo{.LoginBy = loginBy});
+}
+
+void AccountStateManager::Login(const LoginReply& reply, const GrantInfo& grantInfo) {
+  LogInfo("call AccountStateManager.Login reply.NativeUser is null: {}", reply.NativeUser ? "False" : "True");
+  if (!reply.Session || IsAbsentOrEmpty(reply.Session->Token)) {
+    throw Error(ErrorKind::InvalidData, "The reply holds no session.");
+  }
+  // All that can fail comes before the state changes.
+  auto session = Session::From(*reply.Session);
+  auto user = User::From(reply);
+  Core->Context->SetToken(*session.Token);
+
+  State.Status = LoginStatus::LoggedIn;
+  State.CurrentLoginType = session.LoginBy = grantInfo.LoginBy;
+  State.User = std::move(user);
+  State.Session = std::move(session);
+  // On a full disk the login still stands for this run.
+  LogFailureOf([this] { Cache::SaveSdkStateCache(GameCache(), {State.User, State.Session}); });
+}
+
+void AccountStateManager::Logout() {
+  ExternalLogout();
+  SdkEvents::OnLogoutAction(true);
+}
+
+void AccountStateManager::ExternalLogout() {
+  State.User = {};
+  State.Session = {};
+  State.Status = LoginStatus::UnLogin;
+  Core->Context->SetToken("");
+  LogFailureOf([this] { Cache::ClearSdkStateCache(GameCache()); });
+}
+
+Stream<bool> AccountStateManager::Renew() {
+  const auto cached = Cache::GetSdkStateCache(GameCache());
+  return cached && cached->HasSession() ? Renew(cached->Session->LoginBy) : Stream<bool>::Just(false);
+}
+
+Stream<bool> AccountStateManager::Renew(UniversalSdkType loginType) {
+  const auto cached = Cache::GetSdkStateCache(GameCache());
+  if (!cached || !cached->HasSession()) return Stream<bool>::Just(false);
+  const auto loginBy = cached->Session->LoginBy;
+  if (loginBy != loginType && !(IsPasswordType(loginBy) && IsPasswordType(loginType))) return Stream<bool>::Just(false);
+
+  const auto grantTypes = Config->GetAllGrantTypeKey().value_or(std::vector<UniversalSdkType>());
+  return Stream<LoginReply>::FromTask(Client.UserProfile.GetUserProfileAsync({grantTypes}))
+      .ObserveOnMainThread()
+      .Timeout(kRenewLimit)
+      .Map([self = shared_from_this(), loginType, token = State.Session.Token](const LoginReply& reply) {
+        if (self->State.Session.Token != token) throw Error(ErrorKind::Cancelled, "The session has ended meanwhile.");
+        self->AcceptRenewal(loginType, reply);
+        return true;
+      })
+      .Catch([self = shared_from_this()](std::exception_ptr error) {
+        self->ReportFailedRenewal(error);
+        return Stream<bool>::Just(false);
+      });
+}
+
+void AccountStateManager::AcceptRenewal(UniversalSdkType loginType, const LoginReply& reply) {
+  State.User = User::From(reply);
+  State.Status = LoginStatus::LoggedIn;
+  const auto renewed = AccountGenericResult::Ok({.SdkType = State.Session.LoginBy, .IsRenew = true});
+  SdkEvents::OnRenewResultAction(renewed);
+  SdkEvents::OnLoginResultAction(renewed);
+  State.CurrentLoginType = loginType;
+  kit::AgentHub::Instance().userInfo.SetUserId(std::to_string(reply.User->Id));
+}
+
+void AccountStateManager::ReportFailedRenewal(const std::exception_ptr& error) {
+  const auto* refused = ErrorAs<services::ApiException>(error);
+  if (!refused) {
+    LogError(Describe(error));
+  } else if (refused->Result().Error == static_cast<int>(LoginErrorCode::PlayerHasBeenBanned)) {
+    MarkBanned(State.User, refused->Result().Errordetails);
+  }
+  SdkEvents::OnRenewResultAction(AccountGenericResult::Err(ToAccountFailure(State.Session.LoginBy, true, error)));
+}
+
+bool AccountStateManager::AcceptLoginType(UniversalSdkType accountType) const {
+  if (!IsPasswordType(accountType)) return HasGrant(*Config, EnumName(accountType));
+  const auto grant = PasswordGrant(*Config);
+  return grant && Covers(grant->AllowLogin, accountType);
+}
+
+bool AccountStateManager::AcceptOneKeyLoginType(UniversalSdkType accountType) const {
+  const auto grant = PasswordGrant(*Config);
+  return AcceptLoginType(accountType) && grant && grant->EnableOneKeyLogin;
+}
+
+bool AccountStateManager::AcceptRegisterType(UniversalSdkType accountType) const {
+  if (!IsPasswordType(accountType)) return AcceptLoginType(accountType);
+  const auto grant = PasswordGrant(*Config);
+  return grant && grant->AllowRegister && Covers(grant->AllowRegister->AccountType, accountType);
+}
+
+bool AccountStateManager::OnlyLoginByOAuth() const {
+  return !HasGrant(*Config, kit::PasswordAuthGrantType::kType);
+}
+
+UniversalSdkType AccountStateManager::MatchAccountTypeByAccount(std::string_view account) {
+  if (RegexUtil::IsEmail(account)) return UniversalSdkType::Email;
+  return RegexUtil::IsValidNationalPhoneNumber(account) ? UniversalSdkType::Phone : UniversalSdkType::Unknown;
+}
+
+}  // namespace quillmoor::accounts

@@ -1,0 +1,103 @@
+#include "quillmoor/accounts/sdk/state/cache.h"
+
+#include <algorithm>
+
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/json/json.h"
+#include "quillmoor/services/libs/sdk_cache.h"
+
+namespace quillmoor::accounts {
+
+constexpr auto JsonFields(Tag<User>) {
+  return Fields(Field("Id", &User::Id), Field("CreatedAt", &User::CreatedAt), Field("AccountName", &User::AccountName),
+                Field("Email", &User::Email), Field("Phone", &User::Phone),
+                Field("IsEmailValidated", &User::IsEmailValidated), Field("GooglePlay", &User::GooglePlay),
+                Field("Apple", &User::Apple), Field("AppleGameCenter", &User::AppleGameCenter),
+                Field("NativeUserInfo", &User::NativeUserInfo), Field("LegacyGateway", &User::LegacyGateway),
+                Field("PlayerId", &User::PlayerId), Field("BetaAccess", &User::BetaAccess),
+                Field("Banned", &User::Banned), Field("RemainingBanTime", &User::RemainingBanTime),
+                Field("IsNewUser", &User::IsNewUser))
+      .WriteNulls();
+}
+
+constexpr auto JsonFields(Tag<Session>) {
+  return Fields(Field("Token", &Session::Token), Field("Expire", &Session::Expire), Field("LoginBy", &Session::LoginBy))
+      .WriteNulls();
+}
+
+constexpr auto JsonFields(Tag<SdkStateCache>) {
+  return Fields(Field("User", &SdkStateCache::User), Field("Session", &SdkStateCache::Session)).WriteNulls();
+}
+
+namespace {
+
+using services::SdkCache;
+
+constexpr std::string_view kStateTag = "SdkStateCache";
+constexpr std::string_view kNewUsersTag = "NEW_USER_IDS";
+
+std::string GuestIdCacheKey(const std::string& distroId) {
+  return "GUEST_ID#" + distroId;
+}
+
+// A damaged entry must not stand in the way of every later login.
+template <class T>
+std::optional<T> ReadOrDiscard(SdkCache& cache, std::string_view tag, std::string_view text) {
+  try {
+    if (auto value = json::Read<std::optional<T>>(text)) return value;
+  } catch (const Error& error) {
+    LogWarning("Discarding the unreadable entry {}: {}", tag, error.what());
+  }
+  if (!cache.GetString(tag).empty()) LogFailureOf([&] { cache.Delete(tag); });
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SdkStateCache> Cache::GetSdkStateCache(SdkCache& cache) {
+  return ReadOrDiscard<SdkStateCache>(cache, kStateTag, cache.GetProtected(kStateTag));
+}
+
+void Cache::SaveSdkStateCache(SdkCache& cache, const SdkStateCache& record) {
+  cache.SetProtected(kStateTag, json::WriteIndented(record));
+}
+
+void Cache::ClearSdkStateCache(SdkCache& cache) {
+  cache.Delete(kStateTag);
+}
+
+std::string Cache::GetGuestId(SdkCache& cache, const std::string& distroId) {
+  return cache.GetString(GuestIdCacheKey(distroId));
+}
+
+void Cache::SaveGuestId(SdkCache& cache, const std::string& distroId, const std::string& guestId) {
+  cache.SetString(GuestIdCacheKey(distroId), guestId);
+}
+
+void Cache::ClearGuestId(SdkCache& cache, const std::string& distroId) {
+  cache.Delete(GuestIdCacheKey(distroId));
+}
+
+std::optional<std::vector<std::string>> Cache::GetNewUsers(SdkCache& cache) {
+  return ReadOrDiscard<std::vector<std::string>>(cache, kNewUsersTag, cache.GetString(kNewUsersTag));
+}
+
+void Cache::SaveNewUser(SdkCache& cache, const std::string& userId) {
+  auto users = GetNewUsers(cache).value_or(std::vector<std::string>());
+  if (std::ranges::count(users, userId) > 0) return;
+  users.push_back(userId);
+  cache.SaveObject(kNewUsersTag, users);
+}
+
+bool Cache::RemoveUser(SdkCache& cache, const std::string& userId) {
+  auto users = GetNewUsers(cache);
+  if (!users || std::erase(*users, userId) == 0) return false;
+  cache.SaveObject(kNewUsersTag, *users);
+  return true;
+}
+
+void Cache::ClearNewUser(SdkCache& cache) {
+  cache.Delete(kNewUsersTag);
+}
+
+}  // namespace quillmoor::accounts
