@@ -58,8 +58,8 @@ class EventTable {
     const auto entry = _entries.find(key);
     if (entry == _entries.end()) return {};
     if (*entry->second.Signature == signature) return entry->second.Listeners;
-    throw EventSystem::BroadcastException(
-        fmt::format(R"(Broadcasting message "{}" but listeners have a different signature than the broadcaster.)", key));
+    throw EventSystem::BroadcastException(fmt::format(
+        R"(Broadcasting message "{}" but listeners have a different signature than the broadcaster.)", key));
   }
 
  private:

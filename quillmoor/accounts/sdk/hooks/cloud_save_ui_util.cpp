@@ -18,7 +18,8 @@ int WholeSeconds(float time) {
   return static_cast<int>(time);
 }
 
-Task<> CountDown(float remaining, Weak<ui::Button> button, Weak<ui::Label> ownText, ui::Sprite ready, ui::Sprite waiting) {
+Task<> CountDown(float remaining, Weak<ui::Button> button, Weak<ui::Label> ownText, ui::Sprite ready,
+                 ui::Sprite waiting) {
   ShowButtonState(*button, false, waiting);
   const bool usesCaption = !ownText;
   const Weak<ui::Label> text = usesCaption ? button->Object().GetComponentInChildren<ui::Label>() : ownText.Get();
@@ -99,8 +100,10 @@ void CloudSaveUiUtil::AddLocalize(ui::Label& text, const std::string& term) {
   AddLocalizeAction().Raise(text, term);
 }
 
-void CloudSaveUiUtil::ShowIntervalBtnText(float seconds, ui::Button& sendSmsCodeBtn, ui::Label* showIntervalText, ui::Sprite showSendSmsSprite, ui::Sprite hideSendSmsSprite) {
-  CountDown(seconds, &sendSmsCodeBtn, showIntervalText, std::move(showSendSmsSprite), std::move(hideSendSmsSprite)).Forget();
+void CloudSaveUiUtil::ShowIntervalBtnText(float seconds, ui::Button& sendSmsCodeBtn, ui::Label* showIntervalText,
+                                          ui::Sprite showSendSmsSprite, ui::Sprite hideSendSmsSprite) {
+  CountDown(seconds, &sendSmsCodeBtn, showIntervalText, std::move(showSendSmsSprite), std::move(hideSendSmsSprite))
+      .Forget();
 }
 
 }  // namespace quillmoor::accounts

@@ -23,23 +23,29 @@ void CommonUiUtil::HideLoadingWindow(const UiParent& parent) {
   RaiseGuarded("HideLoadingWindow", HideLoadingAction(), parent);
 }
 
-auto CommonUiUtil::ShowDialogAction() -> Event<const UiParent&, Text, Text, const UiCallback&, const UiCallback&, DialogOption>& {
+auto CommonUiUtil::ShowDialogAction()
+    -> Event<const UiParent&, Text, Text, const UiCallback&, const UiCallback&, DialogOption>& {
   return StaticEventOf<ShowDialogAction>();
 }
 
-void CommonUiUtil::ShowDialogWindow(const UiParent& parent, Text title, Text content, const UiCallback& onConfirm, const UiCallback& onCancel, DialogOption hideConfirmOrCancel) {
-  RaiseGuarded("ShowDialogAction", ShowDialogAction(), parent, title, content, onConfirm, onCancel, hideConfirmOrCancel);
+void CommonUiUtil::ShowDialogWindow(const UiParent& parent, Text title, Text content, const UiCallback& onConfirm,
+                                    const UiCallback& onCancel, DialogOption hideConfirmOrCancel) {
+  RaiseGuarded("ShowDialogAction", ShowDialogAction(), parent, title, content, onConfirm, onCancel,
+               hideConfirmOrCancel);
 }
 
-void CommonUiUtil::ShowDialogWindow(const UiParent& parent, Text title, Text content, const DialogButton& confirm, const DialogButton& cancel, DialogOption hideConfirmOrCancel) {
+void CommonUiUtil::ShowDialogWindow(const UiParent& parent, Text title, Text content, const DialogButton& confirm,
+                                    const DialogButton& cancel, DialogOption hideConfirmOrCancel) {
   ShowDialogWindow(parent, title, content, confirm.OnClick, cancel.OnClick, hideConfirmOrCancel);
 }
 
-auto CommonUiUtil::ShowNewDialogAction() -> Event<const UiParent&, Text, Text, const DialogButton&, const DialogButton&>& {
+auto CommonUiUtil::ShowNewDialogAction()
+    -> Event<const UiParent&, Text, Text, const DialogButton&, const DialogButton&>& {
   return StaticEventOf<ShowNewDialogAction>();
 }
 
-void CommonUiUtil::ShowDialogWindow(const UiParent& parent, Text title, Text content, const DialogButton& confirm, const DialogButton& cancel) {
+void CommonUiUtil::ShowDialogWindow(const UiParent& parent, Text title, Text content, const DialogButton& confirm,
+                                    const DialogButton& cancel) {
   RaiseGuarded("ShowNewDialogWindow", ShowNewDialogAction(), parent, title, content, confirm, cancel);
 }
 

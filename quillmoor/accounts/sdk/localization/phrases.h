@@ -13,7 +13,8 @@ inline constexpr Phrase kNotLoggedIn{"cloudsave/not_login", "您尚未登录，�
 inline constexpr Phrase kNotRegistered{"cloudsave/not_fount_account", "该账号未注册，请注册后重新登录"};
 inline constexpr Phrase kWrongPassword{"cloudsave/password_err", "账号或密码错误"};
 inline constexpr Phrase kWrongCode{"cloudsave/verify_sms_fail_retry", "验证码错误，请重新获取验证码"};
-inline constexpr Phrase kPasswordHasBlank{"cloudsave/password_cannot_contain_blank", "密码格式错误，请确保密码中不含空格"};
+inline constexpr Phrase kPasswordHasBlank{"cloudsave/password_cannot_contain_blank",
+                                          "密码格式错误，请确保密码中不含空格"};
 inline constexpr Phrase kPasswordTooLong{"cloudsave/pass_long", "密码长度过长，不能超过32位"};
 inline constexpr Phrase kEmailSent{"cloudsave/email_sent", "已发送邮件到绑定的邮箱，请在邮箱中确认修改操作"};
 

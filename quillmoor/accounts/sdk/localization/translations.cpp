@@ -3,6 +3,7 @@
 #include <map>
 
 #include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/mutex.h"
 #include "quillmoor/platform/base/text.h"

@@ -13,19 +13,30 @@ constexpr auto JsonFields(Tag<GatewayException>) {
 std::string LoginErrorCodeExtension::Localize(LoginErrorCode code) {
   using enum LoginErrorCode;
   switch (code) {
-    case UserNotExists: return Localized(phrases::kNotRegistered);
+    case UserNotExists:
+      return Localized(phrases::kNotRegistered);
     case InvalidArgument:
-    case Unauthenticated: return Localized(phrases::kWrongPassword);
+    case Unauthenticated:
+      return Localized(phrases::kWrongPassword);
     case PNVSLoginThrottled:
-    case LoginAttemptThrottled: return Localized(LegacyErrCode::Operate_too_often);
-    case PlayerHasBeenBanned: return Localized(LegacyErrCode::Account_forbidden);
-    case NetworkUnavailable: return Localized(LegacyErrCode::ConnectError);
-    case PlayerBetaAccessNotAvailable: return "该账号无测试资格";
-    case PlayerBetaAccessExpired: return "测试已结束";
-    case PlayerBetaAccessNotStarted: return "游戏暂未开启";
-    case CloseServices: return "服务已停止";
-    case InternalError: return Localized(LegacyErrCode::Net_err_try_again);
-    default: return Localized(LegacyErrCode::Unknow_error);
+    case LoginAttemptThrottled:
+      return Localized(LegacyErrCode::Operate_too_often);
+    case PlayerHasBeenBanned:
+      return Localized(LegacyErrCode::Account_forbidden);
+    case NetworkUnavailable:
+      return Localized(LegacyErrCode::ConnectError);
+    case PlayerBetaAccessNotAvailable:
+      return "该账号无测试资格";
+    case PlayerBetaAccessExpired:
+      return "测试已结束";
+    case PlayerBetaAccessNotStarted:
+      return "游戏暂未开启";
+    case CloseServices:
+      return "服务已停止";
+    case InternalError:
+      return Localized(LegacyErrCode::Net_err_try_again);
+    default:
+      return Localized(LegacyErrCode::Unknow_error);
   }
 }
 

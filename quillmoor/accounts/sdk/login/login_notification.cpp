@@ -43,9 +43,10 @@ Task<> Reactivate(std::optional<std::string> token) {
 }
 
 FlowResult OfferReactivation(const LoginFailure& failure) {
-  const auto content = Localized("account/account_deactivating_content",
-                                 "该账号处于注销确认期，账号数据将在一段时间后被删除，您是否想要撤销注销申请并重新激活您的账户进行登录？\n\n"
-                                 "注：自您提交注销申请之日起15天为注销确认期");
+  const auto content = Localized(
+      "account/account_deactivating_content",
+      "该账号处于注销确认期，账号数据将在一段时间后被删除，您是否想要撤销注销申请并重新激活您的账户进行登录？\n\n"
+      "注：自您提交注销申请之日起15天为注销确认期");
   const DialogButton reactivate{
       Localized("account/account_deactivating_reactivate", "重新激活账号"),
       [token = DetailOf(failure.Details, "cancelDeactivationToken")] { Reactivate(token).Forget(); }};

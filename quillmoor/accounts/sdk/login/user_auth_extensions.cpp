@@ -1,5 +1,7 @@
 #include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 
+#include <algorithm>
+
 #include "quillmoor/accounts/sdk/localization/localization.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
 #include "quillmoor/kit/agents/agent_hub.h"
@@ -18,22 +20,28 @@ using services::DetailOf;
 using enum LoginErrorCode;
 
 constexpr std::pair<CommonErrorCodes, LoginErrorCode> kCommonCodes[] = {
-    {CommonErrorCodes::SUCCESS, UserNotExists},
-    {CommonErrorCodes::INVALID_INPUT, InvalidArgument},
-    {CommonErrorCodes::NOT_FOUND, UserNotExists},
-    {CommonErrorCodes::TEMPORARY_UNAVAILABLE, ServiceUnavailable},
-    {CommonErrorCodes::CLOSED, CloseServices},
-    {CommonErrorCodes::NETWORK_UNREACHABLE, NetworkUnavailable},
-    {CommonErrorCodes::NETWORK_TIMEOUT, Timeout},
-    {CommonErrorCodes::NETWORK_UNTRUSTED, NetworkUnavailable},
+    {CommonErrorCodes::SUCCESS, UserNotExists},        {CommonErrorCodes::INVALID_INPUT, InvalidArgument},
+    {CommonErrorCodes::NOT_FOUND, UserNotExists},      {CommonErrorCodes::TEMPORARY_UNAVAILABLE, ServiceUnavailable},
+    {CommonErrorCodes::CLOSED, CloseServices},         {CommonErrorCodes::NETWORK_UNREACHABLE, NetworkUnavailable},
+    {CommonErrorCodes::NETWORK_TIMEOUT, Timeout},      {CommonErrorCodes::NETWORK_UNTRUSTED, NetworkUnavailable},
     {CommonErrorCodes::INTERNAL_ERROR, InternalError},
 };
 
 // The service means by these numbers what we do.
 constexpr LoginErrorCode kSharedCodes[] = {
-    PNVSLoginThrottled, InvalidArgument, Unauthenticated, PlayerHasBeenBanned, LoginAttemptThrottled,
-    PlayerBetaAccessNotAvailable, PlayerBetaAccessExpired, PlayerBetaAccessNotStarted, CloseServices,
-    DistroLoginNotAllowed, DistroNewPlayerNotAllowed, AccountDeactivating, InternalError,
+    PNVSLoginThrottled,
+    InvalidArgument,
+    Unauthenticated,
+    PlayerHasBeenBanned,
+    LoginAttemptThrottled,
+    PlayerBetaAccessNotAvailable,
+    PlayerBetaAccessExpired,
+    PlayerBetaAccessNotStarted,
+    CloseServices,
+    DistroLoginNotAllowed,
+    DistroNewPlayerNotAllowed,
+    AccountDeactivating,
+    InternalError,
 };
 
 LoginErrorCode CodeOf(const services::ErrorResponse& response) {
@@ -103,9 +111,11 @@ Stream<LoginResult> UserAuthExtensions::LoginByPassword(const UserAuthClient& cl
                                                         std::string account, std::string password) {
   const auto& accounts = AccountStateManager::Instance();
   if (!accounts.AcceptLoginType(type) && !accounts.OnlyLoginByOAuth()) {
-    return Refuse({.Error = InvalidArgument, .Description = Localized("cloudsave/config_not_support_loginType", "暂时不支持此账号类型进行登录")});
+    return Refuse({.Error = InvalidArgument,
+                   .Description = Localized("cloudsave/config_not_support_loginType", "暂时不支持此账号类型进行登录")});
   }
-  if (!Device::IsOnline()) return Refuse({.Error = NetworkUnavailable, .Description = Localized(LegacyErrCode::ConnectError)});
+  if (!Device::IsOnline())
+    return Refuse({.Error = NetworkUnavailable, .Description = Localized(LegacyErrCode::ConnectError)});
   const LoginArgs args{.LoginType = type, .Account = std::move(account), .Password = std::move(password)};
   return SetupAgentHubUserInfoAndCatchApiException(client.LoginAsync(args), type);
 }

@@ -139,7 +139,8 @@ Task<FlowResult> ChangePassword(const std::string& account, const std::string& n
   return Toast(Controller::BaseChangePassword(account, newPassword, code));
 }
 
-Task<FlowResult> BindPhone(const std::string& phone, const std::string& password, const std::string& code, bool thenLogOut) {
+Task<FlowResult> BindPhone(const std::string& phone, const std::string& password, const std::string& code,
+                           bool thenLogOut) {
   if (!RegexUtil::IsValidNationalPhoneNumber(phone)) return Refuse(kBadPhone);
   return Toast(PasswordAuthService::EmailAccountBindPhone(phone, password, code, thenLogOut, thenLogOut));
 }
@@ -199,11 +200,13 @@ Task<FlowResult> AccountSdkController::EmailOrPhoneLogin(std::string account, st
 Task<FlowResult> AccountSdkController::DefaultLogin() {
   auto account = Accounts().GameCache().LastLoginSuccessAccount();
   auto password = Accounts().GameCache().LastLoginSuccessPassword();
-  if (account.empty() || password.empty()) return Refuse(Localized("cloudsave/no_cache_data", "默认登录失败：没有缓存数据"));
+  if (account.empty() || password.empty())
+    return Refuse(Localized("cloudsave/no_cache_data", "默认登录失败：没有缓存数据"));
   return Toast(BaseLogin(std::move(account), std::move(password), true));
 }
 
-Task<FlowResult> AccountSdkController::BaseLogin(std::string account, std::string password, bool needSetChangeSvrMaxCount) {
+Task<FlowResult> AccountSdkController::BaseLogin(std::string account, std::string password,
+                                                 bool needSetChangeSvrMaxCount) {
   if (IsFrozen(LoginTag, LoginParent())) {
     SdkEvents::OnLoginResultAction(LocalFailure(account, "FrequentClick"));
     co_return {false, Localized(kTooOften)};
@@ -245,7 +248,8 @@ void AccountSdkController::ListenForAgentLogout() {
   OnNextAgentLogout(&AccountStateManager::Logout);
 }
 
-Task<FlowResult> AccountSdkController::CommonRegiste(std::string account, std::string code, std::string password, std::string confirmPassword) {
+Task<FlowResult> AccountSdkController::CommonRegiste(std::string account, std::string code, std::string password,
+                                                     std::string confirmPassword) {
   if (RegexUtil::IsEmail(account)) return EmailRegiste(account, code, password, confirmPassword);
   if (RegexUtil::IsChinaPhoneNumber(account) || RegexUtil::IsValidNationalPhoneNumber(account)) {
     return PhoneRegiste(account, code, password, confirmPassword);
@@ -253,7 +257,8 @@ Task<FlowResult> AccountSdkController::CommonRegiste(std::string account, std::s
   return ChannelUidRegiste();
 }
 
-Task<FlowResult> AccountSdkController::EmailRegiste(std::string email, std::string code, std::string password, std::string confirmPassword) {
+Task<FlowResult> AccountSdkController::EmailRegiste(std::string email, std::string code, std::string password,
+                                                    std::string confirmPassword) {
   const bool emailOk = RegexUtil::IsEmail(email);
   auto message = Localized(kBadEmail);
   if (emailOk && RegexUtil::ValidatePassword(password, message)) {
@@ -265,7 +270,8 @@ Task<FlowResult> AccountSdkController::EmailRegiste(std::string email, std::stri
   return Refuse(message);
 }
 
-Task<FlowResult> AccountSdkController::PhoneRegiste(std::string phone, std::string code, std::string password, std::string confirmPassword) {
+Task<FlowResult> AccountSdkController::PhoneRegiste(std::string phone, std::string code, std::string password,
+                                                    std::string confirmPassword) {
   std::string accountMessage;
   std::string passwordMessage;
   const bool accountOk = CheckAccountValid(phone, accountMessage) != kit::LoginType::Unknown;
@@ -278,7 +284,8 @@ Task<FlowResult> AccountSdkController::PhoneRegiste(std::string phone, std::stri
   return Toast(BaseRegeiste(phone, code, password, confirmPassword));
 }
 
-Task<FlowResult> AccountSdkController::BaseRegeiste(std::string account, std::string code, std::string password, std::string confirmPassword) {
+Task<FlowResult> AccountSdkController::BaseRegeiste(std::string account, std::string code, std::string password,
+                                                    std::string confirmPassword) {
   if (password != confirmPassword) {
     CloudSaveUiUtil::OnPasswordDiffAction();
     SdkEvents::OnSignUpResultAction(LocalFailure(account, "PasswordDifferent"));
@@ -319,26 +326,31 @@ Task<FlowResult> AccountSdkController::VerifySmsCode(std::string phoneNumber, st
   return Toast(PasswordAuthService::VerifySmsCode(std::move(phoneNumber), std::move(smsCode)));
 }
 
-Task<FlowResult> AccountSdkController::CommonChangePassword(std::string account, std::string newPassword, std::string confirmPassword, std::string code) {
+Task<FlowResult> AccountSdkController::CommonChangePassword(std::string account, std::string newPassword,
+                                                            std::string confirmPassword, std::string code) {
   const auto type = AccountStateManager::MatchAccountTypeByAccount(account);
   if (type == UniversalSdkType::Unknown || !Accounts().AcceptLoginType(type)) return Refuse(kBadAccount);
   return type == UniversalSdkType::Email ? EmailChangePassword(account, newPassword, confirmPassword)
                                          : PhoneChangePassword(account, newPassword, confirmPassword, code);
 }
 
-Task<FlowResult> AccountSdkController::EmailChangePassword(std::string account, std::string newPassword, std::string confirmPassword) {
+Task<FlowResult> AccountSdkController::EmailChangePassword(std::string account, std::string newPassword,
+                                                           std::string confirmPassword) {
   if (!RegexUtil::IsEmail(account)) return Refuse(kBadEmail);
   return ChangePassword(account, newPassword, confirmPassword, "");
 }
 
-Task<FlowResult> AccountSdkController::PhoneChangePassword(std::string account, std::string newPassword, std::string confirmPassword, std::string code) {
+Task<FlowResult> AccountSdkController::PhoneChangePassword(std::string account, std::string newPassword,
+                                                           std::string confirmPassword, std::string code) {
   if (!RegexUtil::IsValidNationalPhoneNumber(account)) return Refuse(kBadPhone);
   if (!RegexUtil::IsSixNumber(code)) return Refuse(kBadCode);
   return ChangePassword(account, newPassword, confirmPassword, code);
 }
 
-Task<FlowResult> AccountSdkController::BaseChangePassword(std::string account, std::string newPassword, std::string code) {
-  if (IsFrozen(ClickForgetPasswordTag, AccountParent())) return CompletedTask<FlowResult>({false, Localized(kTooOften)});
+Task<FlowResult> AccountSdkController::BaseChangePassword(std::string account, std::string newPassword,
+                                                          std::string code) {
+  if (IsFrozen(ClickForgetPasswordTag, AccountParent()))
+    return CompletedTask<FlowResult>({false, Localized(kTooOften)});
   return WhileLoading(LoginParent(), kResetSeconds, [=] {
     const auto type = AccountStateManager::MatchAccountTypeByAccount(account);
     if (type == UniversalSdkType::Phone) return PasswordAuthService::ResetPasswordByPhone(account, newPassword, code);
@@ -347,7 +359,8 @@ Task<FlowResult> AccountSdkController::BaseChangePassword(std::string account, s
   });
 }
 
-Task<FlowResult> AccountSdkController::EmailAccountBindPhone(std::string phone, std::string password, std::string code) {
+Task<FlowResult> AccountSdkController::EmailAccountBindPhone(std::string phone, std::string password,
+                                                             std::string code) {
   return BindPhone(phone, password, code, true);
 }
 
@@ -355,21 +368,24 @@ Task<FlowResult> AccountSdkController::AccountBindPhone(std::string phone, std::
   return BindPhone(phone, password, code, false);
 }
 
-Task<FlowResult> AccountSdkController::CommonChangeAccount(std::string newAccount, std::string password, std::string code, std::string /*confirmNewAccount*/) {
+Task<FlowResult> AccountSdkController::CommonChangeAccount(std::string newAccount, std::string password,
+                                                           std::string code, std::string /*confirmNewAccount*/) {
   if (!Accounts().HasLoggedIn()) return Refuse(phrases::kNotLoggedIn);
   return Accounts().State.View.LoginPlaneType == LoginPlaneType::EmailOnly
              ? EmailChangeAccount(newAccount, password, code)
              : PhoneChangeAccount(newAccount, password, code);
 }
 
-Task<FlowResult> AccountSdkController::EmailChangeAccount(std::string newAccount, std::string password, std::string code) {
+Task<FlowResult> AccountSdkController::EmailChangeAccount(std::string newAccount, std::string password,
+                                                          std::string code) {
   if (newAccount == Accounts().State.User.Email || !RegexUtil::IsEmail(newAccount)) {
     return Refuse(Localized("cloudsave/email_already_in_use", "邮箱已被使用"));
   }
   return ChangeAccount(newAccount, password, code);
 }
 
-Task<FlowResult> AccountSdkController::PhoneChangeAccount(std::string newAccount, std::string password, std::string code) {
+Task<FlowResult> AccountSdkController::PhoneChangeAccount(std::string newAccount, std::string password,
+                                                          std::string code) {
   if (!RegexUtil::IsValidNationalPhoneNumber(newAccount)) return Refuse(kBadPhone);
   if (newAccount == Accounts().State.User.Phone) {
     return Refuse(Localized("cloudsave/change_phonenumber_different", "请修改不同的手机号"));
@@ -377,7 +393,8 @@ Task<FlowResult> AccountSdkController::PhoneChangeAccount(std::string newAccount
   return ChangeAccount(newAccount, password, code);
 }
 
-Task<FlowResult> AccountSdkController::BaseChangeAccount(std::string newAccount, std::string password, std::string code) {
+Task<FlowResult> AccountSdkController::BaseChangeAccount(std::string newAccount, std::string password,
+                                                         std::string code) {
   return PasswordAuthService::BaseChangeAccount(std::move(newAccount), std::move(password), std::move(code));
 }
 

@@ -40,8 +40,10 @@ constexpr Phrase kChangeFailed{"cloudsave/change_account_fail", "修改账户失
 constexpr Phrase kBindFailed{"cloudsave/bind_phone_fail", "绑定手机号失败"};
 constexpr Phrase kPhoneTaken{"cloudsave/phone_already_in_use", "该手机号被占用，请更换手机号"};
 
-constexpr Refusal kAlreadyRegistered{RegisterErrorCode::UserAlreadyExists, {"cloudsave/email_registed", "该账号已经被注册了"}};
-constexpr Refusal kServerError{RegisterErrorCode::UnExpectError, {"cloudsave/server_error", "无法连接到服务器，请稍后重试"}};
+constexpr Refusal kAlreadyRegistered{RegisterErrorCode::UserAlreadyExists,
+                                     {"cloudsave/email_registed", "该账号已经被注册了"}};
+constexpr Refusal kServerError{RegisterErrorCode::UnExpectError,
+                               {"cloudsave/server_error", "无法连接到服务器，请稍后重试"}};
 constexpr Refusal kEmailRegisterRefusals[] = {kAlreadyRegistered, kServerError};
 constexpr Refusal kPhoneRegisterRefusals[] = {
     kAlreadyRegistered,
@@ -50,10 +52,12 @@ constexpr Refusal kPhoneRegisterRefusals[] = {
 };
 
 using Reset = ResetPasswordErrCode;
-constexpr Refusal kNothingToReset{Reset::UserNotExists, {"cloudsave/account_not_registe_try_after_registe", "该账号未注册，请注册后重试"}};
+constexpr Refusal kNothingToReset{Reset::UserNotExists,
+                                  {"cloudsave/account_not_registe_try_after_registe", "该账号未注册，请注册后重试"}};
 constexpr Refusal kEmailResetRefusals[] = {
     kNothingToReset,
-    {Reset::InvalidArgument, {"cloudsave/email_sent_fail_unreachable", "重置密码失败：系统邮件无法送达到该邮箱，请联系客服人员"}},
+    {Reset::InvalidArgument,
+     {"cloudsave/email_sent_fail_unreachable", "重置密码失败：系统邮件无法送达到该邮箱，请联系客服人员"}},
 };
 constexpr Refusal kPhoneResetRefusals[] = {
     kNothingToReset,
@@ -68,7 +72,9 @@ constexpr Refusal kBindRefusals[] = {
     {Update::InvalidAccountType, {"cloudsave/invalid_account_type", "无效的账号类型"}, Refusal::Prefixed},
     {Update::VerificationCodeNotValid, phrases::kWrongCode},
     {Update::ValidateFailedPasswordNotCorrect, phrases::kWrongPassword, Refusal::Prefixed},
-    {Update::ValidateFailedEmailAlreadyValidated, {"cloudsave/email_already_in_use", "该邮箱账户已被绑定"}, Refusal::Prefixed},
+    {Update::ValidateFailedEmailAlreadyValidated,
+     {"cloudsave/email_already_in_use", "该邮箱账户已被绑定"},
+     Refusal::Prefixed},
     {Update::ValidateFailedAlreadySet, {kPhoneTaken.Key, "该手机号被占用,请更换手机号"}, Refusal::Prefixed},
     {Update::ValidateFailedAccountAlreadyTaken, kPhoneTaken},
 };
@@ -139,7 +145,8 @@ void RecordRegistration(const std::optional<std::string>& account, AccountSucces
   Accounts().State.Status = status;
 }
 
-FlowResult FailedRegistration(UniversalSdkType type, const std::exception_ptr& error, std::span<const Refusal> refusals) {
+FlowResult FailedRegistration(UniversalSdkType type, const std::exception_ptr& error,
+                              std::span<const Refusal> refusals) {
   LogException(error);
   SdkEvents::OnSignUpResultAction(AccountGenericResult::Err(ToAccountFailure(type, false, error)));
   return Failed(error, kRegisterFailed, refusals);
@@ -228,7 +235,8 @@ Task<FlowResult> PasswordAuthService::RegisterByEmail(std::string email, std::st
   try {
     co_await OnMainThread(Accounts().Client.UserAuth.RegisterByEmailAsync({email, std::move(password)}));
     RecordRegistration(email, {UniversalSdkType::Email}, LoginStatus::UnLogin);
-    const auto notice = Localized("cloudsave/confirm_email_registe", "验证邮件已发送到邮箱：{0}，请在1h内点击邮件中的链接完成注册");
+    const auto notice =
+        Localized("cloudsave/confirm_email_registe", "验证邮件已发送到邮箱：{0}，请在1h内点击邮件中的链接完成注册");
     co_return Announce(Instance().ShowLoadingTransformParent, Substitute(notice, email), OpenMailbox(email));
   } catch (...) {
     co_return FailedRegistration(UniversalSdkType::Email, std::current_exception(), kEmailRegisterRefusals);
@@ -276,12 +284,14 @@ Task<FlowResult> PasswordAuthService::ResetPasswordByEmail(std::string account, 
   }
 }
 
-Task<FlowResult> PasswordAuthService::ResetPasswordByPhone(std::string account, std::string newPassword, std::string smsCode) {
+Task<FlowResult> PasswordAuthService::ResetPasswordByPhone(std::string account, std::string newPassword,
+                                                           std::string smsCode) {
   LogInfo("BaseChangePassword");
   try {
     co_await OnMainThread(Accounts().Client.UserAuth.ResetPasswordByPhoneAsync({account, newPassword, smsCode}));
     LogInfo("BaseChangePassword result true");
-    co_return Announce(Instance().ShowLoadingCloudSaveParent, Localized("cloudsave/change_password_success", "密码修改成功"));
+    co_return Announce(Instance().ShowLoadingCloudSaveParent,
+                       Localized("cloudsave/change_password_success", "密码修改成功"));
   } catch (...) {
     const auto error = std::current_exception();
     if (ErrorAs<ApiException>(error)) LogInfo("BaseChangePassword result false");
@@ -290,7 +300,8 @@ Task<FlowResult> PasswordAuthService::ResetPasswordByPhone(std::string account, 
   }
 }
 
-Task<FlowResult> PasswordAuthService::BaseChangeAccount(std::string newAccount, std::string password, std::string code) {
+Task<FlowResult> PasswordAuthService::BaseChangeAccount(std::string newAccount, std::string password,
+                                                        std::string code) {
   LogInfo("BaseChangeAccount");
   if (!Accounts().HasLoggedIn()) co_return {false, Localized(phrases::kNotLoggedIn)};
   const auto type = AccountStateManager::MatchAccountTypeByAccount(newAccount);
@@ -299,7 +310,8 @@ Task<FlowResult> PasswordAuthService::BaseChangeAccount(std::string newAccount, 
   if (type == UniversalSdkType::Email) update.Email = newAccount;
   try {
     co_await OnMainThread(UpdateAuthInfo(update, password, code));
-    co_return Announce(Instance().ShowLoadingCloudSaveParent, Localized("cloudsave/change_account_success", "账户修改成功"), Logout);
+    co_return Announce(Instance().ShowLoadingCloudSaveParent,
+                       Localized("cloudsave/change_account_success", "账户修改成功"), Logout);
   } catch (...) {
     co_return FailedAccountChange(type, std::current_exception());
   }

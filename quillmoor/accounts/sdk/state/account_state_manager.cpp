@@ -1,5 +1,7 @@
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
 
+#include <algorithm>
+
 #include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/accounts/sdk/util/regex_util.h"
 #include "quillmoor/kit/agents/agent_hub.h"
@@ -28,7 +30,8 @@ bool IsPasswordType(UniversalSdkType type) {
 }
 
 bool Covers(PasswordAuthAccountType allowed, UniversalSdkType passwordType) {
-  const auto own = passwordType == UniversalSdkType::Phone ? PasswordAuthAccountType::Phone : PasswordAuthAccountType::Email;
+  const auto own =
+      passwordType == UniversalSdkType::Phone ? PasswordAuthAccountType::Phone : PasswordAuthAccountType::Email;
   return allowed == own || allowed == PasswordAuthAccountType::PhoneAndEmail;
 }
 
@@ -65,7 +68,8 @@ void MarkBanned(User& user, const std::optional<services::ErrorDetails>& details
 }  // namespace
 
 APIsClient::APIsClient(const std::shared_ptr<services::QuillmoorServiceCore>& core)
-    : UserAuth(BaseUrlOf(*core->HttpClient()), core->HttpClient()), UserProfile(UserAuth.BaseUrl(), core->HttpClient()) {}
+    : UserAuth(BaseUrlOf(*core->HttpClient()), core->HttpClient()),
+      UserProfile(UserAuth.BaseUrl(), core->HttpClient()) {}
 
 AccountStateManager& AccountStateManager::Instance() {
   if (!HasInstance()) throw Error(ErrorKind::InvalidOperation, "The accounts layer has not been bootstrapped.");
@@ -80,7 +84,8 @@ void AccountStateManager::SetInstance(std::shared_ptr<AccountStateManager> manag
   *instance = std::move(manager);
 }
 
-AccountStateManager::AccountStateManager(std::shared_ptr<services::QuillmoorServiceCore> core, std::shared_ptr<kit::GameConfig> config)
+AccountStateManager::AccountStateManager(std::shared_ptr<services::QuillmoorServiceCore> core,
+                                         std::shared_ptr<kit::GameConfig> config)
     : Core(std::move(core)),
       Config(std::move(config)),
       Client(Core),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/json/json.h"
 #include "quillmoor/services/libs/sdk_cache.h"

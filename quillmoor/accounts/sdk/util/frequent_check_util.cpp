@@ -4,6 +4,7 @@
 
 #include "quillmoor/platform/async/clock.h"
 #include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/services/libs/data_helper.h"
@@ -70,7 +71,8 @@ FrequentCheckUtil::Verdict FrequentCheckUtil::CheckFrequent(const std::string& t
   const auto& config = LimitOf(tag).Config;
   if (std::ssize(presses) > 2 * config.CacheCount) presses = TakeLast(presses, config.CacheCount);
 
-  const auto sizes = MapEach(Throttle(presses, config.ThrottleMillSeconds), [](const Times& each) { return std::ssize(each); });
+  const auto sizes =
+      MapEach(Throttle(presses, config.ThrottleMillSeconds), [](const Times& each) { return std::ssize(each); });
   LogInfo("{} throttleData is {}", tag, Join(MapEach(sizes, [](auto size) { return std::to_string(size); }), " "));
   const bool frozen = std::ranges::max(sizes) > config.CheckLockCount;
   if (frozen) {
@@ -116,7 +118,8 @@ std::vector<Times> FrequentCheckUtil::Throttle(const Times& dateTimes, int milli
   return clusters;
 }
 
-std::vector<std::vector<std::int64_t>> FrequentCheckUtil::Throttle(const std::vector<std::int64_t>& unixLongData, int millisecond) {
+std::vector<std::vector<std::int64_t>> FrequentCheckUtil::Throttle(const std::vector<std::int64_t>& unixLongData,
+                                                                   int millisecond) {
   const auto times = MapEach(unixLongData, [](auto seconds) { return Instant::FromUnixSeconds(seconds).UtcReading(); });
   return MapEach(Throttle(times, millisecond), [](const Times& cluster) {
     return MapEach(cluster, [](const DateTime& time) { return Instant(time, {}).ToUnixSeconds(); });

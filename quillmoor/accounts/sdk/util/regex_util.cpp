@@ -75,8 +75,7 @@ RegexUtil::PhoneParts RegexUtil::GetPhoneNumberAndPhoneCode(std::string_view nat
 }
 
 bool RegexUtil::IsEmail(std::string_view email) {
-  static const Regex kEmailRegex(
-      R"([\w\-.]+@(?:\[(?:[0-9]{1,3}\.){3}|(?:[\w\-]+\.)+)(?:[a-zA-Z]{2,4}|[0-9]{1,3})\]?)");
+  static const Regex kEmailRegex(R"([\w\-.]+@(?:\[(?:[0-9]{1,3}\.){3}|(?:[\w\-]+\.)+)(?:[a-zA-Z]{2,4}|[0-9]{1,3})\]?)");
   return kEmailRegex.MatchesWhole(email);
 }
 

@@ -19,7 +19,8 @@ std::string DESCrypt::Encrypt(Text cleartext, Text password, Text password2) con
 std::string DESCrypt::Decrypt(Text ciphertext, Text password, Text password2) const {
   if (ciphertext.empty()) return "";
   try {
-    const auto plain = crypto::DecryptDesCbc(FromBase64(ciphertext), DesBlockFromText(password), DesBlockFromText(password2));
+    const auto plain =
+        crypto::DecryptDesCbc(FromBase64(ciphertext), DesBlockFromText(password), DesBlockFromText(password2));
     return ToValidUtf8(WithoutBom(plain));
   } catch (const Error& error) {
     services::LogHelper::Instance().LogError(std::string("Decrypt err ") + error.what());
