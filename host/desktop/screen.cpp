@@ -9,6 +9,7 @@
 #include "host/desktop/sdl_painter.h"
 #include "quillmoor/platform/engine/engine.h"
 #include "quillmoor/platform/engine/keyboard.h"
+#include "quillmoor/platform/ui/image_loader.h"
 #include "quillmoor/platform/ui/input.h"
 
 namespace quillmoor::host {
@@ -99,6 +100,20 @@ Bitmap RenderScreen() {
 void SavePng(const Bitmap& picture, const std::string& path) {
   Bitmap topDown = picture.UpsideDown();
   if (IMG_SavePNG(SurfaceOver(topDown).get(), path.c_str()) != 0) ThrowSdlError("write " + path);
+}
+
+void UseDesktopImageDecoder() {
+  ui::ImageLoader::SetDecoder([](std::string_view bytes) {
+    // SDL sets its codecs up at first use, without a lock.
+    static Mutex oneAtATime;
+    const Lock lock(oneAtATime);
+    auto* const source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    const auto decoded = Own(IMG_Load_RW(source, SDL_TRUE), SDL_FreeSurface, "decode a picture");
+    Bitmap topDown(decoded->w, decoded->h);
+    SDL_SetSurfaceBlendMode(decoded.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(decoded.get(), nullptr, SurfaceOver(topDown).get(), nullptr);
+    return topDown.UpsideDown();
+  });
 }
 
 struct DesktopWindow::State {

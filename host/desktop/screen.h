@@ -24,6 +24,9 @@ Bitmap RenderScreen();
 // Throws an Io error when the file cannot be written.
 void SavePng(const Bitmap& picture, const std::string& path);
 
+// Has ui::ImageLoader decode what SDL can, for this run of the app.
+void UseDesktopImageDecoder();
+
 class DesktopWindow {
  public:
   static bool HasDisplay();

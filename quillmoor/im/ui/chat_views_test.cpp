@@ -1,0 +1,187 @@
+#include "host/desktop/screen.h"
+#include "quillmoor/im/ui/conversation_view_controller.h"
+#include "quillmoor/im/ui/message_cells.h"
+
+#include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/ui/image_loader.h"
+#include "quillmoor/platform/ui/window_template.h"
+#include "testing/im/chat_fixture.h"
+#include "testing/platform/widgets.h"
+
+namespace quillmoor::im {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kBlue{0, 0, 255, 255};
+
+class ChatViewsTest : public test::ChatFixture {
+ protected:
+  ChatViewsTest() {
+    host::UseDesktopFonts();
+    host::UseDesktopImageDecoder();
+    RegisterChatComponents();
+    _canvas = &ui::Instantiate(ui::ParseTemplate("Screen .canvas"));
+  }
+
+  ConversationViewController& Open() {
+    _window = &ui::Instantiate("Chat/Conversation", _canvas);
+    ui::RectOf(*_window).SizeDelta.x = 472;
+    View().SetConversation(Client, Messages().GetConversation(kWithFriend));
+    return View();
+  }
+
+  void AwaitShown(std::size_t count) {
+    RunUntil([&] { return View().Messages().size() == count; });
+  }
+
+  ConversationViewController& View() { return ui::Find<ConversationViewController>(*_window, "Messages"); }
+  ui::RecyclingList& List() { return ui::Find<ui::RecyclingList>(*_window, "Messages"); }
+  std::string TextAt(int row) { return test::TextOf(*List().CellAt(row)); }
+
+  // Serves a picture of one colour, and gives its address.
+  std::string Publish(const std::string& path, Pixel color) {
+    host::SavePng(Bitmap(2, 2, color), Folder / "picture.png");
+    Server.Get(path, [bytes = ReadFileBytes(Folder / "picture.png")](auto&) { return host::StudioReply::Text(bytes); });
+    return Server.Url(path);
+  }
+
+  static bool Shows(const ui::Image& image, Pixel color) {
+    return image.Sprite && image.Sprite->Picture == Bitmap(2, 2, color);
+  }
+
+  SceneObject* _canvas;
+  SceneObject* _window = nullptr;
+};
+
+TEST_F(ChatViewsTest, ShowsTheNewestFiveHundredWithAFewCellsAndAppendsABatchOnce) {
+  for (int id = 1; id <= 600; ++id) Chat.Send(kFriend, kMe, std::to_string(id) + std::string(id % 5 * 20, 'x'));
+  Connect();
+  Open();
+  AwaitShown(500);
+  EXPECT_EQ(View().Messages().front()->Id, 101);
+  EXPECT_EQ(TextAt(499), "600");
+  EXPECT_EQ(List().VerticalScrollbar->Value(), 1);
+  EXPECT_FLOAT_EQ(ui::RectOf(*List().CellAt(499)).Size().x, 372);
+  EXPECT_FLOAT_EQ(ui::RectOf(ui::Child(*List().CellAt(498), "Bubble/Body/Text")).Size().x, 230.4f);
+  RunUntil([&] { return Chat.ReadProgress(kMe, kWithFriend) == 600; });
+
+  // Rows that are measured on the way up push nothing that is in view.
+  for (int stroke = 0; stroke < 40; ++stroke) {
+    int row = 0;
+    while (!List().CellAt(row)) ++row;
+    const float before = ui::RectOf(*List().CellAt(row)).WorldRect().Y;
+    List().OnWheel(2);
+    Step();
+    ASSERT_NEAR(ui::RectOf(*List().CellAt(row)).WorldRect().Y, before - 96, 0.1f);
+  }
+  EXPECT_LT(_window->GetComponentsInChildren<TextMessageViewController>().size(), 12u);
+
+  Chat.Send(kFriend, kMe, "601");
+  Pull();
+  AwaitShown(501);
+  Messages().GetConversation(kWithFriend)->NotifyNewMessages({View().Messages().back()});
+  Step();
+  EXPECT_EQ(View().Messages().size(), 501u);
+  EXPECT_EQ(TextAt(500), "601");
+}
+
+TEST_F(ChatViewsTest, HoldsBatchesDuringTheLoadAndDropsThoseOfAnEarlierBinding) {
+  Chat.AddProfile(7, "Other");
+  Chat.MakeFriends(kMe, 7);
+  Chat.Send(kFriend, kMe, "stored");
+  Chat.Send(7, kMe, "other");
+  Connect();
+  const auto early = std::make_shared<MessageModel>();
+  early->Id = 50;
+  early->IsRead = true;
+  Open();
+  Messages().GetConversation(kWithFriend)->NotifyNewMessages({early});
+  AwaitShown(2);
+  EXPECT_EQ(TextAt(0), "stored");
+
+  Messages().GetConversation(kWithFriend)->NotifyNewMessages({early});
+  View().SetConversation(Client, Messages().GetConversation("5-7"));
+  AwaitShown(1);
+  EXPECT_EQ(TextAt(0), "other");
+  EXPECT_TRUE(Messages().GetConversation(kWithFriend)->OnNewMessages.Empty());
+
+  View().SetConversation(Client, Messages().GetConversation(kWithFriend));
+  _window->Destroy();
+  Step();
+  EXPECT_TRUE(Messages().GetConversation(kWithFriend)->OnNewMessages.Empty());
+}
+
+TEST_F(ChatViewsTest, EachKindOfMessageGetsItsTextOnItsSendersSide) {
+  Chat.SetText("MESSAGE_NOT_SUPPORTED_WITH_GAME", "From {0}");
+  Chat.SetText("MESSAGE_NOT_SUPPORTED_RAW", "RAW");
+  Chat.SetText("app_42", "X");
+  Chat.Send(kMe, kFriend, "<b>今晚</b>一起守城吗？敌人从北门来，带上弓箭手。");
+  Chat.Send(kFriend, kMe, R"({"appId":42})", 3001);
+  Chat.Send(kFriend, kMe, "{", 3001);
+  Chat.Send(kFriend, kMe, R"({"appId":42})", 3000);
+  Chat.Send(kFriend, kMe, "no such key", 4);
+  Connect();
+  std::vector<std::int64_t> clicked;
+  Open().OnAvatarClicked.Add([&](const ContactPtr& sender) { clicked.push_back(sender->UserId); });
+  AwaitShown(5);
+  test::SaveScreenshot("conversation");
+  EXPECT_THAT((std::vector{TextAt(1), TextAt(2), TextAt(3), TextAt(4)}), ElementsAre("From X", "", "RAW", "RAW"));
+
+  for (const int row : {0, 1}) test::Click(*List().CellAt(row), "Avatar");
+  EXPECT_THAT(clicked, ElementsAre(kMe, kFriend));
+  const auto avatarX = [&](int row) { return ui::RectOf(ui::Child(*List().CellAt(row), "Avatar")).WorldRect().X; };
+  EXPECT_FLOAT_EQ(avatarX(0) - avatarX(1), 372 - 48);
+}
+
+TEST_F(ChatViewsTest, ARecycledCellNeverShowsAnEarlierSendersPicture) {
+  auto& cell = ui::Instantiate("Chat/TextMessage", _canvas);
+  auto& view = ui::Find<IMessageViewController>(cell, ".");
+  const auto& image = ui::Find<ui::Image>(cell, "Avatar");
+  const auto blank = image.Sprite;
+  const auto slow = std::make_shared<ContactModel>(1, ContactValues{.AvatarUrl = Publish("/red", kRed)});
+  const auto quick = std::make_shared<ContactModel>(2, ContactValues{.AvatarUrl = Publish("/blue", kBlue)});
+  auto hold = Server.Hold("/red");
+  view.SetContact(slow);
+  view.SetContact(quick);
+  RunUntil([&] { return Shows(image, kBlue); });
+  hold.Release();
+  // A second awaiter of the same load is answered after the first.
+  Await(RemotePicture().Show({}, Server.Url("/red")));
+  EXPECT_TRUE(Shows(image, kBlue));
+
+  EXPECT_FLOAT_EQ(image.Color.A, 0.1f);
+  Await(RunOnWorker([&] {
+    quick->Edit([](ContactValues& values) { values.MasterStatus = ContactMasterStatus::Online; });
+    quick->NotifyChanged();
+  }));
+  RunUntil([&] { return image.Color.A == 1; });
+  view.SetContact(nullptr);
+  EXPECT_EQ(image.Sprite, blank);
+
+  view.SetContact(std::make_shared<ContactModel>(3, ContactValues{.AvatarUrl = "file:///etc/hostname"}));
+  RunUntil([&] { return Log.Contains("Failed to load image: NotSupported"); });
+  EXPECT_FALSE(Await(ui::ImageLoader::Load(Server.Url("/missing"))));
+}
+
+TEST_F(ChatViewsTest, ACardTakesItsTitleSizeAndPictureFromTheMessage) {
+  const json::Value card = json::Object{{"title", "Raid"}, {"width", 320}, {"height", 180}, {"backgroundImage", Publish("/red", kRed)}};
+  Chat.Send(kFriend, kMe, card.ToString(), 3001);
+  Chat.Send(kFriend, kMe, "{", 3001);
+  Connect();
+  const auto messages = Await(Messages().GetRecentMessagesFromConversation(kWithFriend, 2));
+  auto& cell = ui::Instantiate("Chat/CustomMessage", _canvas);
+  const auto sizeFor = [&](const MessagePtr& message) {
+    ui::Find<IMessageViewController>(cell, ".").SetMessage(*Messages().GetConversation(kWithFriend), message);
+    Step();
+    return ui::RectOf(ui::Child(cell, "Card")).Size();
+  };
+  EXPECT_EQ(sizeFor(messages[0]), glm::vec2(320, 180));
+  EXPECT_EQ(test::TextOf(cell), "Raid");
+  RunUntil([&] { return Shows(ui::Find<ui::Image>(cell, "Card"), kRed); });
+  EXPECT_EQ(sizeFor(messages[1]), glm::vec2(150, 200));
+}
+
+}  // namespace
+}  // namespace quillmoor::im
