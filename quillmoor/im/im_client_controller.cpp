@@ -65,8 +65,11 @@ class IMClientController::Listener {
 
   ~Listener() {
     _hooks.clear();
-    _messagingClient->TerminateConnection(*_messageReceiver);
-    _messagingClient->TerminateConnection(*_systemNotificationReceiver);
+    // The game may have disposed of the messaging client first.
+    LogFailureOf([this] {
+      _messagingClient->TerminateConnection(*_messageReceiver);
+      _messagingClient->TerminateConnection(*_systemNotificationReceiver);
+    });
   }
 
  private:

@@ -39,7 +39,9 @@ void AvatarViewController::OnAvatarClick() {
   if (_group) OnGroupAvatarClicked.Raise(GroupPtr(_group));
 }
 
-void AvatarViewController::Expose(ui::Properties& properties) { properties.Add("avatar", _avatar); }
+void AvatarViewController::Expose(ui::Properties& properties) {
+  properties.Add("avatar", _avatar);
+}
 
 void AvatarViewController::OnCreate() {
   EngineHelper::CaptureSyncContext();

@@ -1,7 +1,6 @@
 #include "host/desktop/screen.h"
 #include "quillmoor/im/ui/conversation_view_controller.h"
 #include "quillmoor/im/ui/message_cells.h"
-
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/ui/image_loader.h"
 #include "quillmoor/platform/ui/window_template.h"
@@ -166,7 +165,8 @@ TEST_F(ChatViewsTest, ARecycledCellNeverShowsAnEarlierSendersPicture) {
 }
 
 TEST_F(ChatViewsTest, ACardTakesItsTitleSizeAndPictureFromTheMessage) {
-  const json::Value card = json::Object{{"title", "Raid"}, {"width", 320}, {"height", 180}, {"backgroundImage", Publish("/red", kRed)}};
+  const json::Value card =
+      json::Object{{"title", "Raid"}, {"width", 320}, {"height", 180}, {"backgroundImage", Publish("/red", kRed)}};
   Chat.Send(kFriend, kMe, card.ToString(), 3001);
   Chat.Send(kFriend, kMe, "{", 3001);
   Connect();

@@ -32,7 +32,8 @@ void RegisterChatComponents() {
 
 void ConversationViewController::SetConversation(std::shared_ptr<IMClientController> imClientController,
                                                  ConversationPtr conversation) {
-  if (!imClientController || !conversation) throw Error(ErrorKind::MissingArgument, "There is no conversation to show.");
+  if (!imClientController || !conversation)
+    throw Error(ErrorKind::MissingArgument, "There is no conversation to show.");
   _scrollList->SetTotalCount(0);
   _messages.clear();
   _binding = std::make_shared<Binding>();

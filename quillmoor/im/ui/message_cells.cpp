@@ -21,7 +21,9 @@ std::shared_ptr<IMClientController> ClientOf(const ConversationModel& conversati
   return client;
 }
 
-bool IsExtended(const MessageModel& message) { return message.Type > MessageType::ExtendedMessageTypeBegin; }
+bool IsExtended(const MessageModel& message) {
+  return message.Type > MessageType::ExtendedMessageTypeBegin;
+}
 
 std::optional<CustomMessage> CardOf(const MessageModel& message) {
   try {
@@ -31,11 +33,14 @@ std::optional<CustomMessage> CardOf(const MessageModel& message) {
   }
 }
 
-std::string Unsupported(const IMClientController& client) { return client.GetLocalizedText("MESSAGE_NOT_SUPPORTED_RAW"); }
+std::string Unsupported(const IMClientController& client) {
+  return client.GetLocalizedText("MESSAGE_NOT_SUPPORTED_RAW");
+}
 
 std::string TextOf(const MessageModel& message, const IMClientController& client) {
   if (message.Type == MessageType::Text) return message.Content.value_or("");
-  if (const auto texts = client.KeyedMessages(); message.Type == MessageType::KeyedMessage && texts && message.Content) {
+  if (const auto texts = client.KeyedMessages();
+      message.Type == MessageType::KeyedMessage && texts && message.Content) {
     if (const auto keyed = texts->find(*message.Content); keyed != texts->end()) return keyed->second;
   }
   if (!IsExtended(message)) return Unsupported(client);
@@ -109,7 +114,8 @@ void CustomMessageMessageViewController::SetMessage(const ConversationModel& con
   if (const auto card = IsExtended(*_message) ? CardOf(*_message) : std::nullopt) {
     ShowCard(card->Title.value_or(""), {card->Width, card->Height});
     // A background that does not load is not worth a log line.
-    if (!IsAbsentOrEmpty(card->BackgroundImage)) std::ignore = _background.Show(_textBackground, *card->BackgroundImage);
+    if (!IsAbsentOrEmpty(card->BackgroundImage))
+      std::ignore = _background.Show(_textBackground, *card->BackgroundImage);
   } else if (IsExtended(*_message)) {
     ShowCard(Unsupported(*client), {150, 200});
   } else if (_message->Type <= MessageType::Text) {

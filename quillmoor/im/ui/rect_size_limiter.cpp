@@ -5,7 +5,10 @@
 namespace quillmoor::im {
 
 void RectSizeLimiter::Expose(ui::Properties& properties) {
-  properties.Add("targetRect", targetRect).Add("parentRect", parentRect).Add("maxSize", maxSize).Add("minSize", minSize);
+  properties.Add("targetRect", targetRect)
+      .Add("parentRect", parentRect)
+      .Add("maxSize", maxSize)
+      .Add("minSize", minSize);
 }
 
 void RectSizeLimiter::Limit(ui::Axis axis) {

@@ -30,7 +30,9 @@ Task<Sprite> Fetch(std::string url) {
 
 }  // namespace
 
-void ImageLoader::SetDecoder(Decoder decoder) { installedDecoder->Set(std::move(decoder)); }
+void ImageLoader::SetDecoder(Decoder decoder) {
+  installedDecoder->Set(std::move(decoder));
+}
 
 Task<Sprite> ImageLoader::Load(const std::string& url) {
   return latestFirst->With([&](std::deque<Picture>& pictures) {

@@ -62,9 +62,13 @@ void RecyclingList::Fill(bool fromEnd) {
   PlaceCells(offset);
 }
 
-float RecyclingList::TopOf(int index) const { return std::accumulate(_heights.begin(), _heights.begin() + index, 0.f); }
+float RecyclingList::TopOf(int index) const {
+  return std::accumulate(_heights.begin(), _heights.begin() + index, 0.f);
+}
 
-float RecyclingList::EndOffset() const { return std::max(TopOf(TotalCount()) - View().Size().y, 0.f); }
+float RecyclingList::EndOffset() const {
+  return std::max(TopOf(TotalCount()) - View().Size().y, 0.f);
+}
 
 RecyclingList::Range RecyclingList::RowsInView(float offset) const {
   const float bottom = offset + View().Size().y;
