@@ -6,12 +6,6 @@ namespace quillmoor::test {
 
 using namespace accounts;
 
-SdkFixture::SdkFixture() {
-  const auto password = std::make_shared<kit::PasswordAuthGrantType>();
-  password->AllowLogin = kit::PasswordAuthAccountType::PhoneAndEmail;
-  Config.Distro.GrantTypes = {password, std::make_shared<kit::NativeAuthGrantType>(kit::LoginType::Guest)};
-}
-
 void SdkFixture::AddChannel(kit::UniversalSdkType type, kit::AndroidAgentType javaAgent) {
   Config.Distro.GrantTypes->emplace_back(std::make_shared<kit::NativeAuthGrantType>())->Type = EnumName(type);
   AddAccountAgent(Config, type, javaAgent);

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "quillmoor/accounts/sdk/account_sdk.h"
-#include "testing/services/core_fixture.h"
+#include "testing/accounts/account_fixture.h"
 
 namespace quillmoor::test {
 
-// A phone with the whole accounts layer and its built-in windows. The distro offers passwords and guests. Change
-// `Config`, then start the SDK.
-class SdkFixture : public CoreFixture {
+// The whole accounts layer, with the facade and its built-in windows. Change `Config`, then start the SDK.
+class SdkFixture : public AccountFixture {
  protected:
-  SdkFixture();
-
   // Offers one more login method, and builds its agent in.
   void AddChannel(kit::UniversalSdkType type, kit::AndroidAgentType javaAgent);
 
@@ -18,6 +15,7 @@ class SdkFixture : public CoreFixture {
   accounts::AccountSdk& StartSdk();
   accounts::AccountSdk& RestartSdk();
 
+  using AccountFixture::LogIn;
   // As a guest or through a channel, and through to the end. Throws when the login fails.
   accounts::SdkState LogIn(kit::UniversalSdkType type);
 

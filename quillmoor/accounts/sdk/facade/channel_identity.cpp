@@ -2,7 +2,7 @@
 
 #include "quillmoor/accounts/sdk/account_sdk.h"
 #include "quillmoor/accounts/sdk/facade/route_steps.h"
-#include "quillmoor/accounts/sdk/localization/localization.h"
+#include "quillmoor/accounts/sdk/localization/phrases.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/json/json.h"
@@ -48,7 +48,7 @@ class AgentLoginWait {
   void OnFailure(const kit::SdkError& error, const BaseAccountAgent& reporter) {
     LogInfo("receive agent LoginFail callback");
     if (!IsAsked(reporter)) return;
-    auto text = Localized("cloudsave/login_error", "登录失败");
+    auto text = Localized(phrases::kLoginFailed);
     if (!error.errorCode.empty()) text += ": " + error.errorCode;
     detail::Toast(text);
     Finish(AgentResult::Err(error));

@@ -3,7 +3,7 @@
 #include "quillmoor/accounts/sdk/account_sdk.h"
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/facade/route_steps.h"
-#include "quillmoor/accounts/sdk/localization/localization.h"
+#include "quillmoor/accounts/sdk/localization/phrases.h"
 #include "quillmoor/accounts/sdk/login/login_notification.h"
 #include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 #include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
@@ -11,6 +11,7 @@
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/json/value.h"
 #include "quillmoor/services/core/service_core.h"
 
@@ -45,7 +46,7 @@ LoginStream GuestLogin() {
   return CredentialLogin(UniversalSdkType::Guest, credential.ToString())
       .Do([distroId = context.DistroId()](const LoginResult& result) {
         const auto& identity = result.Data.User.NativeUserInfo;
-        if (result.IsOk() && identity && !identity->Id.value_or("").empty()) {
+        if (result.IsOk() && identity && !IsAbsentOrEmpty(identity->Id)) {
           Cache::SaveGuestId(AccountStateManager::Instance().GameCache(), distroId, *identity->Id);
         }
         GenericLoginResultExtensions::ShowUINotification(result);
@@ -123,7 +124,7 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
   LoginStream ByType() const {
     detail::RequireGrantType(_type);
     if (!AccountStateManager::Instance().AcceptLoginType(_type)) {
-      const auto text = Localized("cloudsave/config_not_support_loginType", "暂时不支持此账号类型进行登录");
+      const auto text = Localized(phrases::kLoginTypeNotOffered);
       return LoginStream::Just(LoginResult::Err({.Error = InvalidArgument, .Description = text}));
     }
     if (detail::IsPasswordType(_type)) return LoginStream::Defer(Then(&LoginRun::ByPassword)).SubscribeOnMainThread();
@@ -232,11 +233,10 @@ void AccountSdk::Logout(std::function<void()> action, bool warn) const {
     if (action) action();
   };
   if (!warn) return logOut();
-  CommonUiUtil::ShowDialogWindow(AccountSdkController::ShowLoadingTransformParent(),
-                                 Localized("cloudsave/I_mul_tip6", "警告"),
+  CommonUiUtil::ShowDialogWindow(AccountSdkController::ShowLoadingTransformParent(), Localized(phrases::kWarning),
                                  Localized("cloudsave/confirm_logout", "确定退出登录？"),
                                  DialogButton{Localized("cloudsave/confirm", "确定"), logOut},
-                                 DialogButton{Localized("cloudsave/cancel", "取消"), {}});
+                                 DialogButton{Localized(phrases::kCancel), {}});
 }
 
 }  // namespace quillmoor::accounts

@@ -3,6 +3,7 @@
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/base/text.h"
 
 namespace quillmoor::accounts {
 namespace {
@@ -14,7 +15,7 @@ SdkState& State() {
 }
 
 bool HasPhone() {
-  return !State().User.Phone.value_or("").empty();
+  return !IsAbsentOrEmpty(State().User.Phone);
 }
 
 PhoneResult Exited() {

@@ -46,13 +46,15 @@ LoginResult LoggedIn() {
 void RaiseLoginEvent(const LoginResult& result, const AccountSuccessResult& attempt) {
   if (result.IsOk()) return SdkEvents::OnLoginResultAction(AccountGenericResult::Ok(attempt));
 
-  AccountFailure failure{.Error = {.SdkType = attempt.SdkType},
-                         .Description = result.Error.Description,
-                         .Exception = result.Error.Exception};
+  auto failure = ToAccountFailure(attempt.SdkType, false, result.Error.Exception);
+  failure.Description = result.Error.Description;
   const auto* refusal = ErrorAs<services::ApiException>(result.Error.Exception);
-  failure.Error.ErrCode = refusal ? refusal->Result().Error : static_cast<int>(LoginErrorCode::InternalError);
-  failure.Error.ErrMsg = refusal ? refusal->Result().Msg.value_or("") : "unknown exception";
-  if (refusal) failure.Details = refusal->Result().Errordetails;
+  if (refusal) {
+    failure.Details = refusal->Result().Errordetails;
+  } else {
+    failure.Error.ErrCode = static_cast<int>(LoginErrorCode::InternalError);
+    failure.Error.ErrMsg = "unknown exception";
+  }
   SdkEvents::OnLoginResultAction(AccountGenericResult::Err(std::move(failure)));
 
   if (refusal) return;

@@ -8,6 +8,8 @@ namespace quillmoor::accounts::phrases {
 
 inline constexpr Phrase kWarning{"cloudsave/I_mul_tip6", "警告"};
 inline constexpr Phrase kCancel{"cloudsave/cancel", "取消"};
+inline constexpr Phrase kLoginFailed{"cloudsave/login_error", "登录失败"};
+inline constexpr Phrase kLoginTypeNotOffered{"cloudsave/config_not_support_loginType", "暂时不支持此账号类型进行登录"};
 inline constexpr Phrase kLogoutSuccess{"cloudsave/logout_success", "退出登录成功"};
 inline constexpr Phrase kNotLoggedIn{"cloudsave/not_login", "您尚未登录，请先登录"};
 inline constexpr Phrase kNotRegistered{"cloudsave/not_fount_account", "该账号未注册，请注册后重新登录"};

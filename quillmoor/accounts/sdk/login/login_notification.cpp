@@ -9,9 +9,8 @@
 namespace quillmoor::accounts {
 namespace {
 
+using phrases::kLoginFailed;
 using services::DetailOf;
-
-constexpr Phrase kLoginFailed{"cloudsave/login_error", "登录失败"};
 
 UiParent Parent() {
   return AccountSdkController::ShowLoadingTransformParent();

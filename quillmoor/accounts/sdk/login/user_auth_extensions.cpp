@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "quillmoor/accounts/sdk/localization/localization.h"
+#include "quillmoor/accounts/sdk/localization/phrases.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/platform/base/log.h"
@@ -111,8 +111,7 @@ Stream<LoginResult> UserAuthExtensions::LoginByPassword(const UserAuthClient& cl
                                                         std::string account, std::string password) {
   const auto& accounts = AccountStateManager::Instance();
   if (!accounts.AcceptLoginType(type) && !accounts.OnlyLoginByOAuth()) {
-    return Refuse({.Error = InvalidArgument,
-                   .Description = Localized("cloudsave/config_not_support_loginType", "暂时不支持此账号类型进行登录")});
+    return Refuse({.Error = InvalidArgument, .Description = Localized(phrases::kLoginTypeNotOffered)});
   }
   if (!Device::IsOnline())
     return Refuse({.Error = NetworkUnavailable, .Description = Localized(LegacyErrCode::ConnectError)});

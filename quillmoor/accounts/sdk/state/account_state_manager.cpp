@@ -142,19 +142,22 @@ Stream<bool> AccountStateManager::Renew() {
   return cached && cached->HasSession() ? Renew(cached->Session->LoginBy) : Stream<bool>::Just(false);
 }
 
-Stream<bool> AccountStateManager::Renew(UniversalSdkType loginType) {
+bool AccountStateManager::HasSessionFor(UniversalSdkType loginType) const {
   const auto cached = Cache::GetSdkStateCache(GameCache());
-  if (!cached || !cached->HasSession()) return Stream<bool>::Just(false);
+  if (!cached || !cached->HasSession()) return false;
   const auto loginBy = cached->Session->LoginBy;
-  if (loginBy != loginType && !(IsPasswordType(loginBy) && IsPasswordType(loginType))) return Stream<bool>::Just(false);
+  return loginBy == loginType || (IsPasswordType(loginBy) && IsPasswordType(loginType));
+}
+
+Stream<bool> AccountStateManager::Renew(UniversalSdkType loginType) {
+  if (!HasSessionFor(loginType)) return Stream<bool>::Just(false);
 
   const auto grantTypes = Config->GetAllGrantTypeKey().value_or(std::vector<UniversalSdkType>());
   return Stream<LoginReply>::FromTask(Client.UserProfile.GetUserProfileAsync({grantTypes}))
       .ObserveOnMainThread()
       .Timeout(kRenewLimit)
       .Map([self = shared_from_this(), loginType, token = State.Session.Token](const LoginReply& reply) {
-        if (self->State.Session.Token != token) throw Error(ErrorKind::Cancelled, "The session has ended meanwhile.");
-        self->AcceptRenewal(loginType, reply);
+        self->AcceptRenewal(loginType, token, reply);
         return true;
       })
       .Catch([self = shared_from_this()](std::exception_ptr error) {
@@ -163,7 +166,9 @@ Stream<bool> AccountStateManager::Renew(UniversalSdkType loginType) {
       });
 }
 
-void AccountStateManager::AcceptRenewal(UniversalSdkType loginType, const LoginReply& reply) {
+void AccountStateManager::AcceptRenewal(UniversalSdkType loginType, const std::optional<std::string>& token,
+                                        const LoginReply& reply) {
+  if (State.Session.Token != token) throw Error(ErrorKind::Cancelled, "The session has ended meanwhile.");
   State.User = User::From(reply);
   State.Status = LoginStatus::LoggedIn;
   const auto renewed = AccountGenericResult::Ok({.SdkType = State.Session.LoginBy, .IsRenew = true});

@@ -54,6 +54,11 @@ class AccountStateManager : public std::enable_shared_from_this<AccountStateMana
   Stream<bool> Renew();
   Stream<bool> Renew(kit::UniversalSdkType loginType);
 
+  // A renewal's first and last step. The last logs the player in and raises the events; it throws and changes nothing
+  // when the session is no longer that of `token`, or the reply has no profile.
+  bool HasSessionFor(kit::UniversalSdkType loginType) const;
+  void AcceptRenewal(kit::UniversalSdkType loginType, const std::optional<std::string>& token, const LoginReply& reply);
+
   bool AcceptLoginType(kit::UniversalSdkType accountType) const;
   bool AcceptOneKeyLoginType(kit::UniversalSdkType accountType) const;
   bool AcceptRegisterType(kit::UniversalSdkType accountType) const;
@@ -70,7 +75,6 @@ class AccountStateManager : public std::enable_shared_from_this<AccountStateMana
   SdkEvents Events;
 
  private:
-  void AcceptRenewal(kit::UniversalSdkType loginType, const LoginReply& reply);
   void ReportFailedRenewal(const std::exception_ptr& error);
 };
 
