@@ -1,6 +1,5 @@
 #include "quillmoor/realname/anti_addiction_client.h"
 
-#include "quillmoor/kit/device/native_util.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/realname/policies/unlimited_policies.h"
 #include "quillmoor/realname/real_name_client.h"
@@ -9,6 +8,7 @@
 #include "quillmoor/realname/time/real_name_utils.h"
 #include "quillmoor/realname/time/server_time_poller.h"
 #include "quillmoor/realname/ui/anti_addiction_view.h"
+#include "quillmoor/services/core/sdk_context.h"
 
 namespace quillmoor::realname {
 namespace {
@@ -163,7 +163,7 @@ void AntiAddictionClient::UploadLoginInfo(RealNameClient& client) {
 void AntiAddictionClient::HeartBeat() {
   const auto uid = CurrentUserId();
   if (!CurrenAntiAddictionPolicy || !uid) return;
-  CurrenAntiAddictionPolicy->HeartBeat(*_realNameClient, *uid, kit::NativeUtil::GetUniqueId());
+  CurrenAntiAddictionPolicy->HeartBeat(*_realNameClient, *uid, services::NativeAdapter::GetUniqueId());
 }
 
 Stream<GameTime> AntiAddictionClient::GetGameTimeObservable(RealNameClient& client) {
