@@ -88,10 +88,11 @@ class AccountSdkUIFacade final : public BaseUIView {
 
  private:
   template <class View>
-  void AddView(View*& view);
+  void AddView(View*& view, std::string_view name);
   void ListenToBus();
   void ListenToHooks();
   void Fade(bool visible);
+  void EndPhoneVerification();
 
   CommonPhoneVerifyView* _commonPhoneVerifyView = nullptr;
   AccountLoginView* _accountLoginView = nullptr;
@@ -104,6 +105,7 @@ class AccountSdkUIFacade final : public BaseUIView {
   std::vector<Weak<BaseUIView>> _views;
   ui::CanvasGroup* _canvasGroup = nullptr;
   std::vector<UiCallback> _focusActionList;
+  std::vector<UiCallback> _phoneWaiters;
 };
 
 }  // namespace quillmoor::accounts
