@@ -90,6 +90,9 @@ struct Settings {
   };
   std::string WebSearchAddress = "https://www.baidu.com";
 
+  // The page of the studio's site that explains cloud saves.
+  std::string CloudSaveWebUrl;
+
   // The port of the message broker, whose host the game gives to its messaging client.
   std::uint16_t BrokerPort = 1883;
 

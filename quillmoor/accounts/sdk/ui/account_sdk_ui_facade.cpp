@@ -117,7 +117,8 @@ void AccountSdkUIFacade::ListenToHooks() {
   Keep(SdkEvents::LoginResultAction().Subscribe([this](const auto& result) { OnLoginResult(result); }));
   Keep(CommonUiUtil::FocusCheckAction().Subscribe([this](const auto& action) { FoucusAction(action); }));
   Keep(CloudSaveUiUtil::AddAccountViewAction().Subscribe([this](const auto& account) { AddUsedAccount(account); }));
-  Keep(CloudSaveUiUtil::OpenBindPhoneViewAction().Subscribe([this](const auto& done) { OpenBindPhoneViewAction(done); }));
+  Keep(CloudSaveUiUtil::OpenBindPhoneViewAction().Subscribe(
+      [this](const auto& done) { OpenBindPhoneViewAction(done); }));
   Keep(CloudSaveUiUtil::OpenLoginViewAction().Subscribe([this] { OpenLoginViewAction(); }));
 }
 
@@ -148,7 +149,7 @@ void AccountSdkUIFacade::ShowPasswordLoginUI() {
   if (forms::OnlyAChannelCanLogIn()) HideRightBottom();
   const bool wanted = !accounts.HasLoggedIn() && !accounts.OnlyLoginByOAuth();
   for (LoginForm* view : std::initializer_list<LoginForm*>{_accountLoginView, _emailLoginRegisteView}) {
-    wanted && view == &GetLoginView() ? view->ShowView() : view->HideView();
+    wanted&& view == &GetLoginView() ? view->ShowView() : view->HideView();
   }
   if (accounts.State.User.Banned) forms::Toast(Localized(LegacyErrCode::Account_forbidden), 2);
 }

@@ -1,5 +1,6 @@
 #include "quillmoor/accounts/sdk/ui/phone_code/country_phone_code.h"
 
+#include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/json/json.h"

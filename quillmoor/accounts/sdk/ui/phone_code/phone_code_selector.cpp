@@ -113,7 +113,7 @@ void PhoneCodeSelectorComponent::OnStart() {
   ShowSelection();
 }
 
-void PhoneCodeSelectorComponent::SelectBy(std::string CountryPhoneCode::*member, std::string_view code) {
+void PhoneCodeSelectorComponent::SelectBy(std::string CountryPhoneCode::* member, std::string_view code) {
   const auto& countries = countryCodeData->countryCodes;
   if (const auto match = std::ranges::find(countries, code, member); match != countries.end()) Select(*match);
 }

@@ -52,7 +52,7 @@ class PhoneCodeSelectorComponent final : public ui::Widget {
   void OnStart() override;
 
  private:
-  void SelectBy(std::string CountryPhoneCode::*member, std::string_view code);
+  void SelectBy(std::string CountryPhoneCode::* member, std::string_view code);
   void SelectDefault();
   void Select(const CountryPhoneCode& country);
   void ShowSelection();

@@ -17,7 +17,8 @@ struct AccountLook {
   glm::vec2 TextPosition;
   glm::vec2 TextSizeDelta;
 };
-const AccountLook kPhoneLook{"OnlyPhone", "cloudsave/cell_number", ui::ContentType::IntegerNumber, {53, -2}, {-146, -10}};
+const AccountLook kPhoneLook{
+    "OnlyPhone", "cloudsave/cell_number", ui::ContentType::IntegerNumber, {53, -2}, {-146, -10}};
 const AccountLook kEmailLook{"OnlyEmail", "cloudsave/email", ui::ContentType::EmailAddress, {0, -2}, {-40, -10}};
 
 }  // namespace

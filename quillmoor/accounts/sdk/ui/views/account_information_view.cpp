@@ -26,24 +26,25 @@ struct AccountRow {
 };
 
 constexpr AccountRow kEmail{"EmailContent/EmailInputField",
-                     "cloudsave/email",
-                     {"cloudsave/to_verify_your_account_cloudsave", "用于登录霁岚游戏账号以及接收验证邮件"}};
+                            "cloudsave/email",
+                            {"cloudsave/to_verify_your_account_cloudsave", "用于登录霁岚游戏账号以及接收验证邮件"}};
 constexpr AccountRow kPhone{"PhoneNumberContent/PhoneNumberInputField",
-                     "cloudsave/cell_number",
-                     {"cloudsave/to_verify_your_cell_number_cloudsave", "用于登录霁岚游戏账号以及接收验证码"}};
+                            "cloudsave/cell_number",
+                            {"cloudsave/to_verify_your_cell_number_cloudsave", "用于登录霁岚游戏账号以及接收验证码"}};
 constexpr AccountRow kAccountId{"ChannelName_ChannelUidContent/ChannelName_ChannelUidInputField",
-                         "cloudsave/channel_name_channel_uid",
-                         {"cloudsave/channelname_channeluid_explain", "霁岚统一账号的唯一标识"}};
+                                "cloudsave/channel_name_channel_uid",
+                                {"cloudsave/channelname_channeluid_explain", "霁岚统一账号的唯一标识"}};
 constexpr AccountRow kDeviceId{"DeviceIdContent/DeviceIdInputField",
-                        "cloudsave/deviceid",
-                        {"cloudsave/to_identify_your_device", "用于标识你的设备码"}};
+                               "cloudsave/deviceid",
+                               {"cloudsave/to_identify_your_device", "用于标识你的设备码"}};
 constexpr AccountRow kSaveId{"LocalCloudSaveTagContent/LocalCloudSaveTagInputField",
-                      "cloudsave/save_id",
-                      {"cloudsave/to_identify_your_copy_of_localsave", "用于标识你的本地存档"}};
+                             "cloudsave/save_id",
+                             {"cloudsave/to_identify_your_copy_of_localsave", "用于标识你的本地存档"}};
 constexpr AccountRow kChannelId{"ChannelUIDContent/ChannelUIDContentInputField",
-                         {},
-                         {"cloudsave/thirdparty_channel_uid", "用于标识你在渠道的身份"}};
-constexpr AccountRow kPlayerId{"PlayerIdContent/PlayerIdInputField", {}, {"cloudsave/player_id", "用于标识你在当前游戏内的身份"}};
+                                {},
+                                {"cloudsave/thirdparty_channel_uid", "用于标识你在渠道的身份"}};
+constexpr AccountRow kPlayerId{
+    "PlayerIdContent/PlayerIdInputField", {}, {"cloudsave/player_id", "用于标识你在当前游戏内的身份"}};
 constexpr AccountRow kRows[] = {kEmail, kPhone, kAccountId, kDeviceId, kSaveId, kChannelId, kPlayerId};
 
 constexpr Phrase kChangeGuide{"cloudsave/phone_change_account",
@@ -94,7 +95,7 @@ std::optional<std::string> ChannelIdentity(const std::optional<NativeUserInfo>& 
 }
 
 // Whether the player may change the address or the number. Absent where no rule speaks, and the template decides.
-std::optional<bool> MayEdit(UniversalSdkType type, std::optional<kit::ProfileField> Profiles::*entry) {
+std::optional<bool> MayEdit(UniversalSdkType type, std::optional<kit::ProfileField> Profiles::* entry) {
   const AccountStateManager& accounts = forms::Accounts();
   if (IsGuest()) return false;
   if (ChannelAgent()) return forms::Profile(entry).ChannelAllowed;
@@ -104,7 +105,7 @@ std::optional<bool> MayEdit(UniversalSdkType type, std::optional<kit::ProfileFie
   return accounts.AcceptRegisterType(type) && forms::IsAlwaysEditable(entry);
 }
 
-bool MayBind(UniversalSdkType type, bool isBound, std::optional<kit::ProfileField> Profiles::*entry) {
+bool MayBind(UniversalSdkType type, bool isBound, std::optional<kit::ProfileField> Profiles::* entry) {
   return forms::Accounts().AcceptLoginType(type) && !isBound && forms::IsAlwaysEditable(entry) &&
          SdkEvents::GetLegencyAvailable();
 }
@@ -148,7 +149,8 @@ void AccountInformationView::InitView() {
   }
 
   WhenClicked("EmailLoginRegisteContent/ExplainContent/Title/ExitBtn", [this] { HideView(); });
-  WhenClicked("BtnContent/ChangeEmailBtn", HideThen([] { EventSystem::Broadcast(NewUIEventEnum::OpenChangeEmailView); }));
+  WhenClicked("BtnContent/ChangeEmailBtn",
+              HideThen([] { EventSystem::Broadcast(NewUIEventEnum::OpenChangeEmailView); }));
   WhenClicked("BtnContent/ChangePasswordBtn", [this] { ClickChangePasswordBtn(); });
   WhenClicked("BtnContent/ChangePhoneBtn", [this] { ClickChangePhoneBtn(); });
   WhenClicked("BtnContent/BindPhoneBtn", [this] { ClickBindPhoneBtn(); });
@@ -220,7 +222,8 @@ Task<> AccountInformationView::AdjustBtnContentPosition() {
   co_await EndOfFrame(this);
   const auto& rows = ui::RectOf(*_textContent);
   auto& buttons = ui::RectOf(*_btnContent);
-  buttons.SetLocalPosition({buttons.LocalPosition().x, rows.LocalPosition().y - rows.SizeDelta.y / 2 - kGapAboveButtons, 0});
+  buttons.SetLocalPosition(
+      {buttons.LocalPosition().x, rows.LocalPosition().y - rows.SizeDelta.y / 2 - kGapAboveButtons, 0});
   Transform().LocalScale = {1, 1, 1};
 }
 
@@ -251,7 +254,8 @@ void AccountInformationView::ClickChangePasswordBtn() {
   CommonUiUtil::ShowDialogWindow(
       AccountSdkController::ShowLoadingTransformParent(), Localized("forget_password", "忘记密码"),
       Localized("cloudsave/reset_password_after_verify", "通过账号邮箱、手机号可以重置新密码"),
-      DialogButton{Localized("cloudsave/cell_number", "手机号"), HideThen(PasswordReset(user.Phone, UniversalSdkType::Phone))},
+      DialogButton{Localized("cloudsave/cell_number", "手机号"),
+                   HideThen(PasswordReset(user.Phone, UniversalSdkType::Phone))},
       DialogButton{Localized("cloudsave/email", "邮箱"), HideThen(PasswordReset(user.Email, UniversalSdkType::Email))});
 }
 

@@ -170,9 +170,9 @@ void AccountLoginView::ClickGotoRegisteViewBtn() {
 // The selected tab is always one that the distro accepts, if it accepts any.
 void AccountLoginView::ClickGotoChangePasswordViewBtn() {
   using Options = AccountChangePasswordOptions;
-  const Options options =
-      _isPhoneSelect ? Options{_phone.Input->Text(), UniversalSdkType::Phone, _phoneCodeSelector->GetSelectedPhoneCode()}
-                     : Options{_email.Input->Text(), UniversalSdkType::Email, {}};
+  const Options options = _isPhoneSelect ? Options{_phone.Input->Text(), UniversalSdkType::Phone,
+                                                   _phoneCodeSelector->GetSelectedPhoneCode()}
+                                         : Options{_email.Input->Text(), UniversalSdkType::Email, {}};
   if (!Accepts(options.AccountType)) return;
   HideView();
   EventSystem::Broadcast(NewUIEventEnum::OpenChangeAccountPasswordView, options);

@@ -30,7 +30,8 @@ void ChangeEmailView::InitView() {
       {InContent("EmailInputField/Placeholder"), "cloudsave/currect_email"},
       {InContent("NewEmailInputField/Placeholder"), "cloudsave/new_email"},
       {InContent("ChangeEmailBtn/Text"), "cloudsave/change_email"},
-      {InContent("VerificationCodeContent/VerificationCodeInputField/Placeholder"), "cloudsave/enter_verification_code"},
+      {InContent("VerificationCodeContent/VerificationCodeInputField/Placeholder"),
+       "cloudsave/enter_verification_code"},
       {InContent("PasswordInputField/Placeholder"), "cloudsave/password"},
   });
   FormView::InitView();

@@ -9,6 +9,7 @@
 #include "quillmoor/accounts/sdk/ui/views/window_rules.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/services/libs/log_helper.h"
 
 namespace quillmoor::accounts {
 namespace {
@@ -105,7 +106,8 @@ void CommonPhoneVerifyView::HideView(const ViewArguments& objects) {
   try {
     AfterHideView.Raise();
   } catch (...) {
-    LogError("CommonPhoneVerifyView AfterHideView Err {}", Describe(std::current_exception()));
+    services::LogHelper::Instance().LogError("CommonPhoneVerifyView AfterHideView Err " +
+                                             Describe(std::current_exception()));
   }
   AfterHideView.Clear();
   _phoneCodeSelector->CloseSecondLevelView();

@@ -12,8 +12,8 @@ class CommonPhoneVerifyView final : public FormView {
   using Text = const std::string&;
   using PhoneFlow = Task<FlowResult> (*)(std::string phone, std::string password, std::string code);
 
-  // Whether it was confirmed, the number with its calling code, the password and the code. Every hide drops the handlers
-  // of both events, after raising the second.
+  // Whether it was confirmed, the number with its calling code, the password and the code. Every hide drops the
+  // handlers of both events, after raising the second.
   Event<bool, Text, Text, Text> VerifyPhoneResult;
   Event<> AfterHideView;
 

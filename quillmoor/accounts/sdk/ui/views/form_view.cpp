@@ -55,7 +55,8 @@ void FormView::ShowRatingLogo() const {
 
 ui::InputField& FormView::AddCodeField(std::string_view path) {
   auto& field = Get<ui::InputField>(path);
-  field.OnValueChanged.Add([&field](const std::string& text) { UiUtil::LimitInputFieldLength(field, text, kCodeLength); });
+  field.OnValueChanged.Add(
+      [&field](const std::string& text) { UiUtil::LimitInputFieldLength(field, text, kCodeLength); });
   return field;
 }
 

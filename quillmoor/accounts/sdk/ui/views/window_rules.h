@@ -19,8 +19,8 @@ inline const kit::DistroInfo& Distro() {
   return Accounts().Config->Distro;
 }
 
-kit::ProfileField Profile(std::optional<kit::ProfileField> kit::Profiles::*entry);
-bool IsAlwaysEditable(std::optional<kit::ProfileField> kit::Profiles::*entry);
+kit::ProfileField Profile(std::optional<kit::ProfileField> kit::Profiles::* entry);
+bool IsAlwaysEditable(std::optional<kit::ProfileField> kit::Profiles::* entry);
 
 bool AcceptsPhoneAndEmail();
 bool UsesComplexPasswords();

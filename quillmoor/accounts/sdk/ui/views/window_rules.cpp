@@ -1,0 +1,73 @@
+#include "quillmoor/accounts/sdk/ui/views/window_rules.h"
+
+#include <algorithm>
+
+#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
+#include "quillmoor/platform/base/text.h"
+#include "quillmoor/services/core/service_core.h"
+#include "quillmoor/services/libs/sdk_cache.h"
+
+namespace quillmoor::accounts::forms {
+
+kit::ProfileField Profile(std::optional<kit::ProfileField> kit::Profiles::* entry) {
+  const auto& profiles = Distro().Profiles;
+  if (profiles && (*profiles).*entry) return *((*profiles).*entry);
+  return (kit::Profiles{}.*entry).value_or(kit::ProfileField{});
+}
+
+bool IsAlwaysEditable(std::optional<kit::ProfileField> kit::Profiles::* entry) {
+  return Profile(entry).Editable == kit::EditableKind::Always;
+}
+
+bool AcceptsPhoneAndEmail() {
+  return Accounts().AcceptLoginType(kit::UniversalSdkType::Phone) &&
+         Accounts().AcceptLoginType(kit::UniversalSdkType::Email);
+}
+
+bool UsesComplexPasswords() {
+  return Distro().AdditionalRules && Distro().AdditionalRules->UseComplexPasswordCheck;
+}
+
+bool ShowsCloudInfoButton() {
+  return !Distro().AdditionalRules || Distro().AdditionalRules->ShowCloudInfoButton;
+}
+
+bool OnlyAChannelCanLogIn() {
+  return Accounts().OnlyLoginByOAuth() && !Accounts().HasLoggedIn();
+}
+
+bool PassRegistrationGate() {
+  const auto grant = kit::GrantTypesExtension::GetPasswordAuth(Distro().GrantTypes);
+  if (!grant || !grant->AllowRegister || !grant->AllowRegister->Disabled) return true;
+  const auto& warning = grant->AllowRegister->DisabledWarning;
+  Toast(IsAbsentOrEmpty(warning) ? "注册功能暂时关闭" : *warning, 2);
+  return false;
+}
+
+void ResumeRememberedLogin() {
+  const services::SdkCache& cache = Accounts().GameCache();
+  if (Accounts().HasLoggedIn() || cache.LastLoginSuccessAccount().empty()) return;
+  if (!cache.LastLoginSuccessPassword().empty()) AccountSdkController::DefaultLogin().Forget();
+}
+
+std::vector<std::string> UsedAccounts() {
+  return Accounts().GameCache().UsedAccounts();
+}
+
+void AddUsedAccount(const std::string& account) {
+  services::SdkCache& cache = Accounts().GameCache();
+  auto& accounts = cache.UsedAccounts();
+  if (const auto known = std::ranges::find(accounts, account); known != accounts.end()) accounts.erase(known);
+  accounts.insert(accounts.begin(), account);
+  cache.SaveUsedAccounts();
+}
+
+std::string GameLanguage() {
+  return Accounts().Core->Context->GameLang();
+}
+
+void Toast(const std::string& message, float seconds) {
+  CommonUiUtil::ShowMsg(AccountSdkController::ShowLoadingTransformParent(), message, seconds);
+}
+
+}  // namespace quillmoor::accounts::forms
