@@ -45,10 +45,9 @@ std::string KeyOf(const std::string& tag) {
 }
 
 Times Load(const std::string& tag) {
-  const auto stored = services::DataHelper::Instance().GetString(KeyOf(tag), "");
-  LogInfo("{} cache is {}", tag, stored);
+  LogInfo("{} cache is {}", tag, services::DataHelper::Instance().GetString(KeyOf(tag), ""));
   try {
-    return json::Read<Times>(stored);
+    return services::DataHelper::Instance().GetObject<Times>(KeyOf(tag)).value_or(Times());
   } catch (const Error&) {
     return {};
   }
