@@ -16,7 +16,7 @@ constexpr double kPluginTimeoutSeconds = 3;
 constexpr Duration kTokenTimeout = std::chrono::seconds(4);
 
 struct OneKeyState {
-  std::string AuthTokenKey;
+  std::string AUTH_TOKEN_KEY;
   bool IsSupported = false;
 };
 AppStatic<OneKeyState> oneKey;
@@ -24,7 +24,7 @@ AppStatic<OneKeyState> oneKey;
 void ReadAuthTokenKey() {
   const auto& distro = AccountStateManager::Instance().Config->Distro;
   if (const auto key = distro.BuildConfig.AppParam("oneKeyLoginSecret"); key && !key->empty()) {
-    oneKey->AuthTokenKey = *key;
+    oneKey->AUTH_TOKEN_KEY = *key;
     LogInfo("OneKeyAuth auth_token_key found in app params");
   } else {
     LogWarning(
@@ -35,7 +35,7 @@ void ReadAuthTokenKey() {
 }
 
 Task<bool> SendKey() {
-  const auto answer = co_await OneKeyBridge::SetAuthSDKInfo(oneKey->AuthTokenKey);
+  const auto answer = co_await OneKeyBridge::SetAuthSDKInfo(oneKey->AUTH_TOKEN_KEY);
   LogInfo("{} {}", kTag, answer.ToString());
   co_return answer.IsSuccess();
 }
