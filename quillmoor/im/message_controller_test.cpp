@@ -1,0 +1,222 @@
+#include <csignal>
+#include <random>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "testing/im/chat_fixture.h"
+
+namespace quillmoor::im {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+
+json::Object Text(std::int64_t id, std::int64_t sender) {
+  return {{"id", id},
+          {"conversationId", "5-9"},
+          {"sender", sender},
+          {"recipient", 14 - sender},
+          {"type", 1},
+          {"content", "hi"},
+          {"timestamp", "2024-01-02T03:04:05.1234567+08:00"}};
+}
+
+json::Object Page(json::Array messages, bool eos = true) {
+  return {{"messages", std::move(messages)}, {"notifications", json::Array{}}, {"eos", eos}};
+}
+
+class MessageControllerTest : public test::ChatFixture {
+ protected:
+  MessageControllerTest() {
+    Messages().OnConversationUpdated.Add([events = Events](const ConversationPtr& conversation) {
+      events.Note("conversation " + conversation->Id);
+      if (!conversation->OnUpdated.Empty()) return;
+      events.Follow(conversation->OnUpdated, "unread", [](auto updated) { return updated->UnreadCount.load(); });
+      events.Follow(conversation->OnNewMessages, "batch", [](auto, const auto& batch) { return batch.size(); });
+    });
+    Events.Follow(Messages().OnMessageReceived, "message", [](auto message) { return message->Id; });
+  }
+
+  void Script(const json::Object& page) { Server.ReplyWith(kPullPath, host::StudioReply::Json(page)); }
+  std::vector<MessagePtr> Recent(int limit) {
+    return Await(Messages().GetRecentMessagesFromConversation(kWithFriend, limit));
+  }
+
+  test::Journal Events;
+};
+
+TEST_F(MessageControllerTest, APullStoresCountsAndAnnouncesEachPageAndSurvivesARestart) {
+  auto first = Page({Text(11, 9), Text(12, 9), Text(13, 5)}, false);
+  first.Set("notifications", json::Array{json::Object{{"id", 20}}});
+  first.Set("conversationReadProgress", json::Object{{"5-9", "11"}});
+  Script(first);
+  Script(Page({Text(21, 9)}));
+  Connect();
+
+  EXPECT_EQ(Server.LastRequest(kPullPath).Body, R"({"cursor":20,"withConversationProgress":false})");
+  EXPECT_THAT(Events.Take(), ElementsAre("conversation 5-9", "unread 1", "batch 3", "message 11", "message 12",
+                                         "message 13", "conversation 5-9", "unread 2", "batch 1", "message 21"));
+  EXPECT_THAT(Counts(), Pair(4, 2));
+  EXPECT_THAT(Sql("SELECT DISTINCT Timestamp FROM MessageModel"), ElementsAre("638397326451234567"));
+
+  NewClient();
+  Connect();
+  EXPECT_THAT(Counts(), Pair(4, 2));
+  EXPECT_EQ(Messages().GetConversation(kWithFriend)->RemoteUserId, 9);
+  EXPECT_EQ(Messages().GetConversation(kWithFriend)->IMClient(), Client);
+  EXPECT_EQ(Server.LastRequest(kPullPath).Body, R"({"cursor":21,"withConversationProgress":true})");
+}
+
+TEST_F(MessageControllerTest, APageThatCannotBeStoredWholeLeavesNoTrace) {
+  Script(Page({Text(21, 9)}));
+  Connect();
+  Events.Take();
+  Sql("CREATE TRIGGER fault BEFORE INSERT ON MessageModel WHEN NEW.Id = 31 BEGIN SELECT RAISE(ABORT, 'no'); END");
+  Script(Page({Text(30, 9), Text(31, 9)}));
+  Pull();
+
+  EXPECT_THAT(Sql("SELECT Id FROM MessageModel"), ElementsAre("21"));
+  EXPECT_THAT(Events.Take(), IsEmpty());
+  EXPECT_EQ(Log.Count("Failed to fetch messages: ", LogLevel::Error), 1);
+  Pull();
+  EXPECT_EQ(Server.LastRequest(kPullPath).Json()["cursor"], 21);
+}
+
+TEST_F(MessageControllerTest, RequestsDuringAPullCauseExactlyOneMore) {
+  Connect();
+  Server.ClearRequests();
+  auto hold = Server.Hold(kPullPath);
+  Messages().FetchMessages(false);
+  RunUntil([&] { return hold.Arrived() == 1; });
+  for (const bool withProgress : {false, true, false, false}) Messages().FetchMessages(withProgress);
+  hold.Release();
+  AwaitPulls();
+
+  EXPECT_EQ(Server.Count(kPullPath), 2);
+  EXPECT_EQ(Server.LastRequest(kPullPath).Json()["withConversationProgress"], true);
+}
+
+TEST_F(MessageControllerTest, OddRepliesEndThePullWithoutHarm) {
+  Connect();
+  Server.ClearRequests();
+  Script(Page({}, false));
+  Script({});
+  Server.ReplyWith(kPullPath, host::StudioReply::Text("on fire", 500));
+  Script(Page({json::Object{{"id", 3}, {"sender", 9}}}));
+  for (int i = 0; i < 4; ++i) Pull();
+
+  EXPECT_EQ(Server.Count(kPullPath), 4);
+  EXPECT_THAT(Log.Lines(LogLevel::Error),
+              ElementsAre(testing::StartsWith("Failed to fetch messages: "),
+                          testing::StartsWith("Failed to fetch messages, http status: 500, error code: 100, msg: "),
+                          "on fire"));
+  EXPECT_THAT(Events.Take(), ElementsAre("message 3"));
+  NewClient();
+  Connect();
+  EXPECT_THAT(Messages().GetConversations(), IsEmpty());
+}
+
+TEST_F(MessageControllerTest, ReadMarksAreReportedOnceAndComeBackFromOtherDevices) {
+  for (int i = 0; i < 5; ++i) Chat.Send(kFriend, kMe, "hi");
+  Connect();
+  const auto newest = Recent(4);
+  ASSERT_EQ(newest.front()->Id, 2);
+  Events.Take();
+
+  const auto marking = Messages().MarkMessageAsRead(newest.front());
+  EXPECT_TRUE(newest.front()->IsRead);
+  Await(marking);
+  RunUntil([&] { return Chat.ReadProgress(kMe, kWithFriend) == 2; });
+  Await(Messages().MarkMessageAsRead(newest.front()));
+  Chat.Edit([](host::ChatBook& book) { book.MarkRead(5, "5-9", 4); });
+  Pull(true);
+  Pull(true);
+
+  EXPECT_THAT(Events.Take(), ElementsAre("conversation 5-9", "unread 3", "conversation 5-9", "unread 1"));
+  EXPECT_EQ(Server.Count("/im/Message/MarkMessagesRead"), 1);
+
+  Server.ReplyWith("/im/Message/MarkMessagesRead", host::StudioReply::Text("", 503));
+  Await(Messages().MarkMessageAsRead(newest.back()));
+  RunUntil([&] { return Log.Contains("failed to report read progress: ", LogLevel::Warning); });
+}
+
+TEST_F(MessageControllerTest, CountsMatchTheStoreWhenMarksAndDeletionsRaceWithAPull) {
+  Connect();
+  Chat.Edit([](host::ChatBook& book) {
+    book.PageSize = 10;
+    for (int i = 0; i < 400; ++i) book.Send(9, 5, "hi", 1);
+  });
+  Messages().FetchMessages(false);
+  for (int round = 1; Messages().IsFetching(); ++round) {
+    for (const auto& message : Recent(1)) Await(Messages().MarkMessageAsRead(message));
+    if (round % 5 == 0) Await(Messages().DeleteMessagesFromUser(kFriend));
+  }
+
+  const auto [total, unread] = Counts();
+  EXPECT_THAT(Sql("SELECT COUNT(*) || ' ' || COUNT(NULLIF(IsRead, 1)) FROM MessageModel"),
+              ElementsAre(fmt::format("{} {}", total, unread)));
+}
+
+constexpr const char* kJobVariable = "QUILLMOOR_SYNC_JOB";
+
+// Runs the current test again in a process of its own, which finds the job in its environment.
+pid_t StartSyncProcess(const json::Value& job, const std::filesystem::path& tempFolder) {
+  const auto order = fmt::format("{}={}", kJobVariable, job.ToString());
+  const auto temp = "TMPDIR=" + tempFolder.string();
+  const char* environment[] = {order.c_str(), temp.c_str(), nullptr};
+  const auto filter = fmt::format("--gtest_filter=*.{}", testing::UnitTest::GetInstance()->current_test_info()->name());
+  const char* arguments[] = {"sync", filter.c_str(), "--gtest_brief=1", nullptr};
+  pid_t process = 0;
+  if (posix_spawn(&process, "/proc/self/exe", nullptr, nullptr, const_cast<char**>(arguments),
+                  const_cast<char**>(environment)) != 0) {
+    throw Error(ErrorKind::Io, "Cannot start the sync process");
+  }
+  return process;
+}
+
+class KilledSyncTest : public test::ChatFixture {
+ protected:
+  // Syncs from the parent's studio into the parent's folder.
+  void RunJob(const json::Value& job) {
+    Client.reset();
+    Options.App.PersistentDataPath = job["data"].AsString();
+    Restart();
+    Http->DefaultHeaders().With(
+        [&](net::HttpHeaders& headers) { headers.Set("Authorization", job["auth"].AsString()); });
+    Client = IMClientController::ConnectAsUser({Http, job["url"].AsString(), Messaging, kMe});
+    Connect();
+  }
+};
+
+TEST_F(KilledSyncTest, AfterAHundredKillsEveryMessageIsStoredOnce) {
+  if (const char* job = std::getenv(kJobVariable)) return RunJob(json::Parse(job));
+  Chat.Edit([](host::ChatBook& book) {
+    book.PageSize = 100;
+    for (int i = 0; i < 20'000; ++i) i % 4 == 0 ? book.Send(5, 9, "mine", 1) : book.Send(9, 5, "theirs", 1);
+  });
+  const json::Value job = json::Object{
+      {"data", Options.App.PersistentDataPath}, {"url", Server.Url()}, {"auth", "Bearer " + Accounts.OpenSession(kMe)}};
+  std::mt19937 random(8);
+  for (int life = 0; life < 100; ++life) {
+    Server.ClearRequests();
+    const auto process = StartSyncProcess(job, Folder.Path());
+    const ScopeExit end([&] {
+      kill(process, SIGKILL);
+      waitpid(process, nullptr, 0);
+    });
+    RunUntil([&] { return Server.Count(kPullPath) > 0; });
+    // Only picks the moment: in a fetch, among the inserts or in a commit.
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 10'000));
+  }
+  Connect();
+
+  EXPECT_THAT(Counts(), Pair(20'000, 15'000));
+  EXPECT_THAT(Sql("SELECT COUNT(*) || ' ' || MAX(Id) FROM MessageModel"), ElementsAre("20000 20000"));
+  EXPECT_THAT(Sql("PRAGMA integrity_check"), ElementsAre("ok"));
+}
+
+}  // namespace
+}  // namespace quillmoor::im
