@@ -88,7 +88,6 @@ class LoginWindowTest : public SdkFixture {
     Translations::SetCurrentLanguage("Chinese");
     StepFrames(2);
   }
-
 };
 
 TEST_F(LoginWindowTest, LogsInOnceThePolicyIsAccepted) {
@@ -239,7 +238,8 @@ TEST_F(LoginWindowTest, ResetsThePasswordOfTheNumberAndCountryItWasOpenedWith) {
   const auto found = [&](std::string_view search) {
     TypeInto(picker, "SecondLevelView/Header/SearchBar/InputField", search);
     StepFrames(2);
-    std::vector<SceneObject*> entries = ui::Child(picker, "SecondLevelView/PagedScrollView/Viewport/Content").Children();
+    std::vector<SceneObject*> entries =
+        ui::Child(picker, "SecondLevelView/PagedScrollView/Viewport/Content").Children();
     std::erase_if(entries, [](const SceneObject* entry) { return !entry->ActiveSelf(); });
     return entries;
   };
@@ -258,7 +258,8 @@ TEST_F(LoginWindowTest, ResetsThePasswordOfTheNumberAndCountryItWasOpenedWith) {
 
   // A new window takes the countdown over.
   LoginWindow().DestroyNow();
-  EXPECT_FALSE(ui::Find<ui::Button>(LoginWindow(), "CommonPhoneVerifyView/Content/SmsContent/SendSmsBtn").Interactable());
+  EXPECT_FALSE(
+      ui::Find<ui::Button>(LoginWindow(), "CommonPhoneVerifyView/Content/SmsContent/SendSmsBtn").Interactable());
 }
 
 TEST_F(LoginWindowTest, TheAccountPageShowsWhatIsKnownAndLeadsToItsForms) {

@@ -51,8 +51,10 @@ TEST_F(UiKitTest, TheLoadingWindowRestartsItsTimerOrStaysUntilHidden) {
 TEST_F(UiKitTest, ADialogAnswersOnceAndCentresOnlyShortTexts) {
   int answers = 0;
   for (const int length : {28, 29}) {
-    SceneObject& dialog = UiUtil::ShowDialogWindow(&Canvas(), "a\\nb", std::string(length, 'x'), [&] { ++answers; },
-                                                   nullptr, DialogOption::OnlyAgreeBtn).Object();
+    SceneObject& dialog =
+        UiUtil::ShowDialogWindow(
+            &Canvas(), "a\\nb", std::string(length, 'x'), [&] { ++answers; }, nullptr, DialogOption::OnlyAgreeBtn)
+            .Object();
     Step();
     EXPECT_EQ(TextOf(dialog, "DialogContent/Title"), "a\nb");
     EXPECT_EQ(ui::Find<ui::Label>(dialog, "DialogContent/Content").Style.Alignment,
@@ -69,7 +71,8 @@ TEST_F(UiKitTest, ADialogAnswersOnceAndCentresOnlyShortTexts) {
 TEST_F(UiKitTest, AToastRestsBelowTheNotchAndLeaves) {
   Screen::SetOrientation(ScreenOrientation::Portrait);
   Screen::SetInsets({.Top = 80});
-  UITempMsg::ShowTmpMsg(&Canvas(), "A message that is far too long for one line of an upright phone, and so must wrap", 1);
+  UITempMsg::ShowTmpMsg(&Canvas(), "A message that is far too long for one line of an upright phone, and so must wrap",
+                        1);
   const Weak toast = Canvas().Children().back();
   RunFor(1100ms);
   EXPECT_EQ(ui::RectOf(*toast).AnchoredPosition.y, -40);
@@ -99,8 +102,9 @@ TEST_F(UiKitTest, NavigationGoesDownTheStackAndPastAViewThatThrows) {
 }
 
 TEST_F(UiKitTest, ADelayedConfirmationUnlocksAndForgetsAnAbandonedCountdown) {
-  SceneObject& panel = Build("Ask .dialog active=false DelayConfirm AgreeButton=Yes DisagreeButton=No\n"
-                             "  Yes .primary\n  No .secondary");
+  SceneObject& panel = Build(
+      "Ask .dialog active=false DelayConfirm AgreeButton=Yes DisagreeButton=No\n"
+      "  Yes .primary\n  No .secondary");
   int agreed = 0;
   const auto ask = [&](int seconds) {
     ui::Find<DelayConfirm>(panel, ".").ShowDelayConfirm("", "", [&] { ++agreed; }, nullptr, seconds, "好", "不");
@@ -122,9 +126,10 @@ TEST_F(UiKitTest, ADelayedConfirmationUnlocksAndForgetsAnAbandonedCountdown) {
 }
 
 TEST_F(UiKitTest, TemplatesAttachHoldsFlipBooksAndEyes) {
-  SceneObject& panel = Build("Form .dialog\n  Secret .field\n  Hold .primary LongTouch longTouchTime=0.5\n"
-                             "  Eye .primary UITrick ClearOrCipherInputField=../Secret\n"
-                             "  Book .icon SimpleAnimator image=. sprites=eye;mail;user isRepeat=false");
+  SceneObject& panel = Build(
+      "Form .dialog\n  Secret .field\n  Hold .primary LongTouch longTouchTime=0.5\n"
+      "  Eye .primary UITrick ClearOrCipherInputField=../Secret\n"
+      "  Book .icon SimpleAnimator image=. sprites=eye;mail;user isRepeat=false");
   std::vector<bool> holds;
   ui::Find<LongTouch>(panel, "Hold").onLongTouch = [&](bool held) { holds.push_back(held); };
   for (const Duration time : {300ms, 900ms}) {
@@ -158,10 +163,10 @@ TEST_F(UiKitTest, TheCountryLoaderAddsVietnameseNamesAndRefusesALineWithoutATab)
 
 TEST(EaseTest, EveryCurveJoinsItsEndsAndPassesItsKnownPoint) {
   // The share of the change after a quarter of the time, by style.
-  constexpr float kQuarter[] = {.25,     .25,     .25,     .25,     -.06414, .81741,  -.09968, .02734,  .47266, .11719,
-                                .03175,  .66144,  .06699,  .01563,  .57813,  .0625,   -.00552, .91161,  .01197, .00452,
-                                .82322,  .01563,  .0625,   .4375,   .125,    .00391,  .68359,  .03125,  .00098, .7627,
-                                .01563,  .07612,  .38268,  .14645,  .00098,  .7627,   .01563};
+  constexpr float kQuarter[] = {.25,    .25,    .25,    .25,    -.06414, .81741, -.09968, .02734, .47266, .11719,
+                                .03175, .66144, .06699, .01563, .57813,  .0625,  -.00552, .91161, .01197, .00452,
+                                .82322, .01563, .0625,  .4375,  .125,    .00391, .68359,  .03125, .00098, .7627,
+                                .01563, .07612, .38268, .14645, .00098,  .7627,  .01563};
   for (int style = 0; style < std::ssize(kQuarter); ++style) {
     SCOPED_TRACE(style);
     const Ease& ease = EaseMethods::GetEase(EaseStyle{style});
@@ -174,7 +179,8 @@ TEST(EaseTest, EveryCurveJoinsItsEndsAndPassesItsKnownPoint) {
   EXPECT_EQ(EaseMethods::FromScalingAnimationCurve(render::Curve::Linear(0, 0, 1, 1))(1, 10, 20, 2), 15);
   EXPECT_EQ(EaseMethods::CubicBezier(0, 0, 1, 1)(1, 10, 20, 2), 20);
   const glm::quat turned = glm::angleAxis(1.0f, glm::vec3(0, 0, 1));
-  EXPECT_NEAR(glm::angle(EaseMethods::EaseQuaternion(EaseMethods::BackEaseOut(), {1, 0, 0, 0}, turned, 0.7f, 1)), 1, 1e-4);
+  EXPECT_NEAR(glm::angle(EaseMethods::EaseQuaternion(EaseMethods::BackEaseOut(), {1, 0, 0, 0}, turned, 0.7f, 1)), 1,
+              1e-4);
 }
 
 }  // namespace
