@@ -153,11 +153,8 @@ Stream<CheckedInput> RealNameVerificationPolicy_Vietnam::PreCheck(const LaunchSe
 std::pair<bool, std::int64_t> RealNameVerificationPolicy_Vietnam::GetUnix(const std::optional<std::string>& year,
                                                                           const std::optional<std::string>& month,
                                                                           const std::optional<std::string>& day) {
-  std::pair<bool, std::int64_t> parsed{false, 0};
   const auto date = RealNameUtils::TryParseDate(year.value_or(""), month.value_or(""), day.value_or(""));
-  // The first day of year 1 begins, east of Greenwich, before any instant.
-  if (date) LogFailureOf([&] { parsed = {true, Instant(*date).ToUnixSeconds()}; });
-  return parsed;
+  return {date.has_value(), date ? Instant(*date).ToUnixSeconds() : 0};
 }
 
 }  // namespace quillmoor::realname

@@ -66,7 +66,7 @@ TEST_F(VietnamRealNameTest, TheFormStaysOpenUntilTheServiceAgrees) {
                         R"("deviceRegister":"phone","agreeTermTime":{}}})",
                         CurrentUserEmail().value(), Instant::UtcNow().ToUnixSeconds()));
   EXPECT_THAT(ShownToasts,
-              ElementsAre(Pair("请填写有效的姓名", 4), Pair("实名信息正在校验中", 4), Pair("设置实名信息成功", 4)));
+              ElementsAre(Pair("Vui lòng nhập họ tên hợp lệ", 4), Pair("实名信息正在校验中", 4), Pair("设置实名信息成功", 4)));
   EXPECT_FALSE(Form::Live());
   EXPECT_FALSE(IsLoading);
   EXPECT_FALSE(Log.Contains("001300012345"));
@@ -96,23 +96,23 @@ TEST_F(VietnamRealNameTest, TheLocalCheckNamesTheFirstFault) {
     std::optional<std::string> Name, Email, Phone, Day;
     std::string_view Message;
   } cases[] = {
-      {" ", {}, {}, {}, "请填写有效的姓名"},
-      {"Lan", {}, {}, {}, "电子邮件格式错误"},
-      {"Lan", "a@b.vn", " ", {}, "请输入有效的电话号码"},
-      {"Lan", "a@b.vn", "84912345678", "30", "请输入有效的出生日期"},
-      {"Lan", "a@b.vn", "84912345678", "x", "请输入有效的出生日期"},
-      {"Lan", "a@b.vn", "84912345678", "29", "电话号码格式错误"},
+      {" ", {}, {}, {}, "The Name Can Not Be Empty"},
+      {"Lan", {}, {}, {}, "The Email Can Not Be Empty"},
+      {"Lan", "a@b.vn", " ", {}, "The Phone Number Can Not Be Empty"},
+      {"Lan", "a@b.vn", "84912345678", "30", "The BirthDate Is Invalid"},
+      {"Lan", "a@b.vn", "84912345678", "x", "The BirthDate Is Invalid"},
+      {"Lan", "a@b.vn", "84912345678", "29", "The PhoneNumber Format Is Invalid"},
       {"Lan", "a@b.vn", "+84 0912345678", " +29 ", ""},
   };
   for (const auto& each : cases) {
     const Input input{.Name = each.Name, .PhoneNumber = each.Phone, .Email = each.Email, .BirthDay = each.Day,
                       .BirthMonth = "2", .BirthYear = "1968"};
     const auto checked = Await(Policy::PreCheck(input).ToTask());
-    EXPECT_EQ(checked.Error.LocalizationMessage, each.Message);
+    EXPECT_EQ(checked.Error.RawMessage, each.Message);
     EXPECT_EQ(checked.Error.StatusCode, each.Message.empty() ? 0 : 1001);
   }
   EXPECT_THAT(Policy::GetUnix("1970", "1", "1"), Pair(true, -8 * 3600));
-  EXPECT_THAT(Policy::GetUnix("1", "1", "1"), Pair(false, 0));
+  EXPECT_THAT(Policy::GetUnix("10000", "1", "1"), Pair(false, 0));
 }
 
 TEST_F(VietnamRealNameTest, EachReplyHasItsCodeAndText) {

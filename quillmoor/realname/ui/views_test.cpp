@@ -1,3 +1,4 @@
+#include "host/desktop/screen.h"
 #include "quillmoor/accounts/sdk/localization/translations.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
 #include "quillmoor/platform/engine/app.h"
@@ -28,9 +29,8 @@ using VietnamForm = VerifyRealNameViewVietnam;
 class ViewsTest : public test::RealNameFixture {
  protected:
   ViewsTest() {
+    host::UseDesktopFonts();
     Start();
-    accounts::Localization::Instance().Inject(std::make_shared<accounts::ConcreteLocalization>());
-    accounts::Localization::Instance().InjectEvent();
     Translations::SetCurrentLanguage("Chinese");
     Record(SdkEvents::ShouldShowAntiAddictionView(), "show notice");
     Record(SdkEvents::ShouldCloseAntiAddictionView(), "close notice");
