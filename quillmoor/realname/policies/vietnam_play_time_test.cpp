@@ -68,7 +68,8 @@ class VietnamPlayTimeTest : public test::RealNameFixture {
 
   std::vector<std::int64_t> ReportedSeconds() const {
     std::vector<std::int64_t> seconds;
-    for (const auto& request : Server.Requests(kReport)) seconds.push_back(std::stoll(request.Json()["seconds"].Text()));
+    for (const auto& request : Server.Requests(kReport))
+      seconds.push_back(std::stoll(request.Json()["seconds"].Text()));
     return seconds;
   }
 
@@ -148,12 +149,9 @@ TEST_F(VietnamPlayTimeTest, TheDayCountsEachSecondAfterMidnightOnce) {
     AntiAddictionPlaytimeRecord Record;
     std::int64_t Server, Total;
   } cases[] = {
-      {Played(kMidnight, 1200, 1000), 0, 1200},
-      {Played(kMidnight, 1200, 1000), 500, 700},
-      {Played(kMidnight - kHour, 7200), 0, 3600},
-      {Played(kMidnight - kHour, 7200, 5400), 500, 2300},
-      {Played(kMidnight - kHour, 7200, 1800), 500, 4100},
-      {Played(kMidnight - kHour, 3600), 500, 500},
+      {Played(kMidnight, 1200, 1000), 0, 1200},           {Played(kMidnight, 1200, 1000), 500, 700},
+      {Played(kMidnight - kHour, 7200), 0, 3600},         {Played(kMidnight - kHour, 7200, 5400), 500, 2300},
+      {Played(kMidnight - kHour, 7200, 1800), 500, 4100}, {Played(kMidnight - kHour, 3600), 500, 500},
       {Played(kMidnight - kDay - 1, 2 * kDay), 0, 0},
   };
   for (const auto& each : cases) {
@@ -186,7 +184,8 @@ TEST_F(VietnamPlayTimeTest, AFailedReportGoesWithTheNextAndOldRecordsAreDropped)
 
   EXPECT_EQ(Log.Count("UploadGameTime start:"), 4);
   EXPECT_THAT(ReportedSeconds(), ElementsAre(290, 290));
-  EXPECT_THAT(Stored(), ElementsAre(FieldsAre(0, kAt10 - 7 * kDay, testing::_, 10), FieldsAre(300, kMidnight - 100, testing::_, 300),
+  EXPECT_THAT(Stored(), ElementsAre(FieldsAre(0, kAt10 - 7 * kDay, testing::_, 10),
+                                    FieldsAre(300, kMidnight - 100, testing::_, 300),
                                     FieldsAre(40, kMidnight + kHour, testing::_, 40)));
   EXPECT_EQ(policy->GetCaculatedDayGameTime(Uid(), 500), 740);
 }
@@ -199,7 +198,8 @@ TEST_F(VietnamPlayTimeTest, ALateReplyUndoesNothingAndOutlivesItsPolicy) {
   Policy().UpdateGameTimeCache(Uid(), kAt10 - 5, kAt10, false);
   hold.Release();
   RunUntil([&] { return Answers() == 1; });
-  EXPECT_THAT(Stored(), ElementsAre(FieldsAre(200, kMidnight + kHour, testing::_, 200), FieldsAre(0, kAt10 - 5, kAt10, 5)));
+  EXPECT_THAT(Stored(),
+              ElementsAre(FieldsAre(200, kMidnight + kHour, testing::_, 200), FieldsAre(0, kAt10 - 5, kAt10, 5)));
 }
 
 TEST_F(VietnamPlayTimeTest, ARepairedRecordReportsNoSecondTwice) {
@@ -239,9 +239,10 @@ TEST_F(VietnamPlayTimeTest, EachLoginIsReportedEvenWithTheRulesOff) {
     Log.Clear();
     EXPECT_TRUE(CheckAntiAddiction().IsOk());
     RunUntil([&] { return Log.Contains("UploadLoginInfo Success"); });
-    EXPECT_EQ(Server.LastRequest(kLoginHistory).Body,
-              fmt::format(R"({{"userName":"{}","deviceId":"{}","deviceName":"Lan's phone","os":"Android OS 13 / API-33"}})",
-                          CurrentUserEmail().value(), services::NativeAdapter::GetUniqueId()));
+    EXPECT_EQ(
+        Server.LastRequest(kLoginHistory).Body,
+        fmt::format(R"({{"userName":"{}","deviceId":"{}","deviceName":"Lan's phone","os":"Android OS 13 / API-33"}})",
+                    CurrentUserEmail().value(), services::NativeAdapter::GetUniqueId()));
   }
   EXPECT_EQ(Server.Count(kLoginHistory), 2);
   EXPECT_EQ(Policy::GetCleanOSInfo(std::string(29, 'x') + "密码"), std::string(29, 'x') + "密");

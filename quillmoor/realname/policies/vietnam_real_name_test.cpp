@@ -65,8 +65,8 @@ TEST_F(VietnamRealNameTest, TheFormStaysOpenUntilTheServiceAgrees) {
                         R"("phoneNumber":"0912345678","identifyNumber":"001300012345","birthday":952189200,)"
                         R"("deviceRegister":"phone","agreeTermTime":{}}})",
                         CurrentUserEmail().value(), Instant::UtcNow().ToUnixSeconds()));
-  EXPECT_THAT(ShownToasts,
-              ElementsAre(Pair("Vui lòng nhập họ tên hợp lệ", 4), Pair("实名信息正在校验中", 4), Pair("设置实名信息成功", 4)));
+  EXPECT_THAT(ShownToasts, ElementsAre(Pair("Vui lòng nhập họ tên hợp lệ", 4), Pair("实名信息正在校验中", 4),
+                                       Pair("设置实名信息成功", 4)));
   EXPECT_FALSE(Form::Live());
   EXPECT_FALSE(IsLoading);
   EXPECT_FALSE(Log.Contains("001300012345"));
@@ -105,8 +105,12 @@ TEST_F(VietnamRealNameTest, TheLocalCheckNamesTheFirstFault) {
       {"Lan", "a@b.vn", "+84 0912345678", " +29 ", ""},
   };
   for (const auto& each : cases) {
-    const Input input{.Name = each.Name, .PhoneNumber = each.Phone, .Email = each.Email, .BirthDay = each.Day,
-                      .BirthMonth = "2", .BirthYear = "1968"};
+    const Input input{.Name = each.Name,
+                      .PhoneNumber = each.Phone,
+                      .Email = each.Email,
+                      .BirthDay = each.Day,
+                      .BirthMonth = "2",
+                      .BirthYear = "1968"};
     const auto checked = Await(Policy::PreCheck(input).ToTask());
     EXPECT_EQ(checked.Error.RawMessage, each.Message);
     EXPECT_EQ(checked.Error.StatusCode, each.Message.empty() ? 0 : 1001);
