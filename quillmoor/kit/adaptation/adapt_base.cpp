@@ -60,8 +60,9 @@ void AdaptManager::OnUpdate() {
 }
 
 void AdaptBehaviour::OnCreate() {
-  if (auto* manager = AdaptManager::Instance()) {
-    manager->Register(*this);
+  _manager = AdaptManager::Instance();
+  if (_manager) {
+    _manager->Register(*this);
   } else if (managers->AnyCreated) {
     // The manager went with its scene; a later scene still starts the right way up.
     OnChange();
@@ -70,7 +71,10 @@ void AdaptBehaviour::OnCreate() {
 }
 
 void AdaptBehaviour::OnDestroy() {
-  if (auto* manager = AdaptManager::Instance()) manager->Remove(*this);
+  // A second set-up makes another manager the instance, while the first goes on watching.
+  for (auto* manager : {_manager.Get(), AdaptManager::Instance()}) {
+    if (manager) manager->Remove(*this);
+  }
 }
 
 }  // namespace quillmoor::kit

@@ -60,6 +60,9 @@ class AdaptBehaviour : public Component, public IAdaptBase {
  protected:
   void OnCreate() override;
   void OnDestroy() override;
+
+ private:
+  Weak<AdaptManager> _manager;
 };
 
 // Applies its records to the Target on the same object. Its creation applies one already, so give them to the

@@ -44,7 +44,9 @@ void AnimatorAdapt::ApplyConfig(const AnimatorAdaptConfig& config) {
 }
 
 void CallbackAdapt::ApplyConfig(const CallbackAdaptConfig& config) {
-  if (config.changeCallback) config.changeCallback(config.param);
+  // A copy, because the callback may replace its own record.
+  const auto [param, changeCallback] = config;
+  if (changeCallback) changeCallback(param);
 }
 
 void CameraAdapt::ApplyConfig(const CameraAdaptConfig& config) {

@@ -45,6 +45,15 @@ TEST_F(AdaptationTest, EachTurnReachesEveryComponentOnceInOrder) {
   EXPECT_TRUE(_reports.empty());
 }
 
+TEST_F(AdaptationTest, AComponentLeavesTheManagerThatItJoined) {
+  auto& reporter = AddReporter("a");
+  AdaptManager::SetUp();
+  reporter.Object().Destroy();
+  Step();
+  Resize(720, 1280);
+  EXPECT_THAT(_reports, ElementsAre("a wide"));
+}
+
 TEST_F(AdaptationTest, AfterTheFirstSceneARecordIsAppliedOnlyAtCreation) {
   Scene::Load();
   Step();

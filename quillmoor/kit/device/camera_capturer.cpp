@@ -1,5 +1,6 @@
 #include "quillmoor/kit/device/camera_capturer.h"
 
+#include <cmath>
 #include <deque>
 
 #include "quillmoor/kit/storage/file_util.h"
@@ -37,6 +38,11 @@ class SceneDraws {
   std::vector<render::DrawMesh> _draws;
 };
 
+int WholePixels(float length) {
+  if (std::abs(length) < 0x1p31f) return static_cast<int>(length);
+  throw Error(ErrorKind::OutOfRange, "The area to capture cannot be counted in pixels.");
+}
+
 std::vector<glm::vec4> DrawInTurn(const CameraCapturer::Cameras& cameras, int width, int height) {
   std::vector<glm::vec4> target(static_cast<std::size_t>(width) * height, glm::vec4(0));
   const SceneDraws draws;
@@ -58,14 +64,14 @@ std::vector<glm::vec4> DrawInTurn(const CameraCapturer::Cameras& cameras, int wi
 }  // namespace
 
 Bitmap CameraCapturer::CaptureCamera(const ScreenArea& rect, const Cameras& cameras) {
-  const int width = static_cast<int>(rect.Width);
-  const int height = static_cast<int>(rect.Height);
+  const int width = WholePixels(rect.Width);
+  const int height = WholePixels(rect.Height);
   Bitmap picture(width, height, Pixel::From(kBlack));
   if (picture.Pixels().empty()) return picture;
 
   const auto target = DrawInTurn(cameras, width, height);
-  const int left = static_cast<int>(rect.X);
-  const int bottom = static_cast<int>(rect.Y);
+  const int left = WholePixels(rect.X);
+  const int bottom = WholePixels(rect.Y);
   for (int y = std::max(bottom, 0); y < height + std::min(bottom, 0); ++y) {
     for (int x = std::max(left, 0); x < width + std::min(left, 0); ++x) {
       const auto color = target[static_cast<std::size_t>(y) * width + x];

@@ -147,6 +147,7 @@ TEST_F(DeviceTest, ACaptureShowsTheSceneThroughEveryCamera) {
   EXPECT_EQ(picture.At(4, 5), (Pixel{0, 0, 255, 255}));
   EXPECT_GT(picture.At(4, 0).R, 0);
   EXPECT_EQ(FileUtil::ReadByte(path), EncodePng(picture));
+  EXPECT_THROW(CameraCapturer::CaptureCamera({.X = 1e20f, .Width = 1, .Height = 1}, {}), Error);
 }
 
 }  // namespace

@@ -159,11 +159,11 @@ void NativeUtil::ShowDatePickerAndoird(std::function<void(DateTime)> callback, D
 }
 
 void NativeUtil::OnTakeScreenShot() const {
-  if (OnTakeScreenAction) OnTakeScreenAction();
+  if (const auto action = OnTakeScreenAction) action();
 }
 
 void NativeUtil::OnRecordVideo() const {
-  if (OnRecordVideoAction) OnRecordVideoAction();
+  if (const auto action = OnRecordVideoAction) action();
 }
 
 }  // namespace quillmoor::kit

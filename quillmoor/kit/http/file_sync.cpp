@@ -69,6 +69,13 @@ std::set<std::string> ExpectedPaths(const std::vector<Entry>& entries) {
   return paths;
 }
 
+// Deleting its files leaves a folder standing, which would keep out for ever a file that now has its name.
+void RemoveIfOnlyFolders(const fs::path& path) {
+  if (!fs::is_directory(fs::symlink_status(path))) return;
+  const auto isFolder = [](const fs::directory_entry& found) { return found.is_directory(); };
+  if (std::ranges::all_of(fs::recursive_directory_iterator(path), isFolder)) fs::remove_all(path);
+}
+
 void DeleteUnlisted(const std::string& localRoot, const std::set<std::string>& expected) {
   LogInfo("[FileSync]deleting existing files in [{}]", localRoot);
   for (const auto& found : fs::recursive_directory_iterator(localRoot)) {
@@ -96,6 +103,7 @@ std::string TakeTemporaryPath(std::string path, std::set<std::string>& taken) {
 Task<FileSyncResult> SyncFile(std::string url, std::string md5, std::string localName, std::string temporaryName) {
   co_await WorkerThread();
   try {
+    RemoveIfOnlyFolders(localName);
     if (!md5.empty() && EqualsIgnoreCase(FileUtil::GetMD5HashFromFile(localName), md5))
       co_return FileSyncResult::UpToDate;
     if (co_await HttpDownload::Download(std::move(url), temporaryName, false, kFileAttempts)) {
@@ -103,7 +111,7 @@ Task<FileSyncResult> SyncFile(std::string url, std::string md5, std::string loca
       LogInfo("[FileSync]Http Download: {}", localName);
       co_return FileSyncResult::Downloaded;
     }
-  } catch (const Error& error) {
+  } catch (const std::exception& error) {
     LogInfo(Describe(error));
   }
   LogFailureOf([&] { RemoveFile(temporaryName); });
@@ -120,7 +128,9 @@ Task<FileSync::Results> SyncEntries(std::vector<Entry> entries, std::string remo
   for (const auto& entry : entries) {
     const auto localName = FileSync::Combine(localRoot, entry.Path);
     const auto temporaryName = FileSync::Combine(localRoot, TakeTemporaryPath(entry.Path, taken));
-    files[localName] = SyncFile(FileSync::Combine(remoteRoot, entry.Path), entry.Md5, localName, temporaryName);
+    // Whatever follows a bare "#" would never reach the server.
+    const auto url = FileSync::Combine(remoteRoot, ReplaceAll(entry.Path, "#", "%23"));
+    files[localName] = SyncFile(url, entry.Md5, localName, temporaryName);
   }
   FileSync::Results results;
   for (const auto& [localName, file] : files) results[localName] = co_await file;

@@ -1,8 +1,7 @@
 #include "quillmoor/kit/http/http_files.h"
 
-#include <future>
-
 #include "quillmoor/kit/storage/file_util.h"
+#include "quillmoor/platform/async/blocking.h"
 #include "quillmoor/platform/base/date_time.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/base/log.h"
@@ -67,12 +66,7 @@ Task<bool> HttpDownload::Download(std::string url, std::string localFile, bool c
 }
 
 std::string HttpUpload::Upload(const std::string& url, const std::string& path) {
-  const auto sending = net::MakeWebClient()->Send(FormWithFile(url, path));
-  std::promise<void> done;
-  const auto ended = done.get_future();
-  sending.OnDone([done = std::move(done)](const auto&) mutable { done.set_value(); });
-  ended.wait();
-  const auto response = sending.Get();
+  const auto response = BlockOn(net::MakeWebClient()->Send(FormWithFile(url, path)));
   response.EnsureSuccess();
   return ToValidUtf8(WithoutBom(response.Body));
 }

@@ -8,6 +8,7 @@
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/app.h"
+#include "quillmoor/platform/net/url.h"
 #include "testing/platform/engine_fixture.h"
 #include "testing/platform/log_capture.h"
 #include "testing/platform/wait.h"
@@ -112,6 +113,15 @@ TEST_F(HttpFiles, ASyncMirrorsTheFolderAndTheNextFetchesNothing) {
   EXPECT_EQ(_server.Count(), 1);
   EXPECT_TRUE(_log.Contains("File not changed: " + (_root / "manifest.json").string()));
   EXPECT_EQ(LocalFiles(), mirrored);
+}
+
+TEST_F(HttpFiles, FilesAndFoldersMayTradeNamesAndANameNeedNotFitAUrl) {
+  Keep({{"a/b/c", "was a folder"}, {"d", "was a file"}});
+  const Tree files = {{"a", "1"}, {"d/e", "2"}, {"a#1 你.txt", "3"}};
+  Publish(files);
+  Serve(net::EscapeUrlData("a#1 你.txt"), "3");
+  EXPECT_TRUE(FileSync::IsSyncSuccessful(Sync()));
+  EXPECT_EQ(LocalFiles(), files);
 }
 
 TEST_F(HttpFiles, AFileThatFailsKeepsItsContentWhileTheOthersSync) {

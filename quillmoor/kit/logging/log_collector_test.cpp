@@ -1,10 +1,13 @@
 #include "quillmoor/kit/logging/log_collector.h"
 
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "host/studio/studio_server.h"
 #include "quillmoor/kit/logging/log_batch.h"
 #include "quillmoor/platform/base/text.h"
+#include "testing/platform/engine_fixture.h"
 #include "testing/platform/log_capture.h"
 #include "testing/platform/wait.h"
 
@@ -119,6 +122,57 @@ TEST_F(LogCollection, WaitsLongerAfterEachRefusedConnection) {
   }
   test::Await(posting);
   EXPECT_TRUE(_log.Contains("log Lost"));
+}
+
+class LogcatCollection : public test::EngineFixture {
+ protected:
+  static constexpr auto kJavaCollector = "com.quillmoor.logcollector.LogCollector";
+
+  LogcatCollection() {
+    _server.Post("/log", [](const auto&) { return StudioReply::Json(json::Object{{"err", 0}}); });
+    _java.Returns("canReadFromLogcat", true);
+  }
+
+  void DeliverFromJava(const std::string& line) {
+    const auto listener = JavaSide->Calls("Start").back().Args.front().As<JavaObject>();
+    std::jthread([&] { listener.Call("OnLogReceived", line); });
+  }
+
+  std::string PostedText() {
+    test::WaitUntil([&] { return _server.Count() > 0; });
+    return _server.LastRequest().Text();
+  }
+
+  host::StudioServer _server;
+  host::ScriptedJava& _java = JavaSide->Class(kJavaCollector);
+  std::optional<LogCollector> _collector{std::in_place};
+};
+
+TEST_F(LogcatCollection, TakesTheSystemsLinesInPlaceOfTheEnginesUntilItIsGone) {
+  _collector->Start(_server.Url("/log"), "first");
+  _collector->Start(_server.Url("/log"), "second");
+  LogInfo("the system log has this too");
+  DeliverFromJava("I/Game: one");
+  DeliverFromJava("W/Game: two");
+  _collector->Flush();
+  EXPECT_EQ(PostedText(), "I/Game: one\nW/Game: two");
+
+  _collector.reset();
+  DeliverFromJava("late");
+  EXPECT_THAT(JavaSide->CallTexts(kJavaCollector),
+              testing::ElementsAre("<init>()", "canReadFromLogcat()", "Start(object, null)", "Stop()",
+                                   "canReadFromLogcat()", "Start(object, null)", "Stop()"));
+}
+
+TEST_F(LogcatCollection, FallsBackToTheEngineLogWhenTheJavaSideFails) {
+  _java.Throws("Start", "denied").Throws("Stop", "never started");
+  _collector->Start(_server.Url("/log"), "s");
+  LogInfo("engine line");
+  _collector->Flush();
+  EXPECT_THAT(PostedText(), testing::EndsWith(" I engine line"));
+
+  _collector.reset();
+  EXPECT_TRUE(Log.Contains("denied") && Log.Contains("never started"));
 }
 
 }  // namespace

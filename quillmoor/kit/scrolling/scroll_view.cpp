@@ -127,9 +127,9 @@ void ScrollView::OnDestroy() {
 void ScrollView::RequestUpdate(int bits, bool immediately) {
   const bool pending = _willUpdateData != 0;
   _willUpdateData |= bits;
-  if (immediately) {
+  if (immediately || !IsRunning()) {
     InternalUpdateData();
-  } else if (!pending && IsRunning()) {
+  } else if (!pending) {
     UpdateAtEndOfFrame().Forget();
   }
 }
@@ -316,7 +316,8 @@ bool ScrollView::ShowItem(int index) {
 
 // An item's anchor is the content's origin, so its anchored position is its local one.
 void ScrollView::SetDataForItemAtIndex(ui::RectTransform& item, int index) {
-  if (_updateFunc) LogFailureOf([&] { _updateFunc(index, item); });
+  // A copy, because filling an item may replace the function.
+  if (const auto update = _updateFunc) LogFailureOf([&] { update(index, item); });
   const ui::Rect rect = GetItemLocalRect(index);
   item.AnchoredPosition = rect.Min();
   item.SizeDelta = rect.Size();

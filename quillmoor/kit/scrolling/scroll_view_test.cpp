@@ -106,12 +106,23 @@ TEST_F(ScrollViewTest, RequestsMergeAndWaitUntilTheViewIsActive) {
   EXPECT_EQ(list.GetItemLocalRect(1).Y, -80);
 
   list.Object().SetActive(false);
-  list.UpdateDataIncrementally(true);
+  list.UpdateDataIncrementally(false);
   Step();
   EXPECT_EQ(_fills, 4);
   list.Object().SetActive(true);
   Step();
   EXPECT_EQ(list.GetItemLocalRect(1).Y, -120);
+}
+
+TEST_F(ScrollViewTest, TheUpdateFunctionMayReplaceItself) {
+  auto& list = MakeList(3);
+  std::vector<std::string> filled;
+  list.SetUpdateFunc([&, name = std::string(40, 'x')](int, ui::RectTransform&) {
+    list.SetUpdateFunc(nullptr);
+    filled.push_back(name);
+  });
+  list.UpdateData(true);
+  EXPECT_THAT(filled, ElementsAre(std::string(40, 'x')));
 }
 
 TEST_F(ScrollViewTest, AListThatShrinksWhileScrolledShowsItsNewEnd) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/engine/component.h"
+#include "quillmoor/platform/engine/registered_classes.h"
 
 namespace quillmoor::kit {
 
@@ -17,6 +20,14 @@ class ReflectionUtil {
     auto component = ComponentClasses::Make(fullName);
     if (!component) LogError("Cannot Find Type {}", fullName);
     return component;
+  }
+
+  // The names of the classes that carry a marker, which a class does by deriving from it.
+  template <class Marker>
+  static std::vector<std::string> GetAllTypesWithAttribute() {
+    auto names = RegisteredClassNames();
+    std::erase_if(names, [](const auto& name) { return !dynamic_cast<Marker*>(ComponentClasses::Make(name).get()); });
+    return names;
   }
 };
 

@@ -4,6 +4,7 @@
 #include "quillmoor/kit/storage/file_util.h"
 #include "quillmoor/kit/storage/hashes.h"
 #include "quillmoor/kit/storage/json_utility_arrays.h"
+#include "quillmoor/kit/storage/reflection_util.h"
 #include "quillmoor/kit/storage/serialized_data.h"
 #include "quillmoor/platform/engine/app.h"
 #include "testing/kit/packaged_config.h"
@@ -74,6 +75,33 @@ TEST_F(Storage, AnEncryptedFileOpensWithTheFirstEightCharactersAndOutlivesAFaile
   const auto fullDisk = test::FailFileStep(FileStep::Write);
   EXPECT_THROW(JsonUtil::SaveJsonWithCrypt(game::Save{}, _file, "12345678"), Error);
   EXPECT_EQ(JsonUtil::LoadJsonWithCrypt<game::Save>(_file, "12345678-two")->Level, 7);
+}
+
+TEST_F(Storage, TheInternalFolderIsAskedForEachTimeAndFallsBackToTheDataFolder) {
+  const auto folder = JavaSide->MakeObject("java.io.File");
+  folder->Returns("toString", "/private/files");
+  JavaSide->Activity().Returns("getFilesDir", JavaObject(folder));
+  EXPECT_EQ(FileUtil::InternalPersistentPath(), "/private/files");
+
+  JavaSide->Activity().Throws("getFilesDir", "no context");
+  EXPECT_EQ(FileUtil::InternalPersistentPath(), _data);
+  EXPECT_THAT(_log.Lines(LogLevel::Error), testing::ElementsAre(testing::HasSubstr("no context")));
+}
+
+TEST_F(Storage, RegisteredClassesAreFoundByNameAndByMarker) {
+  struct Saved {};
+  struct Chest : Component, Saved {};
+  struct LockedChest : Chest {};
+  struct Spark : Component {};
+  ComponentClasses::Register<Chest>("Game.Chest");
+  ComponentClasses::Register<LockedChest>("Game.LockedChest");
+  ComponentClasses::Register<Spark>("Game.Spark");
+
+  EXPECT_THAT(ReflectionUtil::GetAllTypesWithAttribute<Saved>(),
+              testing::ElementsAre("Game.Chest", "Game.LockedChest"));
+  EXPECT_TRUE(dynamic_cast<Spark*>(ReflectionUtil::GetTypeInAllAssembly("Game.Spark").get()));
+  EXPECT_FALSE(ReflectionUtil::GetTypeInAllAssembly("Spark"));
+  EXPECT_THAT(_log.Lines(LogLevel::Error), testing::ElementsAre("Cannot Find Type Spark"));
 }
 
 TEST_F(Storage, SaveFilesHaveSlots) {

@@ -96,7 +96,9 @@ class LeakyBucketThrottle::Buckets : public std::enable_shared_from_this<Buckets
     }
     std::vector<std::string> expired;
     for (const auto& [group, bucket] : _groups) {
-      if (now - bucket->LastUsed.load() > _expiryTime) expired.push_back(group);
+      // In the coarser unit, which holds any expiry time.
+      const auto idle = std::chrono::duration_cast<Duration>(now - bucket->LastUsed.load());
+      if (idle > _expiryTime) expired.push_back(group);
     }
     for (const auto& group : expired) _groups.erase(group);
     return expired;

@@ -62,6 +62,8 @@ TEST_F(ThrottlingTest, ThreadsShareABucketThatRefillsUpToItsCapacity) {
 
 TEST_F(ThrottlingTest, IdleBucketsAreDroppedEvenAfterTheClockWasSetBack) {
   LeakyBucketThrottle throttle(2);
+  LeakyBucketThrottle lasting(2, Duration::max());
+  lasting.TryAcquire("kept");
   TestClock.Advance(14min);
   throttle.TryAcquire("old");
   TestClock.Advance(2min);
@@ -73,6 +75,7 @@ TEST_F(ThrottlingTest, IdleBucketsAreDroppedEvenAfterTheClockWasSetBack) {
   TestClock.SetUtcNow(Clock::UtcNow() - 24h);
   TestClock.Advance(1h);
   EXPECT_TRUE(Log.Contains("Removing expired bucket: recent"));
+  EXPECT_FALSE(Log.Contains("Removing expired bucket: kept"));
 }
 
 TEST_F(ThrottlingTest, TheHubDisposesOnlyTheThrottlesThatStillExist) {

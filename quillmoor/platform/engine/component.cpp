@@ -6,6 +6,7 @@
 #include <boost/core/demangle.hpp>
 
 #include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/engine/registered_classes.h"
 #include "quillmoor/platform/engine/scene_state.h"
 
 namespace quillmoor {
@@ -50,6 +51,12 @@ void ComponentClasses::Register(std::string name, Factory factory) {
 std::unique_ptr<Component> ComponentClasses::Make(std::string_view name) {
   const auto found = factories->find(name);
   return found == factories->end() ? nullptr : found->second();
+}
+
+std::vector<std::string> RegisteredClassNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, factory] : *factories) names.push_back(name);
+  return names;
 }
 
 std::string FullClassName(const std::type_info& type) {

@@ -13,6 +13,9 @@ using BatchDownloadProgress = DownloadExtension::BatchDownloadProgress;
 
 constexpr std::size_t kChunkSize = 1024 * 1024;
 
+// Changing workers wakes another thread, which is too dear to do for every chunk.
+constexpr std::size_t kChunksPerYield = 16;
+
 // A shorter file is quicker to fetch anew than to ask about.
 constexpr std::int64_t kLongestRefetched = 2 * 1024 * 1024;
 
@@ -62,9 +65,10 @@ Task<> WriteBody(FileJob job, net::HttpBody body) {
   OutputFile file(job.File().Path, job.Report().ReceivedBytes);
   std::array buffers{std::make_shared<std::string>(kChunkSize, '\0'), std::make_shared<std::string>(kChunkSize, '\0')};
   std::array chunks{body.Fill(buffers[0]), body.Fill(buffers[1])};
-  for (std::size_t turn = 0, length = kChunkSize; length == kChunkSize; turn = 1 - turn) {
+  for (std::size_t count = 0, length = kChunkSize; length == kChunkSize; ++count) {
+    const auto turn = count % 2;
     // With a disk slower than the network this would otherwise keep its worker for the whole file.
-    if (chunks[turn].IsDone()) co_await WorkerThread();
+    if (count % kChunksPerYield == kChunksPerYield - 1) co_await WorkerThread();
     length = co_await chunks[turn];
     file.Write(std::string_view(*buffers[turn]).substr(0, length));
     chunks[turn] = body.Fill(buffers[turn]);
@@ -132,6 +136,7 @@ Task<> DownloadExtension::DownloadAsync(std::shared_ptr<const net::HttpClient> c
                                         std::vector<UrlAndPath> urlAndPaths, bool resumeDownload,
                                         std::int32_t maxConcurrency, ProgressCallback progress,
                                         FileCallback fileCompleted) {
+  if (!client) throw Error(ErrorKind::MissingArgument, "There is no HTTP client to download with");
   if (maxConcurrency < 1) throw Error(ErrorKind::OutOfRange, "At least one file must be downloaded at a time");
   const auto batch = std::make_shared<Batch>(std::move(client), std::move(urlAndPaths), resumeDownload,
                                              std::move(progress), std::move(fileCompleted));

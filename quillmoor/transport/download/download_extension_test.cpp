@@ -166,6 +166,7 @@ TEST_F(DownloadTest, BadArgumentsFailBeforeAnyTransfer) {
   const DownloadExtension::UrlAndPath good{server.Url("/file"), path};
   EXPECT_TRUE(AwaitFailure(DownloadExtension::DownloadAsync(client, {good, {good.Url, "bare"}}, true, 4)));
   EXPECT_TRUE(AwaitFailure(DownloadExtension::DownloadAsync(client, {good}, true, 0)));
+  EXPECT_TRUE(AwaitFailure(DownloadExtension::DownloadAsync(nullptr, {good}, true, 4)));
   EXPECT_TRUE(DownloadExtension::DownloadAsync(client, {}, true, 4).Succeeded());
   EXPECT_EQ(server.Count(), 0);
 }

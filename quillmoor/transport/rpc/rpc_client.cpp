@@ -1,9 +1,9 @@
 #include "quillmoor/transport/rpc/rpc_client.h"
 
 #include <algorithm>
-#include <future>
 #include <limits>
 
+#include "quillmoor/platform/async/blocking.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/net/network.h"
@@ -65,18 +65,11 @@ bool RPCClient::IsReady() const {
 }
 
 void RPCClient::WaitTilReady() const {
-  // The promise also lets the wait end when the task is abandoned, which destroys the callback.
-  std::promise<void> ended;
-  const auto waiting = ended.get_future();
-  _transport.OnDone([ended = std::move(ended)](const auto&) mutable { ended.set_value(); });
-  waiting.wait();
-  if (!_transport.IsDone()) throw Error(ErrorKind::Cancelled, "The app shut down before the transport was made");
-  _transport.Get();
+  BlockOn(_transport);
 }
 
 std::shared_ptr<net::HttpClient> RPCClient::AsHttpClient() const {
-  WaitTilReady();
-  const auto transport = std::dynamic_pointer_cast<HttpRPCTransport>(Required(_transport.Get()));
+  const auto transport = std::dynamic_pointer_cast<HttpRPCTransport>(Required(BlockOn(_transport)));
   if (!transport) throw Error(ErrorKind::NotSupported, "The RPC client's transport is not an HTTP transport");
   return transport->InternalClient;
 }
