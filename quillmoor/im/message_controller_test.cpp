@@ -160,6 +160,8 @@ TEST_F(MessageControllerTest, CountsMatchTheStoreWhenMarksAndDeletionsRaceWithAP
               ElementsAre(fmt::format("{} {}", total, unread)));
 }
 
+// Under a sanitizer, starting a process takes most of the time.
+constexpr int kKills = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ? 5 : 100;
 constexpr const char* kJobVariable = "QUILLMOOR_SYNC_JOB";
 
 // Runs the current test again in a process of its own, which finds the job in its environment.
@@ -191,7 +193,7 @@ class KilledSyncTest : public test::ChatFixture {
   }
 };
 
-TEST_F(KilledSyncTest, AfterAHundredKillsEveryMessageIsStoredOnce) {
+TEST_F(KilledSyncTest, AfterManyKillsEveryMessageIsStoredOnce) {
   if (const char* job = std::getenv(kJobVariable)) return RunJob(json::Parse(job));
   Chat.Edit([](host::ChatBook& book) {
     book.PageSize = 100;
@@ -200,7 +202,7 @@ TEST_F(KilledSyncTest, AfterAHundredKillsEveryMessageIsStoredOnce) {
   const json::Value job = json::Object{
       {"data", Options.App.PersistentDataPath}, {"url", Server.Url()}, {"auth", "Bearer " + Accounts.OpenSession(kMe)}};
   std::mt19937 random(8);
-  for (int life = 0; life < 100; ++life) {
+  for (int life = 0; life < kKills; ++life) {
     Server.ClearRequests();
     const auto process = StartSyncProcess(job, Folder.Path());
     const ScopeExit end([&] {
