@@ -1,0 +1,300 @@
+#include "quillmoor/realname/anti_addiction_client.h"
+
+#include "quillmoor/kit/device/native_util.h"
+#include "quillmoor/kit/storage/file_util.h"
+#include "quillmoor/realname/calendar/holiday_calendar.h"
+#include "quillmoor/realname/policies/unlimited_policies.h"
+#include "quillmoor/realname/real_name_config_manager.h"
+#include "quillmoor/realname/time/anti_addiction_poller.h"
+#include "quillmoor/realname/time/real_name_utils.h"
+#include "quillmoor/realname/time/server_time_poller.h"
+#include "testing/platform/file_fault.h"
+#include "testing/realname/real_name_fixture.h"
+
+namespace quillmoor::realname {
+namespace {
+
+using namespace std::chrono_literals;
+using host::StudioReply;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using Calendar = NetHolidayConfigurationWrapper;
+
+constexpr auto kHeartBeat = "/Idcheck/SessionHeartBeat";
+constexpr auto kCalendar = "/game/RealNameVacation/VacationAndWorkdayConfig.data";
+
+std::int64_t InChina(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  return Instant(DateTime(year, month, day, hour, minute, second), kChinaOffset).ToUnixSeconds();
+}
+
+std::vector<std::string> DatesOf(const std::vector<Instant>& days) {
+  std::vector<std::string> dates;
+  for (const auto day : days) dates.push_back(day.Reading().Format("MM-dd"));
+  return dates;
+}
+
+bool IsPolling() {
+  return AntiAddictionPoller::Instance().IsPolling();
+}
+
+class PlayTimeTest : public test::RealNameFixture {
+ protected:
+  PlayTimeTest() {
+    Start();
+    DeviceZone::Set("America/Los_Angeles");
+    VerifyAs(kMinorBirthday);
+  }
+
+  // 0 when the player is let in.
+  int LogInAt(std::int64_t time) {
+    SetServerTime(time);
+    return CheckAntiAddiction().Error.StatusCode;
+  }
+
+  CheckCanPlay CanPlayNoStrict() { return Await(AntiAddiction->CanPlayNoStrict(*RealName).ToTask()); }
+};
+
+TEST_F(PlayTimeTest, AMinorPlaysFromEightToNineOnWeekendsAndDaysOff) {
+  const struct {
+    std::int64_t Time;
+    int Code, CodeWithoutAdjustedDays;
+  } cases[] = {
+      {1741348799, 505, 505},
+      {1741348800, 0, 0},
+      {1741352399, 0, 0},
+      {1741352400, 505, 505},
+      {InChina(2025, 3, 6, 20, 30), 505, 505},   // Thursday
+      {InChina(2025, 3, 9, 20, 30), 0, 0},       // Sunday
+      {InChina(2025, 3, 10, 20, 30), 505, 505},  // Monday
+      {InChina(2028, 10, 3, 20, 30), 0, 0},      // a holiday on a Tuesday
+      {InChina(2028, 10, 3, 19, 30), 505, 505},
+      {InChina(2031, 1, 1, 20, 30), 505, 505},  // beyond the built-in holidays
+      {1759840200, 0, 505},                     // a Tuesday off
+      {1760185800, 505, 0},                     // a working Saturday
+  };
+  for (const auto& each : cases) {
+    AntiAddictionRules().UseTiaoxiu = true;
+    EXPECT_EQ(LogInAt(each.Time), each.Code) << each.Time;
+    AntiAddictionRules().UseTiaoxiu = false;
+    EXPECT_EQ(LogInAt(each.Time), each.CodeWithoutAdjustedDays) << each.Time;
+  }
+  EXPECT_EQ(RealNameConfigManager::Instance().Holidays.size(), 76u);
+}
+
+TEST_F(PlayTimeTest, AgeGoesByTheDateInChina) {
+  AntiAddictionRules().IsEnableCADPA = true;
+  AntiAddictionRules().IsStrict = false;
+  const struct {
+    std::int64_t Birthday, Time;
+    int Code;
+  } cases[] = {
+      {1173196800, 1741348799, 0},
+      {1173283200, 1741348799, 505},
+      {1173283200, InChina(2025, 3, 7, 23, 59, 59), 505},
+      {1173283200, InChina(2025, 3, 8), 0},
+      {InChina(2008, 2, 29), InChina(2026, 2, 28, 12), 505},
+      {InChina(2008, 2, 29), InChina(2026, 3, 1), 0},
+      {InChina(1955, 6, 1), 1741348799, 0},
+      {0, 1741348799, 0},
+      {InChina(2013, 3, 7), 1741348799, 505},
+      {InChina(2013, 3, 8), kFridayAt20, 1011},
+      {InChina(2025, 12, 1), kFridayAt20, 1011},
+      {InChina(2070, 1, 1), kFridayAt20, 1011},
+  };
+  for (const auto& each : cases) {
+    RealName->SetRunTimeRealNameInfo({.Uid = Uid(), .BirthDateUnixTime = each.Birthday});
+    EXPECT_EQ(LogInAt(each.Time), each.Code) << each.Birthday << " at " << each.Time;
+    EXPECT_FALSE(IsPolling());
+  }
+  EXPECT_THAT(NoticeText(), HasSubstr("实名认证为12周岁以下的用户登录游玩。12周岁及以上"));
+}
+
+TEST_F(PlayTimeTest, OnlyAStrictRefusalBlocksAndGoesOnChecking) {
+  AntiAddictionRules().IsStrict = false;
+  EXPECT_EQ(LogInAt(1741348799), 505);
+  EXPECT_EQ(CanPlayNoStrict().Error.StatusCode, 505);
+  EXPECT_THAT(NoticeButtons(), ElementsAre("confirmButton"));
+  EXPECT_FALSE(IsPolling());
+  EXPECT_FALSE(Await(AntiAddiction->CanPlay(*RealName, *AntiAddiction).ToTask()).Error.JustNotice);
+
+  AntiAddictionRules().IsStrict = true;
+  EXPECT_EQ(LogInAt(1741348799), 505);
+  EXPECT_THAT(NoticeButtons(), ElementsAre("quitButton", "changeAccountButton"));
+  EXPECT_THAT(NoticeText(), HasSubstr("20时至21时"));
+  EXPECT_TRUE(IsPolling());
+}
+
+TEST_F(PlayTimeTest, ThePollerBeatsAndEndsTheHourUntilLogout) {
+  EXPECT_EQ(CheckAntiAddiction().Data.RawMessage, "AntiAddiction Check Success");
+  RunUntil([&] { return Server.Count(kHeartBeat) == 1; });
+  const auto beat = Server.LastRequest(kHeartBeat);
+  EXPECT_EQ(beat.Body, fmt::format(R"({{"sessionid":"{}","deviceid":"{}"}})", Uid(), kit::NativeUtil::GetUniqueId()));
+  EXPECT_FALSE(beat.Headers.Has("Accept"));
+
+  // Changing the device's date buys nothing.
+  TestClock.SetUtcNow(Clock::UtcNow() - 1h);
+  RunFor(3599s, 1s);
+  EXPECT_EQ(NoticeText(), "");
+  Step(1s);
+  EXPECT_THAT(NoticeButtons(), ElementsAre("quitButton", "changeAccountButton"));
+  EXPECT_EQ(Log.Count("Performing HeartBeat"), 13);
+
+  LogOut();
+  Log.Clear();
+  RunFor(600s, 10s);
+  EXPECT_FALSE(Log.Contains("Performing"));
+}
+
+TEST_F(PlayTimeTest, ALogoutDuringTheCheckStartsNothing) {
+  auto hold = Server.Hold(kCalendar);
+  const auto check = AntiAddiction->CheckStatus(ServerNow()).ToTask();
+  LogOut();
+  hold.Release();
+  EXPECT_EQ(Await(check).Error.StatusCode, 1016);
+  EXPECT_FALSE(IsPolling());
+  EXPECT_EQ(NoticeText(), "");
+}
+
+TEST_F(PlayTimeTest, AnOvertakenCheckGivesTheNewerAnswer) {
+  auto hold = Server.Hold(kCalendar);
+  const auto first = AntiAddiction->CheckStatus(ServerNow()).ToTask();
+  AntiAddictionRules().IsEnabled = false;
+  EXPECT_TRUE(CheckAntiAddiction().IsOk());
+  hold.Release();
+  EXPECT_EQ(Await(first).Data.RawMessage, "AntiAddiction Is Not Open,Default Pass AntiAddiction Detect");
+  EXPECT_FALSE(IsPolling());
+}
+
+TEST_F(PlayTimeTest, WithoutAPolicyOrARecordNobodyIsVerified) {
+  EXPECT_EQ(CanPlayNoStrict().Error.StatusCode, 1016);
+  EXPECT_EQ(Await(AntiAddiction->CanPlay(*RealName, *AntiAddiction).ToTask()).Error.StatusCode, 1016);
+
+  RealName->ClearRunTimeRealNameInfo();
+  EXPECT_EQ(CheckAntiAddiction().Error.LocalizationMessage, "未登录或实名认证未完成，请先登录或完成实名认证后继续游戏");
+  const auto refusal = CanPlayNoStrict().Error;
+  EXPECT_EQ(std::tuple(refusal.StatusCode, refusal.NeedAntiAddictionPoller, refusal.JustNotice),
+            std::tuple(1016, true, false));
+  EXPECT_FALSE(IsPolling());
+  EXPECT_EQ(NoticeText(), "");
+}
+
+TEST_F(PlayTimeTest, AChannelOrSwitchingOffImposesNothing) {
+  SetServerTime(1741348799);
+  AntiAddictionRules().RelationConfig.front().antiAddictionCheckPolicy = kit::AntiAddictionCheckPolicy::ThirdPartyChannel;
+  for (const bool enabled : {true, false}) {
+    AntiAddictionRules().IsEnabled = enabled;
+    EXPECT_EQ(CheckAntiAddiction().Data.LocalizationMessage, "防沉迷检查通过");
+    EXPECT_TRUE(CanPlayNoStrict().IsOk());
+    EXPECT_TRUE(Await(AntiAddiction->CanPurchase(1e6).ToTask()).IsOk());
+    EXPECT_FALSE(IsPolling());
+    AntiAddictionPoller::Instance().StartPolling(nullptr, nullptr);
+  }
+}
+
+TEST_F(PlayTimeTest, TheCalendarIsDownloadedOnceAndKeptAcrossARestart) {
+  for (const std::string digest : {"", "A529E87B358D4978841A405FFB129C09"}) {
+    EXPECT_EQ(LogInAt(1759840200), 0);
+    EXPECT_EQ(Server.LastRequest(kCalendar).Method, "GET");
+    EXPECT_EQ(Server.LastRequest(kCalendar).Header("If-None-Match"), digest);
+    EXPECT_THAT(DatesOf(RealNameConfigManager::Instance().TiaoXiuDays), ElementsAre("10-07", "10-08"));
+    EXPECT_THAT(DatesOf(RealNameConfigManager::Instance().WorkDays), ElementsAre("09-28", "10-11"));
+    EXPECT_TRUE(Await(Calendar::GetVacationAndWorkdayConfigAsync(*RealName).ToTask()).IsOk());
+    RestartAndLogIn();
+    VerifyAs(kMinorBirthday);
+  }
+}
+
+TEST_F(PlayTimeTest, ABadCalendarChangesNothing) {
+  LogInAt(kFridayAt20);
+  const std::pair<StudioReply, int> cases[] = {
+      {StudioReply::Text(""), 100},
+      {StudioReply::Text("null"), 0},
+      {StudioReply::Text("{}"), 0},
+      {StudioReply::Text(R"({"VacationDays":null,"WorkingDays":null})"), 0},
+      {StudioReply::Text("<html>"), 35},
+      {StudioReply::Text("{}").WithHeader("Content-Encoding", "gzip"), 502},
+      {StudioReply::Text(R"({"VacationDays":[{"Item1":9000000000000,"Item2":1}],"WorkingDays":[1741363200]})"), 502},
+      {StudioReply::Text("", 503), 503},
+  };
+  for (const auto& [reply, code] : cases) {
+    Server.ReplyWith(kCalendar, reply);
+    EXPECT_EQ(Await(Calendar::GetVacationAndWorkdayConfigAsync(*RealName).ToTask()).Error.StatusCode, code) << reply.Body;
+    EXPECT_EQ(RealNameConfigManager::Instance().WorkDays.size(), 2u);
+    EXPECT_EQ(kit::FileUtil::ReadFile(Calendar::NetHolidayConfigCachePath()), Content.HolidayCalendar.Get());
+  }
+}
+
+TEST_F(PlayTimeTest, ASlowCalendarHoldsTheLoginForThreeSecondsAndStillArrives) {
+  const auto fullDisk = test::FailFileStep(FileStep::Write, ".data");
+  auto hold = Server.Hold(kCalendar);
+  SetServerTime(1741348799);
+  const auto check = AntiAddiction->CheckStatus(ServerNow()).ToTask();
+  Step(2999ms);
+  EXPECT_FALSE(check.IsDone());
+
+  SetServerTime(kFridayAt20 + 2);
+  Step(1ms);
+  EXPECT_TRUE(Await(check).IsOk());
+  EXPECT_THAT(RealNameConfigManager::Instance().WorkDays, IsEmpty());
+  hold.Release();
+  RunUntil([] { return !RealNameConfigManager::Instance().WorkDays.empty(); });
+}
+
+// Notes the poller's work, and when it is done.
+class RecordingPolicy final : public AntiAddictionPolicy_NoLimit {
+ public:
+  void UploadGameTime(RealNameClient&) override { Add("report"); }
+  void HeartBeat(RealNameClient&, const std::string&, const std::string&) override { Add("beat"); }
+  void RemoveTargetStartTimeGameTimeCache(const std::string&, std::int64_t start) override {
+    Add(fmt::format("remove {}", start - 1000));
+  }
+  void UpdateGameTimeCache(const std::string&, std::int64_t start, std::int64_t now, bool) override {
+    Add(fmt::format("record {}..{}", start - 1000, now - 1000));
+  }
+
+  std::vector<std::string> Calls;
+
+ private:
+  void Add(std::string_view call) { Calls.push_back(fmt::format("{}s {}", ToSeconds(Clock::Now() - _start), call)); }
+
+  Duration _start = Clock::Now();
+};
+
+class PollerTest : public PlayTimeTest {
+ protected:
+  PollerTest() {
+    Step(1370ms);
+    SetServerTime(1000);
+    Policy = std::make_shared<RecordingPolicy>();
+    AntiAddiction->SetAntiAddictionPolicy(Policy);
+    AntiAddiction->StartNewPlayTimeRecord(1000);
+    AntiAddictionPoller::Instance().StartPolling(RealName, AntiAddiction);
+    Policy->Calls.clear();
+  }
+
+  std::shared_ptr<RecordingPolicy> Policy;
+};
+
+TEST_F(PollerTest, EachKindOfWorkKeepsItsSchedule) {
+  Step(0s);
+  RunFor(360s, 1s);
+  EXPECT_THAT(Policy->Calls, ElementsAre("0s report", "0s record 0..0", "0s beat", "180s record 0..180", "300s report",
+                                         "300s beat", "360s record 0..360"));
+  EXPECT_EQ(Log.Count("Performing Play Check"), 12);
+}
+
+TEST_F(PollerTest, TheRecordMovesWhenTheServerDisagreesByMoreThanTwoMinutes) {
+  TestClock.Advance(200s);
+  for (const int agreeing : {0, 80, 320}) SetServerTime(1000 + agreeing);
+  EXPECT_THAT(Policy->Calls, IsEmpty());
+
+  SetServerTime(1000 + 321);
+  TestClock.Advance(500ms);
+  SetServerTime(1000 + 120);
+  EXPECT_THAT(Policy->Calls, ElementsAre("200s remove 0", "200s record 121..121", "200s record 121..321",
+                                         "200.5s remove 121", "200.5s record -80..-80", "200.5s record -80..120"));
+}
+
+}  // namespace
+}  // namespace quillmoor::realname
