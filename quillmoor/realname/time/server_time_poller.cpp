@@ -11,6 +11,15 @@ namespace {
 AppStatic<Weak<ServerTimePoller>> instance;
 AppStatic<std::function<Stream<Instant>()>> getServerTimeFunc;
 
+// From the stack, since the frames between two polls allocate nothing.
+void LogLocalStep(Instant time, Duration interval) {
+  char line[128];
+  const auto* end = fmt::format_to_n(line, sizeof line, "[MT]ServerTimePoller: Local ServerTime:{}, interval:{}s",
+                                     time.ToUnixSeconds(), ToSeconds(interval))
+                        .out;
+  LogInfo(std::string_view(line, end - line));
+}
+
 }  // namespace
 
 ServerTimePoller& ServerTimePoller::Instance() {
@@ -79,8 +88,7 @@ void ServerTimePoller::OnFixedStep() {
   if (now - _lastCalculateTime >= _localCalculateInterval) {
     _lastCalculateTime = now;
     _curTime = _lastServerTime + std::chrono::duration_cast<Ticks>(now - _lastServerTimeUpdateSuccess);
-    LogInfo("[MT]ServerTimePoller: Local time step every {}s:{}", ToSeconds(_localCalculateInterval),
-            _curTime->ToString());
+    LogLocalStep(*_curTime, _localCalculateInterval);
   }
 }
 
