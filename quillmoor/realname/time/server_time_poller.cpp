@@ -1,5 +1,8 @@
 #include "quillmoor/realname/time/server_time_poller.h"
 
+#include <cinttypes>
+#include <cstdio>
+
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/engine/scene.h"
@@ -14,10 +17,9 @@ AppStatic<std::function<Stream<Instant>()>> getServerTimeFunc;
 // From the stack, since the frames between two polls allocate nothing.
 void LogLocalStep(Instant time, Duration interval) {
   char line[128];
-  const auto* end = fmt::format_to_n(line, sizeof line, "[MT]ServerTimePoller: Local ServerTime:{}, interval:{}s",
-                                     time.ToUnixSeconds(), ToSeconds(interval))
-                        .out;
-  LogInfo(std::string_view(line, end - line));
+  std::snprintf(line, sizeof line, "[MT]ServerTimePoller: Local ServerTime:%" PRId64 ", interval:%gs",
+                time.ToUnixSeconds(), ToSeconds(interval));
+  LogInfo(line);
 }
 
 }  // namespace
