@@ -181,7 +181,8 @@ TEST_F(PlayTimeTest, WithoutAPolicyOrARecordNobodyIsVerified) {
 
 TEST_F(PlayTimeTest, AChannelOrSwitchingOffImposesNothing) {
   SetServerTime(1741348799);
-  AntiAddictionRules().RelationConfig.front().antiAddictionCheckPolicy = kit::AntiAddictionCheckPolicy::ThirdPartyChannel;
+  AntiAddictionRules().RelationConfig.front().antiAddictionCheckPolicy =
+      kit::AntiAddictionCheckPolicy::ThirdPartyChannel;
   for (const bool enabled : {true, false}) {
     AntiAddictionRules().IsEnabled = enabled;
     EXPECT_EQ(CheckAntiAddiction().Data.LocalizationMessage, "防沉迷检查通过");
@@ -219,7 +220,8 @@ TEST_F(PlayTimeTest, ABadCalendarChangesNothing) {
   };
   for (const auto& [reply, code] : cases) {
     Server.ReplyWith(kCalendar, reply);
-    EXPECT_EQ(Await(Calendar::GetVacationAndWorkdayConfigAsync(*RealName).ToTask()).Error.StatusCode, code) << reply.Body;
+    EXPECT_EQ(Await(Calendar::GetVacationAndWorkdayConfigAsync(*RealName).ToTask()).Error.StatusCode, code)
+        << reply.Body;
     EXPECT_EQ(RealNameConfigManager::Instance().WorkDays.size(), 2u);
     EXPECT_EQ(kit::FileUtil::ReadFile(Calendar::NetHolidayConfigCachePath()), Content.HolidayCalendar.Get());
   }

@@ -73,7 +73,8 @@ TEST_F(PurchaseTest, ARefusalShowsItsLimitsWithTheConfirmButtonOnly) {
 
   EnterAged(10);
   Buy(5001);
-  EXPECT_THAT(NoticeText(), HasSubstr("8周岁以上未满16周岁的用户，单次充值金额不得超过50元人民币，每月充值金额累计不得超过200元"));
+  EXPECT_THAT(NoticeText(),
+              HasSubstr("8周岁以上未满16周岁的用户，单次充值金额不得超过50元人民币，每月充值金额累计不得超过200元"));
   EXPECT_THAT(NoticeButtons(), ElementsAre("confirmButton"));
 
   RealNameConfigManager::Instance().PaymentLimitChina2024.resize(1);

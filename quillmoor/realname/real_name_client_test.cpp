@@ -1,6 +1,7 @@
 #include "quillmoor/realname/real_name_client.h"
 
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
+#include "quillmoor/accounts/sdk/util/resources_helper.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/realname/policies/gateway.h"
 #include "quillmoor/realname/real_name_config_manager.h"
@@ -23,8 +24,8 @@ constexpr auto kGetIdentity = "/Idcheck/GetIdentity";
 constexpr auto kValidate = "/Idcheck/Validate";
 
 std::string UserJson(std::string_view status) {
-  return fmt::format(R"({{"name":"张三","gender":"男","birthday":5,"province":"","city":"","status":"{}","changes":0}})",
-                     status);
+  return fmt::format(
+      R"({{"name":"张三","gender":"男","birthday":5,"province":"","city":"","status":"{}","changes":0}})", status);
 }
 
 StudioReply Verdict(std::string_view status, std::string_view userStatus = "") {
@@ -67,7 +68,8 @@ class RealNameTest : public test::RealNameFixture {
 TEST_F(RealNameTest, AFirstLoginFillsInTheFormOnce) {
   std::vector<std::string> events;
   const auto shown = SdkEvents::ShouldShowRealNameView().Subscribe([&](auto kind) { events.push_back("show" + kind); });
-  const auto closed = SdkEvents::ShouldCloseRealNameView().Subscribe([&](auto kind) { events.push_back("close" + kind); });
+  const auto closed =
+      SdkEvents::ShouldCloseRealNameView().Subscribe([&](auto kind) { events.push_back("close" + kind); });
   Server.ReplyWith(kValidate, Verdict("PASS", "PASS"));
 
   const auto check = BeginCheck();
@@ -249,8 +251,8 @@ TEST_F(RealNameTest, TheConfigurationPicksThePolicies) {
 
   rows.clear();
   Distro().Name = "官网";
-  EXPECT_THAT([&] { CheckRealName(); },
-              ThrowsMessage<Error>(AllOf(HasSubstr("实名信息来源策略配置"), EndsWith("为：官网，当前登录类型为：Email"))));
+  EXPECT_THAT([&] { CheckRealName(); }, ThrowsMessage<Error>(AllOf(HasSubstr("实名信息来源策略配置"),
+                                                                   EndsWith("为：官网，当前登录类型为：Email"))));
   AntiAddictionRules().RelationConfig.clear();
   EXPECT_THAT([&] { CheckAntiAddiction(); }, ThrowsMessage<Error>(EndsWith("为：官网,当前登录类型为：Email")));
 
@@ -274,8 +276,10 @@ TEST_F(RealNameTest, TheBaseUrlPicksTheKindOfGatewayAndThePolicyTheRegion) {
     std::string From;
     Region To;
     std::string Url, Expected;
-  } cases[] = {{"a.com", Region::ChinaMainland, "", "cn.com"}, {"cn.com", Region::Vietnam, "", "vn.com"},
-               {"a.test", Region::Vietnam, "", "shared.test"}, {"a.org", Region::ChinaMainland, "", "a.org"},
+  } cases[] = {{"a.com", Region::ChinaMainland, "", "cn.com"},
+               {"cn.com", Region::Vietnam, "", "vn.com"},
+               {"a.test", Region::Vietnam, "", "shared.test"},
+               {"a.org", Region::ChinaMainland, "", "a.org"},
                {"a.com", Region::ChinaMainland, "mine", "mine"}};
   for (const auto& each : cases) {
     RealName->Client.SetBaseUrl(each.From);
@@ -303,6 +307,7 @@ TEST_F(PhoneStepTest, APhoneThatTheServiceKnowsIsFetchedOnce) {
 }
 
 TEST_F(PhoneStepTest, WithoutAPhoneTheLookupWaitsForTheBindingForm) {
+  accounts::ResourcesHelper::Instance().Inject(std::make_shared<accounts::ConcreteResources>());
   RealNameRules().IsAllowSkip = true;
   const auto hold = Server.Hold(kProfile);
   const auto check = BeginCheck();
