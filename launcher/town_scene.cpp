@@ -44,7 +44,7 @@ std::shared_ptr<ecs::VA_AnimationBook> BookOf(const ecs::AnimationBaker::BakedDa
 
 render::Camera StreetCamera() {
   render::Camera camera{
-      .PixelWidth = 1280, .PixelHeight = 720, .Position = {2, 7.5f, -9}, .FieldOfView = 38, .FarClip = 100};
+      .PixelWidth = 960, .PixelHeight = 540, .Position = {2, 7.5f, -9}, .FieldOfView = 38, .FarClip = 100};
   camera.LookAt({7.3f, 0.3f, 3.6f});
   return camera;
 }
@@ -127,7 +127,7 @@ void TownScene::AddHouses(SceneObject& authored) {
 
 void TownScene::Advance(float seconds) {
   constexpr float kStep = 1.0f / kFps;
-  for (int frame = 0; frame < seconds * kFps; ++frame) _world.Update({kStep, kStep, _time += kStep});
+  for (_unspent += seconds; _unspent >= kStep; _unspent -= kStep) _world.Update({kStep, kStep, _time += kStep});
 }
 
 Bitmap TownScene::Picture(bool withEffects) {

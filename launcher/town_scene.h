@@ -30,6 +30,7 @@ class TownScene {
 
   entities::World _world;
   float _time = 0;
+  float _unspent = 0;
   render::Mesh _ground;
   render::Mesh _house;
   std::shared_ptr<render::Mesh> _villager;

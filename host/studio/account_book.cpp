@@ -10,7 +10,6 @@
 namespace quillmoor::host {
 namespace {
 
-constexpr std::int64_t kFirstUserId = 10001;
 constexpr unsigned kCodeCount = 1'000'000;
 
 // Where a profile shows the player's id in a channel.
@@ -38,7 +37,7 @@ json::Value StudioUser::Profile() const {
 }
 
 StudioUser& AccountBook::NewUser() {
-  const auto id = kFirstUserId + std::ssize(Users);
+  const auto id = FirstUserId + std::ssize(Users);
   return Users[id] = {.Id = id, .CreatedAt = Instant::UtcNow().ToUnixSeconds()};
 }
 

@@ -54,6 +54,7 @@ struct AccountBook {
   // Like `IsCode`, but a right code is used up.
   bool SpendCode(const std::string& account, std::string_view code);
 
+  std::int64_t FirstUserId = 10001;
   std::map<std::int64_t, StudioUser> Users;
   std::map<std::string, StudioSession> SessionsByToken;
   std::map<std::string, std::string> CodesByAccount;

@@ -73,6 +73,10 @@ std::string AccountService::OpenSession(std::int64_t userId) {
   return _book.With([&](AccountBook& book) { return book.OpenSession({.UserId = userId}); });
 }
 
+void AccountService::NumberUsersFrom(std::int64_t firstId) {
+  _book.With([&](AccountBook& book) { book.FirstUserId = firstId; });
+}
+
 void AccountService::EndSessionsOf(std::int64_t userId) {
   _book.With([&](AccountBook& book) { book.EndSessionsOf(userId); });
 }

@@ -33,6 +33,9 @@ class AccountService {
   // Completes the registration or password reset that was last asked for with this address, if there is one.
   bool FollowLink(const std::string& email);
 
+  // Before there are any users.
+  void NumberUsersFrom(std::int64_t firstId);
+
   // The account is an e-mail address if it holds an "@", else a phone number. Gives the user's id.
   std::int64_t AddUser(const std::string& account, const std::string& password);
   // Both throw for an unknown id.

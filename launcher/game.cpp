@@ -1,0 +1,137 @@
+#include "launcher/game.h"
+
+#include "quillmoor/accounts/sdk/events/sdk_events.h"
+#include "quillmoor/im/message_controller.h"
+#include "quillmoor/im/ui/conversation_view_controller.h"
+#include "quillmoor/kit/config/sdk_config_manager.h"
+#include "quillmoor/kit/device/native_helpers.h"
+#include "quillmoor/realname/time/server_time_poller.h"
+#include "quillmoor/transport/messaging/messaging_client.h"
+
+// The start-up order, and a player's way into and out of the game.
+
+namespace quillmoor::launcher {
+namespace {
+
+using namespace std::chrono_literals;
+using accounts::SdkEvents;
+using realname::ServerTimePoller;
+
+constexpr int kGameId = 1;
+
+struct RemoteConfig {
+  std::string Season;
+};
+
+constexpr auto JsonFields(Tag<RemoteConfig>) {
+  return Fields(Field("season", &RemoteConfig::Season));
+}
+
+}  // namespace
+
+Game::Game(const Installation& installation, Studio& studio) : _studio(studio), _phone(installation, studio) {
+  _lobby.Report(StartUp()).Forget();
+}
+
+Game::~Game() {
+  _listening.clear();
+  _chat.reset();
+  if (_broker) _broker->Dispose();
+}
+
+Task<std::string> Game::StartUp() {
+  co_await OnMainThread(StartServiceCore());
+
+  const auto consent = co_await _agreements->Setup();
+  LogInfo("授权状态：{} {}", consent.isOK ? "True" : "False", consent.extra);
+  if (!consent.isOK) {
+    LogInfo("Application Quit: Refuse Privacy");
+    App::Quit();
+    co_return "Consent was refused";
+  }
+  kit::VibrateHelper::Init();
+  const auto remote = co_await OnMainThread(_core->FetchServerDynamicConfig<RemoteConfig>().ToTask());
+
+  StartAccounts();
+  StartMail();
+  im::RegisterChatComponents();
+  OfferFeatures();
+  if (_accounts->HasSession()) _lobby.Report(LogIn(kit::UniversalSdkType::Phone)).Forget();
+  co_return "Started; the season is " + remote.UnwrapOr({"unknown"}).Season;
+}
+
+Task<> Game::StartServiceCore() {
+  _core = std::make_shared<services::QuillmoorServiceCore>(Studio::kEndpoint, "ChineseSimplified",
+                                                           kit::SdkConfigManager::gameConfig());
+  _core->Context->PrepareHttpClient(_core->HttpClient())->SetTimeout(180s);
+  co_await _core->EnsureInitialized();
+  transport::RPCClient::InstallGlobalStrictQuillmoorCertificateValidation();
+  _agreements = std::make_unique<services::AgreementClient>("", *_core);
+}
+
+void Game::StartAccounts() {
+  _accounts = accounts::AccountSdk::Bootstrap({_core, _core->GameConfig});
+  _realName = realname::RealNameClient::Create(_core->HttpClient(), Studio::kEndpoint);
+  _antiAddiction = realname::AntiAddictionClient::Create(_realName);
+  _broker = transport::MessagingClient::Create(kGameId, "127.0.0.1");
+
+  // The login's own stream tells only of the window's first attempt; this event tells of every one.
+  _listening.push_back(SdkEvents::LoginResultAction().Subscribe([this](const accounts::AccountGenericResult& login) {
+    if (login.IsOk()) _lobby.Report(Enter()).Forget();
+  }));
+  _listening.push_back(SdkEvents::LogoutAction().Subscribe([this](bool) { Leave(); }));
+}
+
+Task<std::string> Game::LogIn(kit::UniversalSdkType type) {
+  if (_accounts->StateManager->HasLoggedIn()) co_return "Log out first";
+  const auto login = co_await _accounts->Login(type).ToTask();
+  co_return login.IsOk() ? "" : "Not logged in: " + EnumName(login.Error.Error);
+}
+
+Task<std::string> Game::Enter() {
+  const int visit = ++_visit;
+  const auto userId = _accounts->GetUserInfo().Id;
+  const auto now = co_await OnMainThread(SyncServerTime());
+  if (visit != _visit) co_return "";
+
+  const auto identity = co_await OnMainThread(_realName->CheckStatus(now).ToTask());
+  if (!identity.IsOk()) co_return "Not verified, " + identity.Error.ToString();
+  if (visit != _visit) co_return "";
+
+  const auto playTime = co_await OnMainThread(_antiAddiction->CheckStatus(now).ToTask());
+  if (!playTime.IsOk()) co_return "May not play, " + playTime.Error.ToString();
+  if (visit != _visit) co_return "";
+
+  _studio.Welcome(userId);
+  co_await OnMainThread(ConnectChat(userId));
+  co_return visit == _visit ? fmt::format("Player {} is in the game", userId) : "";
+}
+
+Task<Instant> Game::SyncServerTime() {
+  const auto now = co_await OnMainThread(_core->GetUtcDateTimeFromRemoteServer().ToTask());
+  ServerTimePoller::SetAutoSyncServerTimeFunc([fetch = _core->GetUtcDateTimeFromRemoteServer()] { return fetch; });
+  ServerTimePoller::Instance().Initialize(false, now);
+  ServerTimePoller::Instance().SetServerTime(now);
+  co_return now;
+}
+
+Task<> Game::ConnectChat(std::int64_t userId) {
+  const auto chat = _chat = im::IMClientController::ConnectAsUser(
+      {.HttpClient = _core->HttpClient(), .BaseUrl = Studio::kEndpoint, .MessagingClient = _broker, .UserId = userId});
+  co_await _broker->ConnectAsUser(userId, _core->Context->Token());
+  co_await chat->Initialize();
+}
+
+Task<std::string> Game::LogOut() {
+  _accounts->Logout();
+  co_return "";
+}
+
+void Game::Leave() {
+  ++_visit;
+  if (const auto chat = std::exchange(_chat, nullptr)) chat->Disconnect().Forget();
+  _broker->Disconnect().Forget();
+  _lobby.Write("Logged out");
+}
+
+}  // namespace quillmoor::launcher

@@ -1,0 +1,154 @@
+#include "host/desktop/gl/gl_device.h"
+#include "launcher/game.h"
+#include "quillmoor/accounts/sdk/events/sdk_events.h"
+#include "quillmoor/accounts/sdk/state/real_name_state_manager.h"
+#include "quillmoor/im/contact_controller.h"
+#include "quillmoor/im/message_controller.h"
+#include "quillmoor/im/ui/conversation_view_controller.h"
+#include "quillmoor/kit/windows/common_ui_utils.h"
+#include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/engine/frames.h"
+#include "quillmoor/platform/ui/input_field.h"
+
+// What the lobby's buttons do.
+
+namespace quillmoor::launcher {
+namespace {
+
+using accounts::ClaimedPlatformGameItems;
+using accounts::SdkEvents;
+
+constexpr std::int64_t kPriceInFen = 6800;
+constexpr int kPrivacySortingOrder = 2000;
+
+// Asks the game's own server what claimed mail has granted.
+Task<mail::GetNotifyAttachments> TakeClaimedItems(std::shared_ptr<net::HttpClient> http) {
+  const auto reply = co_await http->Send({.Method = "POST", .Url = host::MailService::kTakeClaimedPath, .Body = ""});
+  reply.EnsureSuccess();
+  const auto mails = json::Parse(reply.Body);
+  std::vector<ClaimedPlatformGameItems> claimed;
+  for (const auto& mail : mails.AsArray()) {
+    auto& items = claimed.emplace_back(mail["id"].Text()).PlatformGameItems.emplace();
+    for (const auto& item : mail["items"].AsArray())
+      items.push_back({.Id = item["id"].Text(), .Count = item["count"].AsInt64()});
+  }
+  co_return mail::GetNotifyAttachments::Ok(std::move(claimed));
+}
+
+std::string ListOf(const std::vector<ClaimedPlatformGameItems>& claimed) {
+  std::vector<std::string> texts;
+  for (const auto& mail : claimed) {
+    for (const auto& item : *mail.PlatformGameItems) texts.push_back(fmt::format("{} {}", item.Count, *item.Id));
+  }
+  return Join(texts, ", ");
+}
+
+// Draws the town into its window for as long as that is open.
+class TownWindow final : public Component {
+ public:
+  explicit TownWindow(std::weak_ptr<TownScene> town) : _town(std::move(town)) {}
+
+ private:
+  void OnUpdate() override {
+    const auto town = _town.lock();
+    if (!town) return;
+    town->Advance(Time::Delta());
+    const bool withEffects = ui::Find<ui::Toggle>(Object(), "Effects").IsOn();
+    ui::Find<ui::Image>(Object(), "Picture").Sprite = ui::MakeSprite(town->Picture(withEffects));
+  }
+
+  const std::weak_ptr<TownScene> _town;
+};
+
+}  // namespace
+
+void Game::OfferFeatures() {
+  const std::pair<const char*, Task<std::string> (Game::*)()> features[] = {
+      {"Privacy", &Game::ShowPrivacy}, {"Logout", &Game::LogOut}, {"News", &Game::ReadNews}, {"Mail", &Game::ClaimMail},
+      {"Chat", &Game::OpenChat},       {"Town", &Game::OpenTown}, {"Redeem", &Game::Redeem}, {"Buy", &Game::Buy}};
+  for (const auto& [button, feature] : features) _lobby.Offer(button, std::bind_front(feature, this));
+  _lobby.Offer("Login", [this] { return LogIn(kit::UniversalSdkType::Phone); });
+  _lobby.Offer("Guest", [this] { return LogIn(kit::UniversalSdkType::Guest); });
+}
+
+void Game::RequirePlayer() const {
+  if (!_chat) throw Error(ErrorKind::InvalidOperation, "Log in first");
+}
+
+Task<std::string> Game::ShowPrivacy() {
+  _agreements->ShowPrivacyPage(kPrivacySortingOrder, [] {});
+  co_return "";
+}
+
+Task<std::string> Game::ReadNews() {
+  const auto now = co_await OnMainThread(SyncServerTime());
+  const auto announcements = co_await OnMainThread(_core->FetchAnnouncements(now).ToTask());
+  std::vector<std::string> titles;
+  for (const auto& announcement : announcements.Unwrap()) titles.push_back(announcement.Title.value_or(""));
+  kit::CommonUIUtils::ShowWindowOneButton("News", Join(titles, "\n"), "OK", nullptr);
+  co_return "News: " + Join(titles, "; ");
+}
+
+Task<std::string> Game::Redeem() {
+  const auto& code = ui::Find<ui::InputField>(_lobby.Object(), "Panel/Shop/Code").Text();
+  const auto gift = co_await _core->ExchangeAsync(code).ToTask();
+  co_return gift.IsOk() ? "Redeemed " + gift.Data.PayLoad : "Not redeemed, " + gift.Error.ToString();
+}
+
+void Game::StartMail() {
+  _mail = std::make_unique<mail::Mail>(_core->HttpClient());
+  _mail->SetNotificationAttachmentPollingObserver(
+      [http = _core->HttpClient()] { return Stream<mail::GetNotifyAttachments>::FromTask(TakeClaimedItems(http)); });
+  _listening.push_back(SdkEvents::OnMailClaim().Subscribe([lobby = Weak(&_lobby)](const auto& claimed) {
+    PostToMainThread([lobby, items = ListOf(claimed)] { lobby->Write("Received " + items); });
+  }));
+}
+
+Task<std::string> Game::ClaimMail() {
+  RequirePlayer();
+  const auto mailbox = co_await OnMainThread(_mail->GetMailsAsync());
+  std::vector<Guid> unclaimed;
+  for (const auto& mail : mailbox.Mails.value()) {
+    if (!mail.IsAccepted) unclaimed.push_back(mail.MailBox.value().MailBoxId);
+  }
+  if (unclaimed.empty()) co_return "There is no mail to claim";
+  const auto claim = co_await OnMainThread(_mail->AcceptAttachmentsObserverable(unclaimed).ToTask());
+  if (!claim.IsOk()) co_return fmt::format("Not claimed, code {}", claim.Error.StatusCode);
+  SdkEvents::MailClaimTopic();
+  co_return "";
+}
+
+Task<std::string> Game::Buy() {
+  RequirePlayer();
+  const auto check =
+      co_await OnMainThread(accounts::RealNameStateManager::Instance().CanPurchase(kPriceInFen).ToTask());
+  if (!check.IsOk()) co_return fmt::format("Purchase refused, code {}", check.Error.StatusCode);
+  _antiAddiction->AddFakeCharge(kPriceInFen);
+  co_await _antiAddiction->UploadPurchasedAmountObservable(*_realName, kPriceInFen).ToTask();
+  co_return "Bought";
+}
+
+Task<std::string> Game::OpenChat() {
+  RequirePlayer();
+  const auto conversation =
+      _chat->MessageController().GetConversation(im::GetConversationIdFromTwoUsers(_chat->UserId, Studio::kFriend));
+  const auto contact = _chat->ContactController().GetContact(Studio::kFriend);
+  if (!conversation || !contact) co_return "There are no messages yet";
+
+  auto& window = _lobby.OpenWindow("Chat/Conversation");
+  ui::Find<ui::Label>(window, "Title").SetText(contact->NickName().value_or(""));
+  ui::Find<im::ConversationViewController>(window, "Messages").SetConversation(_chat, conversation);
+  co_return fmt::format("Chat: {} messages, {} unread", conversation->TotalMessageCount.load(),
+                        conversation->UnreadCount.load());
+}
+
+Task<std::string> Game::OpenTown() {
+  if (!_town) {
+    render::SetCurrentDevice(host::MakeGlDevice());
+    _town = std::make_shared<TownScene>();
+  }
+  _lobby.OpenWindow("Launcher/Town").AddComponent<TownWindow>(_town);
+  co_return "";
+}
+
+}  // namespace quillmoor::launcher

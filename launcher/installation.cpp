@@ -1,0 +1,64 @@
+#include "launcher/installation.h"
+
+#include "quillmoor/kit/config/sdk_config_manager.h"
+#include "quillmoor/kit/storage/crypt_util.h"
+#include "quillmoor/platform/base/encoding.h"
+#include "quillmoor/platform/base/error.h"
+#include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/crypto/random.h"
+#include "quillmoor/platform/engine/resources.h"
+
+namespace quillmoor::launcher {
+namespace {
+
+json::Value LoadOrMakeKeys(const std::filesystem::path& file) {
+  if (FileExists(file)) {
+    if (auto stored = json::TryParse(ReadFileText(file))) return *std::move(stored);
+    throw Error(ErrorKind::InvalidData, file.string() + " is damaged; delete it to start afresh");
+  }
+  json::Value keys;
+  for (const char* name : {"scrambler", "distro", "iv", "project", "realName", "realNameMask", "webView"}) {
+    keys.Set(name, ToBase64(crypto::RandomBytes(12)));
+  }
+  ReplaceFile(file, keys.ToIndentedString());
+  return keys;
+}
+
+}  // namespace
+
+Installation::Installation(std::filesystem::path folder) : _folder(std::move(folder)) {
+  CreateFolders(_folder);
+  _keys = LoadOrMakeKeys(_folder / "keys.json");
+  ReplaceFile(LogFile(), "");
+  _logging = OnLog().Subscribe([file = LogFile()](const LogEntry& entry) {
+    constexpr std::string_view kLevels = "IWEX";
+    AppendToFile(file, fmt::format("{} {}\n", kLevels[static_cast<int>(entry.Level)], entry.Message));
+  });
+}
+
+void Installation::WipePhone() const {
+  std::filesystem::remove_all(PhoneFolder());
+}
+
+kit::Settings Installation::Keys() const {
+  const auto scrambled = [this](const char* key, const char* password) {
+    return kit::CryptUtil::EncryptXor(_keys[key].AsString(), _keys[password].AsString());
+  };
+  kit::Settings settings;
+  settings.ScramblerPassword = _keys["scrambler"].AsString();
+  settings.ScrambledDistroKey = scrambled("distro", "scrambler");
+  settings.ScrambledIvText = scrambled("iv", "scrambler");
+  settings.ProjectKey = _keys["project"].AsString();
+  settings.RealNameCacheKeyMask = _keys["realNameMask"].AsString();
+  settings.ScrambledRealNameCacheKey = scrambled("realName", "realNameMask");
+  settings.WebViewMessageKey = _keys["webView"].AsString();
+  return settings;
+}
+
+void Installation::PackageConfiguration() {
+  const auto plain = json::Parse(Resources::Read("Launcher/distro.json").value());
+  kit::SdkConfigManager::SaveConfig(plain, kit::SdkConfigManager::GameConfigPath());
+}
+
+}  // namespace quillmoor::launcher
