@@ -131,7 +131,7 @@ void CanvasGroup::Expose(Properties& properties) {
 }
 
 void Graphic::Expose(Properties& properties) {
-  properties.Add("color", Color).Add("blocksPointer", BlocksPointer);
+  properties.Add("color", Color).Add("tint", Tint).Add("blocksPointer", BlocksPointer);
 }
 
 Color Graphic::ShownColor(const quillmoor::Color& color, const Placement& placement) const {

@@ -264,11 +264,12 @@ void AccountSdkUIFacade::FoucusAction(const UiCallback& action) {
   if (action) _focusActionList.push_back(action);
 }
 
-// When an action throws, all stay for the next time.
+// When an action throws, all stay for the next time, as does one that another has just queued.
 void AccountSdkUIFacade::OnFocus(bool hasFocus) {
   if (!hasFocus) return;
-  for (const auto& action : std::vector(_focusActionList)) action();
-  _focusActionList.clear();
+  const auto due = _focusActionList;
+  for (const auto& action : due) action();
+  _focusActionList.erase(_focusActionList.begin(), _focusActionList.begin() + std::ssize(due));
 }
 
 }  // namespace quillmoor::accounts

@@ -1,3 +1,4 @@
+#include "host/desktop/screen.h"
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/localization/translations.h"
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
@@ -22,6 +23,7 @@ constexpr kit::ProfileField kEditable{.Editable = kit::EditableKind::Always};
 class LoginWindowTest : public SdkFixture {
  protected:
   LoginWindowTest() {
+    host::UseDesktopFonts();
     Config.Distro.ShowPrivacyPolicy = kit::PrivacyPolicyKind::ChinaMainland;
     auto& profiles = Config.Distro.Profiles.emplace();
     profiles.Phone = profiles.Email = profiles.Password = kEditable;
@@ -294,6 +296,30 @@ TEST_F(LoginWindowTest, TheAccountPageShowsWhatIsKnownAndLeadsToItsForms) {
   EXPECT_EQ(State().Status, LoginStatus::UnLogin);
   Press("AccountInformationBtn");
   EXPECT_FALSE(IsShown(buttons));
+}
+
+TEST_F(LoginWindowTest, TheAccountPageOffersWhatTheKindOfLoginAllows) {
+  AddChannel(UniversalSdkType::Google, kit::AndroidAgentType::GoogleAccount);
+  Config.Distro.Profiles->Google = kEditable;
+  Config.Distro.Profiles->Phone->ChannelAllowed = true;
+  Config.Distro.Profiles->LogOut = kEditable;
+  StartSdk();
+  SdkEvents::OnGetLegencyAvailable().Add([] { return true; });
+  State().Status = LoginStatus::LoggedIn;
+  const auto offered = [](UniversalSdkType loginBy) {
+    State().Session.LoginBy = loginBy;
+    Root().ClickDataBtn();
+    std::string names;
+    for (const auto* button : At("AccountInformationView/BtnContent").Children()) {
+      if (button->ActiveSelf()) names += button->Name() + " ";
+    }
+    return names;
+  };
+  EXPECT_EQ(offered(UniversalSdkType::Email), "ChangeEmailBtn BindPhoneBtn ChangePasswordBtn BindGoogleBtn LogOutBtn ");
+  EXPECT_EQ(offered(UniversalSdkType::Guest), "ChangePasswordBtn BindGoogleBtn LogOutBtn ");
+  State().User.Phone = kPhone;
+  State().User.GooglePlay = {"open-id"};
+  EXPECT_EQ(offered(UniversalSdkType::Google), "ChangePhoneBtn ChangePasswordBtn ");
 }
 
 TEST_F(LoginWindowTest, ChangesTheAddressButNotToItself) {

@@ -1,5 +1,6 @@
 #include <glm/gtc/quaternion.hpp>
 
+#include "host/desktop/screen.h"
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
 #include "quillmoor/accounts/sdk/ui/kit/ease.h"
 #include "quillmoor/accounts/sdk/ui/kit/small_components.h"
@@ -20,7 +21,10 @@ using testing::ElementsAre;
 
 class UiKitTest : public EngineFixture {
  protected:
-  UiKitTest() { ResourcesHelper::Instance().Inject(std::make_shared<ConcreteResources>()); }
+  UiKitTest() {
+    host::UseDesktopFonts();
+    ResourcesHelper::Instance().Inject(std::make_shared<ConcreteResources>());
+  }
 
   static SceneObject& Canvas() { return AccountSdkUIFacade::GetCloudSaveCanvas(); }
 
@@ -76,6 +80,7 @@ TEST_F(UiKitTest, AToastRestsBelowTheNotchAndLeaves) {
   const Weak toast = Canvas().Children().back();
   RunFor(1100ms);
   EXPECT_EQ(ui::RectOf(*toast).AnchoredPosition.y, -40);
+  EXPECT_GT(ui::RectOf(ui::Child(*toast, "Box")).Size().y, 60);
   SaveScreenshot("toast");
   RunFor(600ms);
   EXPECT_FALSE(toast);
