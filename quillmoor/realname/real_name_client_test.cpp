@@ -74,8 +74,10 @@ TEST_F(RealNameTest, AFirstLoginFillsInTheFormOnce) {
 
   const auto check = BeginCheck();
   AwaitWindow("VerifyRealNameView");
+  auto hold = Server.Hold(kValidate);
   Submit("张三", "X1");
   Confirm();
+  hold.Release();
 
   EXPECT_TRUE(Await(check).IsOk());
   ASSERT_EQ(Server.Count(kValidate), 1);
