@@ -17,10 +17,11 @@ namespace {
 
 std::atomic<bool> counting = false;
 std::atomic<std::uint64_t> allocations = 0;
+thread_local std::uint64_t ownAllocations = 0;
 
 void* Counted(void* memory) {
   if (!memory) throw std::bad_alloc();
-  if (counting.load(std::memory_order_relaxed)) ++allocations;
+  if (counting.load(std::memory_order_relaxed)) ++allocations, ++ownAllocations;
   return memory;
 }
 
@@ -71,12 +72,12 @@ Measurement Ratio(const Contender& ours, const Contender& floor, int rounds) {
                                            floor.Name, floorBest * 1000, rounds)};
 }
 
-std::uint64_t AllocationsOf(const std::function<void()>& work) {
-  allocations = 0;
+std::uint64_t AllocationsOf(const std::function<void()>& work, Threads threads) {
+  allocations = ownAllocations = 0;
   counting = true;
   work();
   counting = false;
-  return allocations;
+  return threads == Threads::All ? allocations.load() : ownAllocations;
 }
 
 }  // namespace quillmoor::bench

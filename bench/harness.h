@@ -36,7 +36,9 @@ struct Contender {
 // Runs the two in turn, `rounds` times each, and divides the best time of the first by the best of the second.
 Measurement Ratio(const Contender& ours, const Contender& floor, int rounds = 5);
 
-// How often operator new is called, on any thread, while `work` runs.
-std::uint64_t AllocationsOf(const std::function<void()>& work);
+enum class Threads { All, Calling };
+
+// How often operator new is called while `work` runs.
+std::uint64_t AllocationsOf(const std::function<void()>& work, Threads threads = Threads::All);
 
 }  // namespace quillmoor::bench

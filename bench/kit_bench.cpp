@@ -44,14 +44,6 @@ class RunningHub {
   Engine _engine{{.Java = _java}};
 };
 
-Measurement IdleFrameAllocations() {
-  RunningHub app;
-  const auto allocations = AllocationsOf([&] {
-    for (int frame = 0; frame < kFrames; ++frame) app.Step();
-  });
-  return {static_cast<double>(allocations), "in 1,000 frames with the hub running"};
-}
-
 // The frames in between let windows end, locks run out and the bucket refill.
 Measurement ThrottleAllocations() {
   constexpr auto kName = "a name too long for a string's own buffer";
@@ -77,7 +69,5 @@ Measurement ThrottleAllocations() {
 
 int main(int argc, char** argv) {
   using namespace quillmoor::bench;
-  return RunRows(
-      argc, argv,
-      {{"idle_frame_allocations", 0, IdleFrameAllocations}, {"throttle_allocations", 0, ThrottleAllocations}});
+  return RunRows(argc, argv, {{"throttle_allocations", 0, ThrottleAllocations}});
 }

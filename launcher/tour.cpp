@@ -30,9 +30,9 @@ void Tour::Launch() {
 }
 
 void Tour::Until(std::string_view what, const std::function<bool()>& condition) {
-  const auto limit = Clock::Now() + kPatience;
+  const auto limit = quillmoor::Clock::Now() + kPatience;
   while (!condition()) {
-    if (Clock::Now() > limit) {
+    if (quillmoor::Clock::Now() > limit) {
       const auto& journal = _game->Lobby().Journal();
       throw Error(ErrorKind::Timeout, fmt::format("waited in vain for {}; the lobby last said \"{}\"", what,
                                                   journal.empty() ? "" : journal.back()));

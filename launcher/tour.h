@@ -47,6 +47,7 @@ class Tour {
 
   launcher::Game& Game() { return *_game; }
   launcher::Studio& Studio() { return _studio; }
+  ManualClock& Clock() { return _clock; }
 
   // Called before each frame. What it throws fails the step.
   std::function<void()> BeforeFrame = [] {};

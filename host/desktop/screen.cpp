@@ -82,6 +82,14 @@ struct Video {
   ~Video() { SDL_Quit(); }
 };
 
+constexpr Uint64 kFrameMilliseconds = 16;
+
+// A thread has one GL context at a time, and the main thread's belongs to the graphics device.
+Owned<SDL_Renderer> SoftwareRendererFor(SDL_Window& window) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return Own(SDL_CreateRenderer(&window, -1, SDL_RENDERER_SOFTWARE), SDL_DestroyRenderer, "draw in the window");
+}
+
 }  // namespace
 
 void UseDesktopFonts() {
@@ -126,9 +134,9 @@ struct DesktopWindow::State {
   Engine& Driven;
   Video Display;
   Owned<SDL_Window> Window;
-  Owned<SDL_Renderer> Renderer =
-      Own(SDL_CreateRenderer(Window.get(), -1, SDL_RENDERER_PRESENTVSYNC), SDL_DestroyRenderer, "draw in the window");
+  Owned<SDL_Renderer> Renderer = SoftwareRendererFor(*Window);
   SdlPainter Painter{*Renderer};
+  Uint64 PresentedAt = 0;
 };
 
 bool DesktopWindow::HasDisplay() {
@@ -158,6 +166,9 @@ void DesktopWindow::PumpEvents() {
 void DesktopWindow::Present() {
   _state->Painter.DrawScreen();
   SDL_RenderPresent(_state->Renderer.get());
+  const Uint64 spent = SDL_GetTicks64() - _state->PresentedAt;
+  if (spent < kFrameMilliseconds) SDL_Delay(static_cast<Uint32>(kFrameMilliseconds - spent));
+  _state->PresentedAt = SDL_GetTicks64();
 }
 
 }  // namespace quillmoor::host

@@ -38,7 +38,7 @@ class DesktopWindow {
   // Hands the pending events to the widgets and the engine. Closing the window asks the app to quit.
   void PumpEvents();
 
-  // Draws all canvases and waits for the display.
+  // Draws all canvases and waits until the next frame is due.
   void Present();
 
  private:
