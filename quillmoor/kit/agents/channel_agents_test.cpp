@@ -223,6 +223,19 @@ TEST_F(AppleAgentTest, AnUnsupportedPlatformStillAnswersALogin) {
   EXPECT_THAT(Heard, ElementsAre("1000 当前平台不支持apple登录"));
 }
 
+TEST(SdkCallbackTest, AHookMayClearItself) {
+  SdkCallback callback;
+  std::vector<std::string> shown;
+  callback.showUmpPrivacyForm = [&, form = std::string(40, 'x')] {
+    callback.showUmpPrivacyForm = nullptr;
+    shown.push_back(form);
+  };
+  callback.ShowUmpPrivacyForm();
+  callback.ShowUmpPrivacyForm();
+  EXPECT_THAT(shown, ElementsAre(std::string(40, 'x')));
+  EXPECT_FALSE(callback.IsUmpFormRequired());
+}
+
 TEST(ParamLoginTest, PrintsNeitherItsTokenNorEmptyFields) {
   EXPECT_EQ((ParamLogin{.name = "", .token = "t", .uid = "u1"}).ToString(), "ParamLogin uid:u1");
 }

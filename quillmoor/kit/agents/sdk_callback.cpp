@@ -12,4 +12,13 @@ std::string ParamLogin::ToString() const {
   return text;
 }
 
+bool SdkCallback::IsUmpFormRequired() const {
+  const auto hook = isUmpFormRequired;
+  return hook && hook();
+}
+
+void SdkCallback::ShowUmpPrivacyForm() const {
+  if (const auto hook = showUmpPrivacyForm) hook();
+}
+
 }  // namespace quillmoor::kit

@@ -65,10 +65,9 @@ class SdkCallback {
   void OnDisAgreePrivacy(Text extra) const { onDisAgreePrivacy.Raise(extra); }
   void OnCancelUpdate(Text extra) const { onCancelUpdate.Raise(extra); }
 
-  bool IsUmpFormRequired() const { return isUmpFormRequired && isUmpFormRequired(); }
-  void ShowUmpPrivacyForm() const {
-    if (showUmpPrivacyForm) showUmpPrivacyForm();
-  }
+  // A hook may replace or clear itself.
+  bool IsUmpFormRequired() const;
+  void ShowUmpPrivacyForm() const;
 
   // The text of a login or a switch is the channel's JSON, which serves as a credential: never log it.
   Event<Text, BaseAccountAgent&> onLogin;
