@@ -1,8 +1,8 @@
 #include "quillmoor/accounts/api/account_clients.h"
 
 #include "quillmoor/platform/base/log.h"
-#include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/device.h"
+#include "quillmoor/platform/net/http_status.h"
 #include "quillmoor/services/api/json_converters.h"
 
 namespace quillmoor::accounts {
@@ -19,9 +19,7 @@ void RefuseWhenOffline(const net::HttpRequest&) {
 
 // Both clients log under the one prefix.
 void LogStatus(const net::HttpResponseHead& response) {
-  std::string name(net::ReasonPhraseOf(response.Status));
-  std::erase_if(name, [](char character) { return !IsLetter(character); });
-  LogInfo("[UserAuthClient] received response: {}", name.empty() ? std::to_string(response.Status) : name);
+  LogInfo("[UserAuthClient] received response: {}", net::NameOfStatus(response.Status));
 }
 
 services::ServiceTraits TraitsOf(std::string_view space, void (*prepareRequest)(const net::HttpRequest&)) {

@@ -87,7 +87,9 @@ void ProgramAnimationMaker::OnCreate() {
 }
 
 void ProgramAnimationMaker::Bake() const {
-  ReplaceFile(libraryPath(), json::Write(ProgramAnimationLibrarySerializable{_animationClips}));
+  const std::filesystem::path file = libraryPath();
+  if (file.has_parent_path()) CreateFolders(file.parent_path());
+  ReplaceFile(file, json::Write(ProgramAnimationLibrarySerializable{_animationClips}));
 }
 
 ProgramAnimationLibrary ProgramAnimationLibrary::Sample(const std::vector<ProgramAnimationClip>& clips) {

@@ -26,7 +26,6 @@ constexpr auto PlayAnimationAt = &ProgramAnimationPlaySystem::PlayAnimationAt;
 class ProgramAnimation : public testing::Test {
  protected:
   ProgramAnimation() {
-    CreateFolders(_folder / "Plugins/ProgramAnimation/Data");
     CreateSystems(_world);
     Save({{1, BORN, {{SCALE_Y, Curve::Linear(0, 0, 1, 1)}, {ROTATION_Y, Curve::Linear(0, 0, 1, 1)}}},
           {2, SHAKE, {}},

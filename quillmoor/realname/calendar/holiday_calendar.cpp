@@ -14,6 +14,7 @@
 #include "quillmoor/realname/real_name_client.h"
 #include "quillmoor/realname/real_name_config_manager.h"
 #include "quillmoor/realname/time/real_name_utils.h"
+#include "quillmoor/services/api/reply_body.h"
 
 namespace quillmoor::realname {
 namespace {
@@ -158,7 +159,7 @@ Task<Wrapper::Calendar> IdcheckClientExtension::GetVacationAndWorkdayConfigAsync
   if (response->Status != kOk) {
     throw ApiException("Response Status Code was not expected.", response->Status, "", response->Headers);
   }
-  const auto body = co_await response->Body.ReadToEnd();
+  const auto body = co_await services::ReadBody(std::move(response->Body), httpClient->Timeout());
   co_return ReadCalendar(*response, body);
 }
 

@@ -5,6 +5,7 @@
 #include "quillmoor/platform/base/gzip.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/device.h"
+#include "quillmoor/services/api/reply_body.h"
 
 namespace quillmoor::services {
 namespace {
@@ -26,6 +27,7 @@ struct SentCall {
   std::string_view NotFoundMessage;
   bool WantsReply;
   bool WasOffline;
+  Duration Timeout;
 };
 
 // Empty for a status whose body is not an ErrorResponse.
@@ -56,7 +58,7 @@ Task<ServiceReply> Receive(SentCall call, Task<net::StreamedResponse> opening) {
   if (call.Traits.ProcessResponse) call.Traits.ProcessResponse(*response);
 
   std::string body;
-  if (response->Status != kOk || call.WantsReply) body = co_await response->Body.ReadToEnd();
+  if (response->Status != kOk || call.WantsReply) body = co_await ReadBody(std::move(response->Body), call.Timeout);
   net::HttpResponseHead& head = *response;
   if (head.Status != kOk) ThrowErrorStatus(call, head, std::move(body));
   co_return ServiceReply(std::move(head), std::move(body), call.Traits.Json);
@@ -78,7 +80,7 @@ Task<ServiceReply> ServiceClient::Send(std::string_view method, ServiceOperation
     if (_traits.PrepareRequest) _traits.PrepareRequest(request);
     const bool isOffline = _traits.WhenOffline != OfflineRule::Unchecked && !Device::IsOnline();
     if (isOffline && _traits.WhenOffline == OfflineRule::Refuse) detail::ThrowUnreachable();
-    return Receive({_traits, operation.NotFoundMessage, wantsReply, isOffline},
+    return Receive({_traits, operation.NotFoundMessage, wantsReply, isOffline, _httpClient->Timeout()},
                    _httpClient->Open(std::move(request), std::move(stop)));
   } catch (...) {
     return FailedTask<ServiceReply>(std::current_exception());

@@ -60,7 +60,8 @@ struct ServiceOperation {
 // until the reply's headers have arrived. Nothing is retried or cached.
 //
 // Every failure comes through the task, as an ApiException except for a body that cannot be written, a malformed URL,
-// and a reply body that breaks off or is damaged gzip. Only status 200 is a success.
+// and a reply body that breaks off, is damaged gzip or takes longer than the HTTP client's time-out. Only status 200 is
+// a success.
 class ServiceClient {
  public:
   // Empty to rely on the HTTP client's base address.

@@ -6,6 +6,7 @@
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/device.h"
 #include "quillmoor/services/api/json_converters.h"
+#include "quillmoor/services/api/parameter_text.h"
 #include "testing/services/service_fixture.h"
 
 namespace quillmoor::services {
@@ -28,6 +29,9 @@ struct Note {
 constexpr auto JsonFields(Tag<Note>) {
   return Fields(Field("text", &Note::Text).Required(), Field("scores", &Note::Scores));
 }
+
+BOOST_DEFINE_ENUM_CLASS(Ink, Black, Red)
+[[maybe_unused]] constexpr void JsonByName(Tag<Ink>) {}
 
 class NoteClient : public ServiceClient {
  public:
@@ -231,6 +235,21 @@ TEST_F(ServiceClientTest, TroubleInsideTheBodyPassesThrough) {
   EXPECT_EQ(KindOf(AwaitFailure(Client.SendAsync())), ErrorKind::Io);
 }
 
+TEST_F(ServiceClientTest, ABodyThatStallsEndsAtTheTimeOutAndIgnoresAStop) {
+  static std::atomic<bool> hasHeaders;
+  hasHeaders = false;
+  ManualClock clock;
+  const NoteClient client(Http, {.ProcessResponse = [](const auto&) { hasHeaders = true; }});
+  const auto hold = Server.Hold(kPath, host::HoldPoint::InsideBody, 1);
+  std::stop_source stop;
+  const auto call = client.SendAsync(Note{.Text = "a"}, stop.get_token());
+  test::WaitUntil([&] { return hasHeaders && clock.HasTimerIn(Http->Timeout()); });
+  stop.request_stop();
+  test::WaitUntil([&] { return call.IsDone(); }, [&] { clock.Advance(Http->Timeout()); });
+  EXPECT_EQ(KindOf(call.Failure()), ErrorKind::Io);
+  EXPECT_EQ(Await(client.SendAsync()).Text, "ok");
+}
+
 TEST_F(ServiceClientTest, EachOfflineRuleActsAsItSays) {
   Device::SetInternetReachability(Reachability::NotReachable);
   const auto refused = AwaitApiException(Client.SendAsync());
@@ -255,6 +274,14 @@ TEST_F(ServiceClientTest, ConvertersShapeBothDirections) {
 
   Server.ReplyWith(kPath, StudioReply::Text(R"({"text":"","scores":{"128":1}})"));
   EXPECT_EQ(MessageOf(AwaitApiException(client.SendAsync()).Cause()), "failed to parse json property 128 into Int8");
+}
+
+TEST(ConvertToString, SpellsEachKindOfParameter) {
+  EXPECT_EQ(ConvertToString(std::vector<std::optional<bool>>{true, std::nullopt, false}), "true,,false");
+  EXPECT_EQ(ConvertToString(std::vector{Ink::Red, static_cast<Ink>(7)}), "Red,7");
+  EXPECT_EQ(ConvertToString(CommonErrorCodes::CLOSED), "5");
+  EXPECT_EQ(ConvertToString(std::vector{std::byte{0xFF}}), "/w==");
+  EXPECT_EQ(ConvertToString("a") + ConvertToString(-1.5), "a-1.5");
 }
 
 }  // namespace

@@ -45,7 +45,10 @@ std::string LinkTagPreprocessor::PreprocessText(const std::string& text) {
 
 std::string LinkTagPreprocessor::RemoveTagsAndReturnContent(const std::string& html) {
   _linkDict.clear();
-  auto text = html;
+  // Equal tags share the id of the first.
+  std::map<std::string, std::string> idOfTag;
+  std::string text;
+  std::size_t last = 0;
   for (const auto& match : LinkPattern().FindAll(html)) {
     auto url = EitherGroup(match, kHrefUrl, kQmUrl);
     if (!url.empty()) {
@@ -54,10 +57,12 @@ std::string LinkTagPreprocessor::RemoveTagsAndReturnContent(const std::string& h
     }
     const auto id = fmt::format("{}{}", PreFix, _linkDict.size());
     _linkDict[id] = std::move(url);
-    const auto link = fmt::format(R"(<link="{}">{}</link>)", id, EitherGroup(match, kHrefContent, kQmContent));
-    text = ReplaceAll(text, match.Groups[kWhole], link);
+    text.append(html, last, match.Begin - last);
+    text += fmt::format(R"(<link="{}">{}</link>)", idOfTag.try_emplace(match.Groups[kWhole], id).first->second,
+                        EitherGroup(match, kHrefContent, kQmContent));
+    last = match.End;
   }
-  return RemoveCloseTag(text);
+  return RemoveCloseTag(text.append(html, last));
 }
 
 std::optional<std::string> LinkTagPreprocessor::GetLinkInfoByLinkId(const std::string& linkId) const {

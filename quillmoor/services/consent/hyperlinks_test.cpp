@@ -83,6 +83,9 @@ TEST_F(HyperlinksTest, ThePreprocessorGivesEachLinkAnId) {
             R"(<link='qmlink_9'>x</link><link="qmlink_0">y</link><link="qmlink_0">y</link>)");
   EXPECT_EQ(links.GetLinkInfoByLinkId("qmlink_2"), std::nullopt);
   EXPECT_EQ(Log.Count("[中台]", LogLevel::Error), 1);
+
+  EXPECT_EQ(links.PreprocessText("<a href=v>Terms</a>, <a href=v>Terms of Use</a>"),
+            R"(<link="qmlink_0">Terms</link>, <link="qmlink_1">Terms of Use</link>)");
 }
 
 TEST_F(HyperlinksTest, RichTextReportsGeneratedAndHandWrittenLinksOnce) {

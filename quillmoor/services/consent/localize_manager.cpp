@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "quillmoor/platform/base/log.h"
-#include "quillmoor/platform/base/text.h"
-#include "quillmoor/platform/engine/device.h"
+#include "quillmoor/services/libs/culture.h"
 
 namespace quillmoor::services {
 namespace {
@@ -40,10 +39,6 @@ constexpr TextNode kTexts[] = {
      "Xác minh chứng chỉ thất bại, vui lòng kiểm tra xem thời gian hệ thống của thiết bị có chính xác không. Mã Lỗi:"},
 };
 
-std::vector<std::string> CultureParts() {
-  return Split(ReplaceAll(Device::Facts().CultureName, "_", "-"), '-');
-}
-
 }  // namespace
 
 const LocalizeManager& LocalizeManager::Instance() {
@@ -65,15 +60,11 @@ std::string LocalizeManager::GetLocalTextById(int id) const {
 }
 
 std::string LocalizeManager::GetLanguage() const {
-  return ToLower(CultureParts().front());
+  return Culture::OfDevice().Language;
 }
 
 std::string LocalizeManager::GetLocalArea() const {
-  constexpr std::size_t kScriptLength = 4;
-  const auto parts = CultureParts();
-  const auto region =
-      std::find_if(parts.begin() + 1, parts.end(), [](auto& part) { return part.size() < kScriptLength; });
-  return region == parts.end() ? std::string() : ToUpper(*region);
+  return Culture::OfDevice().Region;
 }
 
 }  // namespace quillmoor::services

@@ -106,7 +106,7 @@ Task<std::optional<std::string>> PrivacyPopWindow::GetHTMLString(std::string url
     const auto http = PrivacyViewManager::Instance().agreementClient->HttpClient();
     auto response = co_await InCallerContext(http->Send({.Url = std::move(url)}));
     if (response.Status == 200) co_return std::move(response.Body);
-  } catch (const Error&) {
+  } catch (...) {
     // The caller only needs to know that there is no page.
   }
   co_return std::nullopt;

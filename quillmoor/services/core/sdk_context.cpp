@@ -4,6 +4,7 @@
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/device.h"
+#include "quillmoor/services/libs/culture.h"
 #include "quillmoor/services/libs/language_id_transformer.h"
 
 namespace quillmoor::services {
@@ -14,19 +15,13 @@ using kit::NativeUtil;
 constexpr std::string_view kModuleVersion = "1.19.20.0";
 constexpr std::string_view kTestSuffix = "_mitest";
 
-// "CN" of "zh-Hans-CN", and nothing of "zh-Hans": a script's name has four letters.
-std::string RegionOf(std::string_view culture) {
-  const auto parts = Split(culture, '-');
-  return parts.size() > 1 && parts.back().size() != 4 ? parts.back() : "";
-}
-
 std::string WithDeviceRegion(std::string_view language) {
-  const auto region = RegionOf(Device::Facts().CultureName);
+  const auto region = Culture::OfDevice().Region;
   return std::string(language) + (region.empty() ? "" : "-" + region);
 }
 
 std::string DeviceTag() {
-  return WithDeviceRegion(Split(Device::Facts().CultureName, '-').front());
+  return WithDeviceRegion(Culture::OfDevice().Language);
 }
 
 std::string_view CultureOf(std::string_view language) {
@@ -36,7 +31,7 @@ std::string_view CultureOf(std::string_view language) {
 
 void WriteAcceptLanguage(net::HttpHeaders& headers, std::string_view language) {
   const auto culture = CultureOf(language);
-  const auto first = RegionOf(culture).empty() ? WithDeviceRegion(culture) : std::string(culture);
+  const auto first = Culture::Parse(culture).Region.empty() ? WithDeviceRegion(culture) : std::string(culture);
   headers.Set("Accept-Language", culture.empty() ? DeviceTag() : first + ", " + DeviceTag());
 }
 

@@ -4,6 +4,7 @@
 
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/app.h"
+#include "quillmoor/platform/net/http_status.h"
 #include "quillmoor/services/libs/log_helper.h"
 
 namespace quillmoor::services {
@@ -46,20 +47,15 @@ std::string UserAgentSuffix(const kit::GameConfig& config) {
   return suffix + " QMAppVersion/" + App::Version();
 }
 
-std::string NameOfStatus(int status) {
-  const auto name = ReplaceAll(net::ReasonPhraseOf(status), " ", "");
-  return name.empty() ? std::to_string(status) : name;
-}
-
 Task<DistroSetting> FetchDistroSetting(transport::RPCClient client) {
   try {
     const auto reply = co_await client.AsHttpClient()->Send(
         {"POST", "Distro/Setting", {{"Content-Type", "text/plain; charset=utf-8"}}, ""});
     if (reply.Status == 200) {
-      LogInfo("SyncDistroSetting completed: {}", NameOfStatus(reply.Status));
+      LogInfo("SyncDistroSetting completed: {}", net::NameOfStatus(reply.Status));
       co_return json::Read<std::optional<DistroSetting>>(reply.Body).value_or(DistroSetting());
     }
-    LogWarning("SyncDistroSetting failed: {}", NameOfStatus(reply.Status));
+    LogWarning("SyncDistroSetting failed: {}", net::NameOfStatus(reply.Status));
   } catch (const std::exception& error) {
     LogWarning(Describe(error));
   }

@@ -6,6 +6,7 @@
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/engine/preferences.h"
 #include "quillmoor/services/core/config_manager.h"
+#include "quillmoor/services/libs/log_helper.h"
 #include "testing/services/core_fixture.h"
 
 namespace quillmoor::services {
@@ -60,6 +61,47 @@ TEST_F(ServiceCoreTest, EveryRequestSaysWhoIsCalling) {
     EXPECT_EQ(Server.LastRequest().Header("Accept-Language"), accepted);
     EXPECT_EQ(Server.LastRequest().Header("Authorization"), "Bearer T");
   }
+}
+
+TEST_F(ServiceCoreTest, TheLocaleIsALanguageAndARegionHoweverTheDeviceSpellsIt) {
+  for (const auto& [culture, locale] :
+       {std::pair{"zh_CN", "zh-CN"}, {"zh-Hant-TW", "zh-TW"}, {"ca-ES-valencia", "ca-ES"}, {"zh-Hans", "zh"}}) {
+    Device::Edit([name = culture](DeviceFacts& device) { device.CultureName = name; });
+    EXPECT_EQ(SdkContext::From("d", "English", "1.0.0", "g", "")->Locale(), locale);
+  }
+}
+
+TEST_F(ServiceCoreTest, TakesOnlyTheTwoSafePoliciesAndAnAbsoluteEndpoint) {
+  StartHub();
+  for (const auto* policy : {"loose", "TrustAll", "0", "Loose", "1"}) {
+    kit::SdkConfigManager::gameConfig()->Distro.BuildConfig.appParams["CAPolicy"] = policy;
+    CreateCore();
+  }
+  EXPECT_EQ(Log.Count("caPolicy:"), 2);
+  EXPECT_EQ(Log.Count("caPolicy:Loose"), 2);
+  Endpoint = kServiceHost;
+  EXPECT_THROW(CreateCore(), Error);
+}
+
+TEST_F(ServiceCoreTest, WorkersShareOneClientOneLogAndWholeHeaders) {
+  auto& core = StartCore();
+  core.Context->SetToken("T");
+  LogHelper::Instance().ClearLog();
+  std::vector<Task<std::shared_ptr<TimeClient>>> workers;
+  for (int worker = 0; worker < 16; ++worker) {
+    workers.push_back(RunOnWorker([&core, worker] {
+      core.Context->SetToken("T" + std::to_string(worker));
+      LogHelper::Instance().Log("asked", worker);
+      core.GetTimeClient()->UtcNowAsync().Forget();
+      return core.GetTimeClient();
+    }));
+  }
+  for (const auto& worker : workers) EXPECT_EQ(Await(worker), core.GetTimeClient());
+  RunUntil([&] { return Server.Count("/Time/UtcNow") == std::ssize(workers); });
+  for (const auto& request : Server.Requests("/Time/UtcNow")) {
+    EXPECT_THAT(request.Header("Authorization"), testing::MatchesRegex("Bearer T[0-9]+"));
+  }
+  EXPECT_EQ(LogHelper::Instance().GetAllLog().size(), workers.size());
 }
 
 TEST_F(ServiceCoreTest, OnlyAClearRefusalClosesRegistration) {
@@ -158,9 +200,11 @@ TEST_F(ServiceCoreTest, KeepsTheAnnouncementsThatAreLiveAtThatInstant) {
 TEST_F(ServiceCoreTest, BadTimesAndConfigurationsEndTheirStreams) {
   auto& core = StartCore();
   EXPECT_EQ(Yield(core.GetUtcDateTimeFromRemoteServer()), Instant::UtcNow());
-  Server.ReplyWith("/Time/UtcNow", StudioReply::Text(R"({"time":"soon"})"), 2);
-  EXPECT_THROW(Yield(core.GetUtcDateTimeFromRemoteServer()), Error);
-  EXPECT_EQ(Yield(core.GetUtcDateTimeFromRemoteServerV2()).Error.Error, FetchErrorKind::UnknownError);
+  for (const auto* body : {R"({"time":"soon"})", R"({"time":"9223372036854775807"})", "{}"}) {
+    Server.ReplyWith("/Time/UtcNow", StudioReply::Text(body).Gzipped(), 2);
+    EXPECT_THROW(Yield(core.GetUtcDateTimeFromRemoteServer()), Error);
+    EXPECT_EQ(Yield(core.GetUtcDateTimeFromRemoteServerV2()).Error.Error, FetchErrorKind::UnknownError) << body;
+  }
 
   const auto fetch = core.FetchServerDynamicConfig<Remote>();
   EXPECT_EQ(Yield(fetch).Unwrap().Level, 3);
@@ -194,6 +238,13 @@ TEST_F(ServiceCoreTest, ReadsAPlainConfigurationResource) {
   EXPECT_TRUE(kit::GrantTypesExtension::GetPasswordAuth(ConfigManager::From("game")->Distro.GrantTypes));
   EXPECT_FALSE(ConfigManager::From("missing"));
   EXPECT_TRUE(Log.Contains("game config parse failed"));
+}
+
+TEST(ServiceCalendar, ADayIsTwentyFourHoursOrOneDate) {
+  EXPECT_TRUE(QuillmoorServiceCore::HasPassedOneDay({2025, 3, 9, 10}, {2025, 3, 10, 10}));
+  EXPECT_FALSE(QuillmoorServiceCore::HasPassedOneDay({2025, 3, 9, 10}, {2025, 3, 10, 9, 59}));
+  EXPECT_TRUE(QuillmoorServiceCore::IsAfterAndSameDay({2025, 3, 9, 11}, {2025, 3, 9, 10}));
+  EXPECT_FALSE(QuillmoorServiceCore::IsAfterAndSameDay({2025, 3, 10}, {2025, 3, 9, 23}));
 }
 
 TEST(ServiceCalendar, WeeksRunFromMondayToSunday) {

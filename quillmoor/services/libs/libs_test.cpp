@@ -89,6 +89,17 @@ TEST_F(FacadesTest, TheLogKeepsItsAgentAndRecordsAndEchoesOnlyWhenAsked) {
               ElementsAre("a", "b", "ca", HasSubstr("请勿重复设置log代理"), "ParseJson fail, IJson is null"));
 }
 
+TEST(Singleton, AFailedCreationIsNotTriedAgain) {
+  static int attempts;
+  struct Broken : Singleton<Broken> {
+    Broken() { throw Error(ErrorKind::Io, std::to_string(++attempts)); }
+  };
+  attempts = 0;
+  for (int read = 0; read < 2; ++read) EXPECT_THROW(Broken::Instance(), Error);
+  EXPECT_EQ(attempts, 1);
+  ResetAppStatics();
+}
+
 TEST(TimeUtil, SpellsDurations) {
   const std::pair<Ticks, std::string> cases[] = {
       {days(1) + 5min, "1天5分钟"}, {2min + 31s, "3分钟"}, {2min + 30s, "2分钟"},

@@ -298,12 +298,14 @@ void WebViewClient::RegistEvents() {
 }
 
 void WebViewClient::OnShouldClose(bool& mayClose) {
+  const auto asking = _view;
   mayClose = true;
   if (!OnWebviewShouldClose.Empty()) {
     OnWebviewShouldClose.Raise(*this, mayClose);
     Trace("External OnWebviewShouldClose callback override flag {}", TextOf(mayClose));
   }
-  if (mayClose && _view) ReleaseWebView();
+  // A handler may have closed this view itself, and even opened the next.
+  if (mayClose && _view && _view.Get() == asking.Get()) ReleaseWebView();
 }
 
 void WebViewClient::OnMessageReceived(JSMessage message) {

@@ -65,6 +65,17 @@ TEST_F(WebViewTest, TheLastHandlerDecidesAndAReleasedViewChangesNothing) {
   EXPECT_THAT(Page().UserAgent(), testing::StartsWith("Browser/1.0 Qmwv/1.0.2 QM"));
 }
 
+TEST_F(WebViewTest, APageThatACloseHandlerOpensStaysOpen) {
+  _web->ShowOrCreateWebview("https://a.test/");
+  _web->OnWebviewShouldClose.Add([](WebViewClient& web, bool&) {
+    web.Close();
+    web.ShowOrCreateWebview("https://b.test/");
+  });
+  Page().PressClose();
+  EXPECT_EQ(_web->CurrentUrl(), "https://b.test/");
+  EXPECT_EQ(_closings, 1);
+}
+
 TEST_F(WebViewTest, RefitsTheFrameTwiceASecondOnceTheDeviceHasTurned) {
   std::vector<ScreenOrientation> turns;
   _web->OnOrientationChangedEvent.Add([&](auto&, ScreenOrientation now) { turns.push_back(now); });

@@ -1,7 +1,7 @@
 #include "quillmoor/transport/rpc/rpc_transport.h"
 
 #include "quillmoor/platform/base/log.h"
-#include "quillmoor/platform/net/http_message.h"
+#include "quillmoor/platform/net/http_status.h"
 
 namespace quillmoor::transport {
 namespace {
@@ -11,16 +11,10 @@ using namespace std::string_view_literals;
 constexpr auto kCompressedMarker = "\x00\x00\x00\x80"sv;
 constexpr auto kReLoginMarker = "\xFF\xFF\xFF\xFF"sv;
 
-std::string NameOfStatus(int status) {
-  std::string name(net::ReasonPhraseOf(status));
-  std::erase_if(name, [](char character) { return character == ' ' || character == '-'; });
-  return name.empty() ? std::to_string(status) : name;
-}
-
 }  // namespace
 
 RPCHttpRequestException::RPCHttpRequestException(int statusCode, std::string data)
-    : Error(ErrorKind::General, NameOfStatus(statusCode)), StatusCode(statusCode), Data(std::move(data)) {}
+    : Error(ErrorKind::General, net::NameOfStatus(statusCode)), StatusCode(statusCode), Data(std::move(data)) {}
 
 std::string RPCHttpRequestException::ToString() const {
   return fmt::format("RPCHttpRequestException: {}", what());

@@ -178,6 +178,7 @@ TEST(VectorUtilsTest, PackedNormalsComeBackCloseAndAlwaysFinite) {
 TEST(VectorUtilsTest, AnglesPackIntoFourBitsEach) {
   EXPECT_EQ(VectorUtils::Float3ToFloat2({0, 1, 0}), glm::vec2(11, 0));
   EXPECT_EQ(VectorUtils::Float3ToFloat2({0, -0.6f, -0.8f}), glm::vec2(4, 11));
+  EXPECT_EQ(VectorUtils::Float3ToFloat2({0.6f, 0.8f, 0}), glm::vec2(10, 3));
   EXPECT_FLOAT_EQ(VectorUtils::Float3ToFloat({0, -0.6f, -0.8f}), 180.0f / 255);
   EXPECT_EQ(VectorUtils::FloatToFloat2(180.0f / 256), glm::vec2(4, 11) / 15.0f);
   EXPECT_LT(glm::distance(VectorUtils::Float2ToFloat3({0.75f, 0.5f}), glm::vec3(1, 0, 0)), 1e-5f);

@@ -48,7 +48,8 @@ glm::vec3 VectorUtils::DecodeFloat2ToFloat3(const glm::vec2& mapped) {
 }
 
 glm::vec2 VectorUtils::Float3ToFloat2(const glm::vec3& vector) {
-  const float heading = ArcCosine(UnitOrZero({vector.x, 0, vector.z}).x) * (vector.z < 0 ? -1 : 1);
+  // The angle is that of x and y, and z gives only its sign.
+  const float heading = ArcCosine(UnitOrZero({vector.x, 0, vector.y}).x) * (vector.z < 0 ? -1 : 1);
   return {std::nearbyint((heading / kPi + 1) * 0.5f * 15), std::nearbyint(ArcCosine(vector.y) / kPi * 15)};
 }
 
