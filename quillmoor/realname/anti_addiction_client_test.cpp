@@ -1,5 +1,6 @@
 #include "quillmoor/realname/anti_addiction_client.h"
 
+#include "quillmoor/accounts/sdk/state/account_state_manager.h"
 #include "quillmoor/kit/device/native_util.h"
 #include "quillmoor/kit/storage/file_util.h"
 #include "quillmoor/realname/calendar/holiday_calendar.h"
@@ -101,6 +102,7 @@ TEST_F(PlayTimeTest, AgeGoesByTheDateInChina) {
       {InChina(2013, 3, 8), kFridayAt20, 1011},
       {InChina(2025, 12, 1), kFridayAt20, 1011},
       {InChina(2070, 1, 1), kFridayAt20, 1011},
+      {INT64_MIN, kFridayAt20, 1011},
   };
   for (const auto& each : cases) {
     RealName->SetRunTimeRealNameInfo({.Uid = Uid(), .BirthDateUnixTime = each.Birthday});
@@ -154,6 +156,17 @@ TEST_F(PlayTimeTest, ALogoutDuringTheCheckStartsNothing) {
   EXPECT_EQ(Await(check).Error.StatusCode, 1016);
   EXPECT_FALSE(IsPolling());
   EXPECT_EQ(NoticeText(), "");
+}
+
+TEST_F(PlayTimeTest, APlayerWhoLogsInWithoutALogoutInheritsNoAge) {
+  LogInAt(kFridayAt20);
+  const auto samePlayer = RealName->CheckStatus(ServerNow());
+  EXPECT_TRUE(RealName->IsVerified() && IsPolling());
+
+  ++accounts::AccountStateManager::Instance().State.User.Id;
+  const auto nextPlayer = RealName->CheckStatus(ServerNow());
+  EXPECT_FALSE(IsPolling());
+  EXPECT_EQ(Await(AntiAddiction->CanPurchase(100).ToTask()).Error.StatusCode, 1016);
 }
 
 TEST_F(PlayTimeTest, AnOvertakenCheckGivesTheNewerAnswer) {
@@ -212,7 +225,8 @@ TEST_F(PlayTimeTest, ABadCalendarChangesNothing) {
       {StudioReply::Text(""), 100},
       {StudioReply::Text("null"), 0},
       {StudioReply::Text("{}"), 0},
-      {StudioReply::Text(R"({"VacationDays":null,"WorkingDays":null})"), 0},
+      {StudioReply::Text(R"({"VacationDays":null,"WorkingDays":null})"), 35},
+      {StudioReply::Text(R"({"VacationDays":null,"WorkingDays":[1741363200]})"), 35},
       {StudioReply::Text("<html>"), 35},
       {StudioReply::Text("{}").WithHeader("Content-Encoding", "gzip"), 502},
       {StudioReply::Text(R"({"VacationDays":[{"Item1":9000000000000,"Item2":1}],"WorkingDays":[1741363200]})"), 502},

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "quillmoor/kit/config/sdk_config_manager.h"
+#include "quillmoor/realname/policies/china_anti_addiction_policy.h"
 #include "quillmoor/realname/real_name_config_manager.h"
 #include "quillmoor/realname/time/real_name_utils.h"
 #include "testing/platform/file_fault.h"
@@ -103,6 +104,7 @@ TEST_F(PurchaseTest, FakeChargesAddUpUntilTheMonthEndsInChina) {
   EnterAged(10);
   SetServerTime(kEndOfMarch);
   for (int charge = 0; charge < 30; ++charge) AntiAddiction->AddFakeCharge(663);
+  AntiAddiction->AddFakeCharge(NAN);
   EXPECT_EQ(Buy(111), "refused 1005");
 
   SetServerTime(kEndOfMarch + 1);
@@ -125,6 +127,12 @@ TEST_F(PurchaseTest, ALateAmountBelongsToThePlayerAndTheMonthThatAsked) {
   CheckAntiAddiction();
   hold.Release();
   EXPECT_EQ(Summary(Await(late)), "refused 1005");
+  EXPECT_EQ(Buy(100), "allowed 0, 200 left");
+}
+
+TEST_F(PurchaseTest, ACachedTotalWithoutARealDateIsIgnored) {
+  EnterAged(10);
+  AntiAddictionPolicy_ChinaMainLand().UpdateMonthPurchaseAmountCache(Uid(), 200, INT64_MAX);
   EXPECT_EQ(Buy(100), "allowed 0, 200 left");
 }
 

@@ -5,6 +5,7 @@
 #include "quillmoor/platform/async/stop_stream.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/realname/real_name_config_manager.h"
+#include "quillmoor/realname/time/anti_addiction_poller.h"
 #include "quillmoor/realname/ui/feedback.h"
 
 namespace quillmoor::realname {
@@ -73,6 +74,7 @@ Check RealNameClient::CheckStatus(Instant serverTime) {
   }
   const auto uid = CurrentUserId();
   if (!uid) return Check::Just(NotVerified());
+  ForgetEarlierPlayer(*uid);
 
   SetRealNameInfoSourcePolicy(config.GetRealNameInfoSourcePolicy(CurrentLoginType()));
   SetRealNameVerificationPolicy(config.GetRealNameVerifyPolicy(CurrentLoginType()));
@@ -145,6 +147,14 @@ Stream<Unit> RealNameClient::ShowRetryDialogAsObservable(const GetRealNameInfoEr
     kit::CommonUIUtils::ShowWindowOneButton(Localized("realname/get_realname_info_error_title", "获取实名信息异常"),
                                             text, Localized("realname/retry", "重试"), [out] { out.Finish({}); });
   });
+}
+
+// One login may follow another without a logout, and the new player must not play or pay at the earlier one's age.
+void RealNameClient::ForgetEarlierPlayer(const std::string& uid) {
+  const auto earlier = std::exchange(_checkedUid, uid);
+  if (!earlier || earlier == uid || !IsVerified()) return;
+  AntiAddictionPoller::Instance().PausePolling();
+  ClearRunTimeRealNameInfo();
 }
 
 bool RealNameClient::RestoreFromCache(const std::string& uid) {

@@ -57,6 +57,7 @@ class RealNameClient : public std::enable_shared_from_this<RealNameClient> {
  private:
   RealNameClient(std::shared_ptr<net::HttpClient> httpClient, std::string baseUrl);
 
+  void ForgetEarlierPlayer(const std::string& uid);
   bool RestoreFromCache(const std::string& uid);
   Stream<RealNameStatus> LookUp(const std::string& uid);
   Stream<RealNameStatus> AfterLookup(const std::string& uid, const IdentityLookup& lookup);
@@ -64,6 +65,8 @@ class RealNameClient : public std::enable_shared_from_this<RealNameClient> {
   RealNameStatus Accept(const RealNameInfo& info);
 
   std::optional<RealNameInfo> _currentRealNameInfo;
+  // Whom the latest check was for.
+  std::optional<std::string> _checkedUid;
   LoginAdapter _loginAdapter;
 };
 

@@ -100,14 +100,15 @@ constexpr auto JsonFields(Tag<Vacation>) {
   return Fields(Field("Item1", &Vacation::dateTime), Field("Item2", &Vacation::days));
 }
 
-// China's official vacations and working days, as the content server publishes them.
+// China's official vacations and working days, as the content server publishes them. A null list makes the whole
+// unreadable, so that half a calendar never replaces the cached one.
 struct VacationAndWorkdayConfig {
   std::vector<Vacation> VacationDays;
   std::vector<std::int64_t> WorkingDays;
 };
 constexpr auto JsonFields(Tag<VacationAndWorkdayConfig>) {
   using T = VacationAndWorkdayConfig;
-  return Fields(Field("VacationDays", &T::VacationDays), Field("WorkingDays", &T::WorkingDays));
+  return Fields(Field("VacationDays", &T::VacationDays).NotNull(), Field("WorkingDays", &T::WorkingDays).NotNull());
 }
 
 }  // namespace quillmoor::realname

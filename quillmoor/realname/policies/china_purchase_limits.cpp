@@ -8,6 +8,7 @@
 #include "quillmoor/realname/policies/china_anti_addiction_policy.h"
 #include "quillmoor/realname/real_name_client.h"
 #include "quillmoor/realname/real_name_config_manager.h"
+#include "quillmoor/realname/time/real_name_utils.h"
 #include "quillmoor/realname/ui/feedback.h"
 
 namespace quillmoor::realname {
@@ -113,7 +114,7 @@ Stream<CheckCanPurchase> AntiAddictionPolicy_ChinaMainLand::CanPurchase(double p
 void AntiAddictionPolicy_ChinaMainLand::AddFakeCharge(double price, RealNameClient& client) {
   LogInfo("[MT] AntiAddictionPolicy_ChinaMainLand AddFakeCharge, price:{}", price);
   const auto player = client.GetCurrentRealNameInfo();
-  if (!player) return;
+  if (!player || !std::isfinite(price)) return;
   const auto uid = player->Uid.value_or("");
   const auto total = (price + FenOf(CachedMonthTotal(uid).value_or(0))) / kFenPerYuan;
   UpdateMonthPurchaseAmountCache(uid, total, Now().ToUnixSeconds());
@@ -169,7 +170,7 @@ void AntiAddictionPolicy_ChinaMainLand::UpdateMonthPurchaseAmountCache(const std
 
 std::optional<double> AntiAddictionPolicy_ChinaMainLand::CachedMonthTotal(const std::string& uid) const {
   const auto item = GetCacheAntiAddictionCacheDataByUid(uid);
-  if (!item) return std::nullopt;
+  if (!item || !RealNameUtils::IsUnixTime(item->PurchaseMonthUnix)) return std::nullopt;
   const auto updated = InRegion(item->PurchaseMonthUnix).Reading();
   const auto today = Now().Reading();
   const bool isThisMonth = updated.Year() == today.Year() && updated.Month() == today.Month();

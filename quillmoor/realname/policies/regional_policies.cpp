@@ -28,6 +28,7 @@ RegionFacts FactsOf(Region region) {
 }
 
 bool HasExpired(const RealNameCacheDataItem& item) {
+  if (!RealNameUtils::IsUnixTime(item.LastUpdateTime)) return true;
   const auto updated = Instant::FromUnixSeconds(item.LastUpdateTime);
   LogInfo("[MT] Get RealNameInfo From Cache,  Lastest Update Time:{0}", updated.ToString());
   const bool expired = RealNameUtils::IsExpired(ServerTimePoller::Instance().GetCurrentTime(), updated,
@@ -67,7 +68,7 @@ std::string RegionalAntiAddictionPolicy::AntiAddictionCachePath() const {
 
 unsigned RegionalAntiAddictionPolicy::GetAge(std::int64_t birth) const {
   const auto now = Now();
-  if (birth > now.ToUnixSeconds()) return 0;
+  if (!RealNameUtils::IsUnixTime(birth) || birth > now.ToUnixSeconds()) return 0;
   const auto born = InRegion(birth).Reading();
   const auto today = now.Reading();
   const bool isBeforeBirthday = std::tuple(today.Month(), today.Day()) < std::tuple(born.Month(), born.Day());

@@ -23,7 +23,7 @@ class RegionalAntiAddictionPolicy : public AntiAddictionPolicy {
   std::string Tag() const;
   std::string AntiAddictionCachePath() const;
 
-  // Whole years by the region's date; 0 for a birth that is still to come.
+  // Whole years by the region's date; 0 for a birth that is still to come, or is no date.
   unsigned GetAge(std::int64_t birth) const;
   static bool IsAdult(unsigned age) { return age > 17; }
 

@@ -1,6 +1,7 @@
 #include "quillmoor/realname/policies/vietnam_anti_addiction_policy.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/regex.h"
@@ -22,6 +23,8 @@ constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
 constexpr std::int64_t kKeptSeconds = 7 * kDaySeconds;
 constexpr std::int64_t kNoticeSeconds = 150 * 60;
 constexpr std::int64_t kLimitSeconds = 180 * 60;
+// Whatever total the service names, adding to it must not wrap round to below the limit.
+constexpr std::int64_t kLargestTotal = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kMaxOsLength = 30;
 
 constexpr KnownError kUnder18{status::kUnder18InVietnam,
@@ -105,7 +108,7 @@ Stream<GameTime> AntiAddictionPolicy_Vietnam::GetGameTimeObservable(RealNameClie
 std::int64_t AntiAddictionPolicy_Vietnam::GetCaculatedDayGameTime(const std::string& uid, std::int64_t serverSeconds) {
   const auto today = Today();
   const bool serviceKnowsToday = LoginDay() == today && serverSeconds > 0;
-  auto total = serviceKnowsToday ? serverSeconds + _reportedSinceLogin : 0;
+  auto total = serviceKnowsToday ? std::min(serverSeconds, kLargestTotal) + _reportedSinceLogin : 0;
   const auto item = GetCacheAntiAddictionCacheDataByUid(uid);
   if (!item) {
     Note("GetCaculatedDayGameTime Not Find CacheData");

@@ -123,6 +123,11 @@ TEST_F(VietnamPlayTimeTest, TheNoticeAndTheLimitBeginAtTheirSecond) {
     Step();
   }
 
+  LogInHaving(INT64_MAX);
+  Step(std::chrono::seconds(1));
+  AntiAddiction->UpdateGameTimeCache();
+  EXPECT_EQ(Await(AntiAddiction->CanPlayNoStrict(*RealName).ToTask()).Error.StatusCode, 1014);
+
   LogInHaving(9000);
   EXPECT_FALSE(Await(AntiAddiction->CanPlayNoStrict(*RealName).ToTask()).Data.NeedShowAntiAddictionPopUp);
   EXPECT_TRUE(Await(AntiAddiction->CanPlayCallFromLogin(*RealName).ToTask()).Data.NeedShowAntiAddictionPopUp);

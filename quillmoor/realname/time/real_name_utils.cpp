@@ -11,6 +11,12 @@ bool RealNameUtils::IsExpired(Instant now, Instant detectTime, int expireDays) {
   return std::chrono::ceil<std::chrono::days>(now - detectTime).count() > expireDays;
 }
 
+bool RealNameUtils::IsUnixTime(std::int64_t seconds) {
+  constexpr std::int64_t kFirstDayOfYear1 = -62'135'596'800;
+  constexpr std::int64_t kLastDayOfYear9999 = 253'402'214'400;
+  return kFirstDayOfYear1 <= seconds && seconds <= kLastDayOfYear9999;
+}
+
 bool RealNameUtils::IsWeekendInChina(Instant time) {
   const auto weekday = time.ToOffset(kChinaOffset).Reading().Weekday();
   return weekday == DayOfWeek::Friday || weekday == DayOfWeek::Saturday || weekday == DayOfWeek::Sunday;

@@ -15,6 +15,9 @@ class RealNameUtils {
   // Not yet at the very moment when the days are over.
   static bool IsExpired(Instant now, Instant detectTime, int expireDays);
 
+  // Whether a number from a reply or a file is a time that can be read at the rules' offsets.
+  static bool IsUnixTime(std::int64_t seconds);
+
   // Friday, Saturday or Sunday.
   static bool IsWeekendInChina(Instant time);
 
