@@ -176,6 +176,14 @@ TEST_F(GroupControllerTest, GroupsGetTheirPeopleWithOneRequestAndTellOfJoiningAn
   EXPECT_THAT(Events.Take(), ElementsAre("joined a", "joined b", "left a", "changed a"));
 }
 
+TEST_F(GroupControllerTest, AThrowingSubscriberStopsNoLaterExpiry) {
+  Groups().OnGroupExpired.Add([](const GroupPtr&) { throw Error(ErrorKind::General, "The game's own fault."); });
+  Expire("first", 10s);
+  Expire("second", 20s);
+  EXPECT_THAT(ExpiredBy(10s), ElementsAre("first"));
+  EXPECT_THAT(ExpiredBy(20s), ElementsAre("second"));
+}
+
 TEST_F(GroupControllerTest, ExpiriesFollowEveryChangeOfTheirTimes) {
   Expire("head", 100s);
   Expire("head", 10s);

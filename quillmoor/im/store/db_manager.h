@@ -24,6 +24,9 @@ class DBManager : public std::enable_shared_from_this<DBManager> {
   Task<> InitializeAsync();
   Task<> CloseAsync();
 
+  // Closes in the background.
+  void Dispose() { CloseAsync().Forget(); }
+
   // Calls `work` with the ChatDatabase; nothing else touches the store meanwhile. Fails while the store is closed.
   template <class F>
   auto WithDb(F work) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "quillmoor/im/api/sending_records.h"
 #include "quillmoor/im/store/data_mapper.h"
 #include "quillmoor/im/store/db_manager.h"
 #include "quillmoor/platform/json/json.h"
@@ -78,7 +79,7 @@ TEST_F(StoreTest, UsesTakeTheirTurnsWithOpeningAndClosing) {
   const auto early = store->WithDb(&ChatDatabase::GetMessageCursor);
   store->InitializeAsync().Forget();
   const auto inTime = store->WithDb(&ChatDatabase::GetMessageCursor);
-  store->CloseAsync().Forget();
+  store->Dispose();
   const auto late = store->WithDb(&ChatDatabase::GetMessageCursor);
 
   EXPECT_EQ(test::Await(inTime), 0);
@@ -91,6 +92,13 @@ TEST_F(StoreTest, AKeyedStoreWritesNothingInTheClear) {
   const auto store = std::make_shared<DBManager>(5, Path, "key");
   EXPECT_EQ(KindOf(test::AwaitFailure(store->InitializeAsync())), ErrorKind::NotSupported);
   EXPECT_TRUE(std::filesystem::is_empty(Folder.Path()));
+}
+
+TEST(ChatRecordsTest, AbsentMembersAreLeftOutAndAGamesOwnTypeIsKept) {
+  EXPECT_EQ(json::Write(SendMessageRequest{.Recipient = 9}), R"({"recipient":9})");
+  EXPECT_EQ(json::Write(AddMemberRequest{"a", {{5, 9}}}), R"({"groupId":"a","members":[5,9]})");
+  const auto reply = json::Read<SendMessageResponse>(R"({"message":{"id":7,"type":3005}})");
+  EXPECT_EQ(reply.Message.value().Type, MessageType{3005});
 }
 
 TEST(DataMapperTest, AFreshContactIsAChangeWhenItCarriesGameStatuses) {

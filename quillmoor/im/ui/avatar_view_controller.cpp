@@ -29,7 +29,7 @@ void AvatarViewController::SetImageUrl(const std::string& url) {
 
 void AvatarViewController::ResetImage() {
   _picture.Cancel();
-  if (_templateSprite) _avatar->Sprite = _templateSprite;
+  if (_templateSprite) _avatar->Sprite = *_templateSprite;
   _avatar->Color.A = 1;
 }
 

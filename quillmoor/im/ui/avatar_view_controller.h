@@ -31,7 +31,8 @@ class AvatarViewController final : public ui::Widget {
   void ShowModel();
 
   Weak<ui::Image> _avatar;
-  ui::Sprite _templateSprite;
+  // Absent before `OnCreate`, and null where the template has a plain colour.
+  std::optional<ui::Sprite> _templateSprite;
   RemotePicture _picture;
   ContactPtr _contact;
   GroupPtr _group;

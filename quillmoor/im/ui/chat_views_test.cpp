@@ -164,6 +164,16 @@ TEST_F(ChatViewsTest, ARecycledCellNeverShowsAnEarlierSendersPicture) {
   EXPECT_FALSE(Await(ui::ImageLoader::Load(Server.Url("/missing"))));
 }
 
+TEST_F(ChatViewsTest, AnAvatarWithoutAPictureOfItsOwnIsResetToo) {
+  auto& object = ui::Instantiate(ui::ParseTemplate("Avatar Image AvatarViewController avatar=."), _canvas);
+  auto& avatar = ui::Find<AvatarViewController>(object, ".");
+  const auto& image = ui::Find<ui::Image>(object, ".");
+  avatar.SetImageUrl(Publish("/red", kRed));
+  RunUntil([&] { return Shows(image, kRed); });
+  avatar.ResetImage();
+  EXPECT_EQ(image.Sprite, nullptr);
+}
+
 TEST_F(ChatViewsTest, ACardTakesItsTitleSizeAndPictureFromTheMessage) {
   const json::Value card =
       json::Object{{"title", "Raid"}, {"width", 320}, {"height", 180}, {"backgroundImage", Publish("/red", kRed)}};

@@ -84,9 +84,10 @@ void ConversationViewController::OnCreate() {
 }
 
 void ConversationViewController::OnDestroy() {
+  _binding.reset();
+  if (!_scrollList) return;
   _scrollList->SetTotalCount(0);
   _scrollList->Source = nullptr;
-  _binding.reset();
 }
 
 void ConversationViewController::ListenForMessages() {
