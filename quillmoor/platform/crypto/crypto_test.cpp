@@ -5,6 +5,7 @@
 #include "quillmoor/platform/crypto/digest.h"
 #include "quillmoor/platform/crypto/random.h"
 #include "quillmoor/platform/crypto/rsa.h"
+#include "testing/platform/rsa_key.h"
 #include "testing/platform/wait.h"
 
 // The fixed ciphertexts were made with the openssl command.
@@ -57,16 +58,8 @@ TEST(AesGcm, OpensOnlyWhatWasSealedUntouched) {
 }
 
 TEST(Rsa, WorksWithKeysGivenAsXml) {
-  const std::string publicPart =
-      "<Modulus>7OC/ieFXPqMguy+xtSChlRkVgjXRd1nILWsk/ec2Vrz5E4v62rPzU6myQ6ZWIp+9ZoNAu6OcXwnipD2YqyLkdw==</Modulus>"
-      "<Exponent>AQAB</Exponent>";
-  const std::string privatePart =
-      "<P>9xn5gpGnEWjA4oP/yDlm/LheIDedyVWAYG9NtcTHPmM=</P><Q>9WiF2aDZKkOGIuCG0/MpVTvc2J/QQ2DnbB4jU8PDo90=</Q>"
-      "<DP>qP9UzF39W0S/lqwchb3sl68ogPRIr+gQMuQsy8JXWm0=</DP><DQ>Mt3HYKSGXsxAMVp4l9X+6zvNOtllQZIEZdSZXfNlycE=</DQ>"
-      "<InverseQ>ZAdNDJUsG4jjW/Bu4FCvFoPjlXBPbOVdazBrJnlAzHc=</InverseQ>"
-      "<D>mJjUa1OCa7SVAmFgPsntrepB4+cdsKBjB3dNlk+bvtWy68JQdxUSC7/Sk86RcsVON4n+3jHvAPih+EABOYzpaQ==</D>";
-  const auto publicKey = RsaKeyFromXml("<Key>" + publicPart + "</Key>");
-  const auto privateKey = RsaKeyFromXml("<Key>" + publicPart + privatePart + "</Key>");
+  const auto publicKey = RsaKeyFromXml("<Key>" + test::kRsaPublicPart + "</Key>");
+  const auto privateKey = RsaKeyFromXml("<Key>" + test::kRsaPublicPart + test::kRsaPrivatePart + "</Key>");
   const auto hello =
       FromBase64("eWjXowsFojXUlsK1TMKPMgaNE94ZE88LeXN2LSZFRbyajTu6DhZ5w6KWhTLHl4Zp94QvRN3K8PTq8QUO9+0H1g==");
   EXPECT_EQ(DecryptRsa(hello, privateKey), "hello");
@@ -74,7 +67,7 @@ TEST(Rsa, WorksWithKeysGivenAsXml) {
 
   EXPECT_TRUE(IsRefused([&] { EncryptRsa(std::string(54, 'x'), publicKey); }));
   EXPECT_TRUE(IsRefused([&] { DecryptRsa(hello, publicKey); }));
-  EXPECT_TRUE(IsRefused([&] { RsaKeyFromXml(privatePart); }));
+  EXPECT_TRUE(IsRefused([&] { RsaKeyFromXml(test::kRsaPrivatePart); }));
 }
 
 }  // namespace

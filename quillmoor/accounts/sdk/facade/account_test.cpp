@@ -175,6 +175,23 @@ TEST_F(AccountTest, ThePhoneCheckTakesOverOnlyThePhoneAndARefreshTheWholeUser) {
   EXPECT_TRUE(ErrorAs<services::ApiException>(AwaitFailure(refresh())));
 }
 
+TEST_F(AccountTest, RepliesAboutAnEarlierUserLeaveThePresentOneAlone) {
+  Google().AcceptLogins(R"({"uid":"g7","token":"t"})");
+  auto heldProfile = Server.Hold(kProfile, host::HoldPoint::BeforeReply);
+  auto heldBinding = Server.Hold("/UserProfile/BindingWithGooglePlay", host::HoldPoint::BeforeReply);
+  const auto refresh = Sdk->GetUserProfile(AccountSdk::GetUserProfileMode::Remote).ToTask();
+  const auto binding = Sdk->Bind(Type::Google).ToTask();
+  RunUntil([&] { return heldProfile.Arrived() == 1 && heldBinding.Arrived() == 1; });
+  const auto userId = LogIn(kEmail);
+
+  heldProfile.Release();
+  heldBinding.Release();
+  EXPECT_EQ(KindOf(AwaitFailure(refresh)), ErrorKind::Cancelled);
+  EXPECT_TRUE(Await(binding).IsOk());
+  EXPECT_EQ(State().User.Id, userId);
+  EXPECT_FALSE(State().User.GooglePlay);
+}
+
 class PhoneFormTest : public AccountTest {
  protected:
   SceneObject& Form() { return *LoginWindow().Find("CommonPhoneVerifyView"); }

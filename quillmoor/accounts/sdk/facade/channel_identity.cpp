@@ -85,13 +85,17 @@ Task<BindResult> SendBinding(UniversalSdkType type, std::string identity) {
   using Kind = AccountSdk::BindErrorKind;
   const auto manager = AccountStateManager::Instance().shared_from_this();
   const auto& client = manager->Client.UserProfile;
-  auto& user = manager->State.User;
+  const auto userId = manager->State.User.Id;
+  // The player may change accounts while the request is out.
+  const auto store = [&](auto User::* field, auto profile) {
+    if (auto& user = manager->State.User; user.Id == userId) user.*field = std::move(profile);
+  };
   try {
     if (type == UniversalSdkType::Google) {
-      user.GooglePlay =
-          co_await OnMainThread(client.BindingWithGooglePlayAsync(json::Read<GooglePlayLoginArgs>(identity)));
+      const auto args = json::Read<GooglePlayLoginArgs>(identity);
+      store(&User::GooglePlay, co_await OnMainThread(client.BindingWithGooglePlayAsync(args)));
     } else {
-      user.Apple = co_await OnMainThread(client.BindingWithAppleIdAsync(json::Read<AppleLogin>(identity)));
+      store(&User::Apple, co_await OnMainThread(client.BindingWithAppleIdAsync(json::Read<AppleLogin>(identity))));
     }
     LogInfo("bind success, type: {0}", EnumName(type));
     co_return BindResult::Ok(manager->State);

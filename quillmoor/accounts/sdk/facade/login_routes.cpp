@@ -234,8 +234,7 @@ void AccountSdk::Logout(std::function<void()> action, bool warn) const {
   };
   if (!warn) return logOut();
   CommonUiUtil::ShowDialogWindow(AccountSdkController::ShowLoadingTransformParent(), Localized(phrases::kWarning),
-                                 Localized("cloudsave/confirm_logout", "确定退出登录？"),
-                                 DialogButton{Localized("cloudsave/confirm", "确定"), logOut},
+                                 Localized(phrases::kConfirmLogout), DialogButton{Localized(phrases::kConfirm), logOut},
                                  DialogButton{Localized(phrases::kCancel), {}});
 }
 

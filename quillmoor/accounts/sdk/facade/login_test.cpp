@@ -269,6 +269,20 @@ TEST_F(RenewTest, ASessionThatEndedMeanwhileStaysEnded) {
   EXPECT_FALSE(Manager().HasLoggedIn());
 }
 
+TEST_F(RenewTest, TheRefusalOfAnEarlierSessionLeavesThePresentUserAlone) {
+  RestartWithSessionOf(Type::Guest);
+  Server.ReplyWith(kProfile, host::StudioReply::Text(R"({"error":10004,"errordetails":{"uid":"-7"}})", 400));
+  auto hold = Server.Hold(kProfile);
+  const auto byFacade = Sdk->Renew(Type::Guest).ToTask();
+  const auto byManager = Manager().Renew().ToTask();
+  const auto userId = LogIn(kEmail);
+
+  hold.Release();
+  EXPECT_EQ(KindOf(Await(byFacade).Error.Exception), ErrorKind::Cancelled);
+  EXPECT_FALSE(Await(byManager));
+  EXPECT_EQ(std::tie(State().User.Id, State().User.Banned), std::tuple(userId, false));
+}
+
 TEST_F(RenewTest, AReplyAfterTenSecondsChangesNothing) {
   RestartWithSessionOf(Type::Guest);
   auto hold = Server.Hold(kProfile, host::HoldPoint::BeforeReply, 1);

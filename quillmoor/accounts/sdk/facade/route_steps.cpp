@@ -34,9 +34,18 @@ std::vector<UniversalSdkType> GrantTypesWith(std::initializer_list<UniversalSdkT
   return types;
 }
 
+void RequireSession(const std::optional<std::string>& token) {
+  if (AccountStateManager::Instance().State.Session.Token == token) return;
+  throw Error(ErrorKind::Cancelled, "The session has ended meanwhile.");
+}
+
 Stream<LoginReply> RequestProfile(std::vector<UniversalSdkType> grantTypes) {
-  auto reply = AccountStateManager::Instance().Client.UserProfile.GetUserProfileAsync({std::move(grantTypes)});
-  return Stream<LoginReply>::FromTask(std::move(reply)).Timeout(kProfileTimeout).ObserveOnMainThread();
+  const auto& manager = AccountStateManager::Instance();
+  auto reply = manager.Client.UserProfile.GetUserProfileAsync({std::move(grantTypes)});
+  return Stream<LoginReply>::FromTask(std::move(reply))
+      .Timeout(kProfileTimeout)
+      .ObserveOnMainThread()
+      .Do([token = manager.State.Session.Token](const LoginReply&) { RequireSession(token); });
 }
 
 LoginResult LoggedIn() {

@@ -19,7 +19,11 @@ void RequireGrantType(kit::UniversalSdkType type);
 // The distro's grant types, followed by those of `additions` that it lacks.
 std::vector<kit::UniversalSdkType> GrantTypesWith(std::initializer_list<kit::UniversalSdkType> additions = {});
 
-// Sends the request now. The reply comes on the main thread, or a Timeout error 10 seconds after the subscription.
+// Throws Cancelled when the session of `token` has ended or been replaced: a reply to it is about somebody else.
+void RequireSession(const std::optional<std::string>& token);
+
+// Sends the request now. The reply comes on the main thread, or a Timeout error 10 seconds after the subscription. A
+// reply that outlives its session is a Cancelled error.
 Stream<LoginReply> RequestProfile(std::vector<kit::UniversalSdkType> grantTypes);
 
 // The success of a login: the state as it is now.

@@ -49,6 +49,7 @@ LoginStream Attempt(UniversalSdkType type, const std::optional<std::string>& tok
   const auto onError = [=](const std::exception_ptr& error) {
     const auto* refusal = ErrorAs<services::ApiException>(error);
     if (!refusal) return LoginStream::Failed(error);
+    detail::RequireSession(token);
 
     const auto failure = UserAuthExtensions::ToLoginFailure(*refusal);
     if (failure.Error == LoginErrorCode::PlayerHasBeenBanned) {
@@ -61,6 +62,7 @@ LoginStream Attempt(UniversalSdkType type, const std::optional<std::string>& tok
     if (repeatsLeft == 0) throw AutoRenewRetryError();
     LogError("Renew failed with code {}, trying again", code);
     return Stream<Unit>::FromAsync(PauseBeforeRepeat).FlatMap([=](Unit) {
+      detail::RequireSession(token);
       return Attempt(type, token, repeatsLeft - 1);
     });
   };

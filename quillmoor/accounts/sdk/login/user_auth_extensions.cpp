@@ -113,8 +113,9 @@ Stream<LoginResult> UserAuthExtensions::LoginByPassword(const UserAuthClient& cl
   if (!accounts.AcceptLoginType(type) && !accounts.OnlyLoginByOAuth()) {
     return Refuse({.Error = InvalidArgument, .Description = Localized(phrases::kLoginTypeNotOffered)});
   }
-  if (!Device::IsOnline())
+  if (!Device::IsOnline()) {
     return Refuse({.Error = NetworkUnavailable, .Description = Localized(LegacyErrCode::ConnectError)});
+  }
   const LoginArgs args{.LoginType = type, .Account = std::move(account), .Password = std::move(password)};
   return SetupAgentHubUserInfoAndCatchApiException(client.LoginAsync(args), type);
 }

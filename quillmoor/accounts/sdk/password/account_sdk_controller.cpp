@@ -114,7 +114,7 @@ Task<bool> ConfirmPhoneNumber(const std::string& phone) {
   CommonUiUtil::ShowDialogWindow(
       AccountParent(), Localized("cloudsave/confirm_phone_number", "确认手机号码"),
       Substitute(Localized("cloudsave/goto_send_smdcode", "我们将发送验证码短信到这个号码  {0}"), phone),
-      DialogButton{Localized("cloudsave/confirm", "确定"), [answer] { answer.SetValue(true); }},
+      DialogButton{Localized(phrases::kConfirm), [answer] { answer.SetValue(true); }},
       DialogButton{Localized(phrases::kCancel), [answer] { answer.SetValue(false); }});
   return answer.GetTask();
 }
@@ -200,8 +200,9 @@ Task<FlowResult> AccountSdkController::EmailOrPhoneLogin(std::string account, st
 Task<FlowResult> AccountSdkController::DefaultLogin() {
   auto account = Accounts().GameCache().LastLoginSuccessAccount();
   auto password = Accounts().GameCache().LastLoginSuccessPassword();
-  if (account.empty() || password.empty())
+  if (account.empty() || password.empty()) {
     return Refuse(Localized("cloudsave/no_cache_data", "默认登录失败：没有缓存数据"));
+  }
   return Toast(BaseLogin(std::move(account), std::move(password), true));
 }
 
@@ -349,8 +350,9 @@ Task<FlowResult> AccountSdkController::PhoneChangePassword(std::string account, 
 
 Task<FlowResult> AccountSdkController::BaseChangePassword(std::string account, std::string newPassword,
                                                           std::string code) {
-  if (IsFrozen(ClickForgetPasswordTag, AccountParent()))
+  if (IsFrozen(ClickForgetPasswordTag, AccountParent())) {
     return CompletedTask<FlowResult>({false, Localized(kTooOften)});
+  }
   return WhileLoading(LoginParent(), kResetSeconds, [=] {
     const auto type = AccountStateManager::MatchAccountTypeByAccount(account);
     if (type == UniversalSdkType::Phone) return PasswordAuthService::ResetPasswordByPhone(account, newPassword, code);
@@ -387,9 +389,7 @@ Task<FlowResult> AccountSdkController::EmailChangeAccount(std::string newAccount
 Task<FlowResult> AccountSdkController::PhoneChangeAccount(std::string newAccount, std::string password,
                                                           std::string code) {
   if (!RegexUtil::IsValidNationalPhoneNumber(newAccount)) return Refuse(kBadPhone);
-  if (newAccount == Accounts().State.User.Phone) {
-    return Refuse(Localized("cloudsave/change_phonenumber_different", "请修改不同的手机号"));
-  }
+  if (newAccount == Accounts().State.User.Phone) return Refuse(phrases::kSamePhone);
   return ChangeAccount(newAccount, password, code);
 }
 

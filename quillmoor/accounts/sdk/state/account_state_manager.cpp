@@ -56,6 +56,10 @@ SdkLoginView LoginViewFor(const kit::GameConfig& config) {
   return view;
 }
 
+std::exception_ptr SessionEnded() {
+  return MakeError(ErrorKind::Cancelled, "The session has ended meanwhile.");
+}
+
 void MarkBanned(User& user, const std::optional<services::ErrorDetails>& details) {
   const auto number = [&](std::string_view key) {
     return TryParseInteger<std::int64_t>(services::DetailOf(details, key).value_or(""));
@@ -160,15 +164,16 @@ Stream<bool> AccountStateManager::Renew(UniversalSdkType loginType) {
         self->AcceptRenewal(loginType, token, reply);
         return true;
       })
-      .Catch([self = shared_from_this()](std::exception_ptr error) {
-        self->ReportFailedRenewal(error);
+      .Catch([self = shared_from_this(), token = State.Session.Token](std::exception_ptr error) {
+        // The refusal of an earlier session must not mark the present user as banned.
+        self->ReportFailedRenewal(self->State.Session.Token == token ? error : SessionEnded());
         return Stream<bool>::Just(false);
       });
 }
 
 void AccountStateManager::AcceptRenewal(UniversalSdkType loginType, const std::optional<std::string>& token,
                                         const LoginReply& reply) {
-  if (State.Session.Token != token) throw Error(ErrorKind::Cancelled, "The session has ended meanwhile.");
+  if (State.Session.Token != token) std::rethrow_exception(SessionEnded());
   State.User = User::From(reply);
   State.Status = LoginStatus::LoggedIn;
   const auto renewed = AccountGenericResult::Ok({.SdkType = State.Session.LoginBy, .IsRenew = true});

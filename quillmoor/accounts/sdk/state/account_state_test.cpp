@@ -2,6 +2,7 @@
 #include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/accounts/sdk/state/real_name_state_manager.h"
 #include "testing/accounts/account_fixture.h"
+#include "testing/platform/file_fault.h"
 
 namespace quillmoor::accounts {
 namespace {
@@ -128,6 +129,25 @@ TEST_F(AccountStateTest, ARenewalThatIsOvertakenByItsLimitOrALogoutLogsNobodyIn)
   hold.Release();
   EXPECT_FALSE(Await(overtaken));
   EXPECT_FALSE(Manager().HasLoggedIn());
+}
+
+TEST_F(AccountStateTest, AFullDiskUndoesNeitherALoginNorALogout) {
+  StartAccounts();
+  Cache::SaveNewUser(*Core->Cache, kEmail);
+  const auto fullDisk = test::FailFileStep(FileStep::Write);
+  LogIn();
+  EXPECT_TRUE(Manager().HasLoggedIn() && State().User.IsNewUser);
+  Manager().Logout();
+  EXPECT_FALSE(Manager().HasLoggedIn() || Manager().HasSessionFor(Email));
+}
+
+TEST(GatewayExceptionTest, ReadsAnErrorBodyAndRefusesAnythingElse) {
+  const auto body = GatewayException::FromJson(R"({"ok":false,"errorCode":10007,"message":"taken"})");
+  EXPECT_EQ(body.ErrorCode, GatewayErrorCode::AlreadyExists);
+  EXPECT_EQ(body.Message, "taken");
+  EXPECT_TRUE(GatewayException::TryParse(R"({"ok":true})").value().Ok);
+  for (const auto* text : {"", "null", "<html>", "[1]"}) EXPECT_FALSE(GatewayException::TryParse(text)) << text;
+  EXPECT_THROW(GatewayException::FromJson("<html>"), Error);
 }
 
 TEST_F(AccountStateTest, OnlyALoginWithoutAChannelClaimsARegistration) {

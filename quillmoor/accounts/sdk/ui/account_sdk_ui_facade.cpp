@@ -149,7 +149,8 @@ void AccountSdkUIFacade::ShowPasswordLoginUI() {
   if (forms::OnlyAChannelCanLogIn()) HideRightBottom();
   const bool wanted = !accounts.HasLoggedIn() && !accounts.OnlyLoginByOAuth();
   for (LoginForm* view : std::initializer_list<LoginForm*>{_accountLoginView, _emailLoginRegisteView}) {
-    wanted&& view == &GetLoginView() ? view->ShowView() : view->HideView();
+    const bool shown = wanted && view == &GetLoginView();
+    shown ? view->ShowView() : view->HideView();
   }
   if (accounts.State.User.Banned) forms::Toast(Localized(LegacyErrCode::Account_forbidden), 2);
 }

@@ -143,6 +143,38 @@ TEST_F(LoginWindowTest, OffersEachUsedAccountOnItsOwnTab) {
   EXPECT_EQ(TextOf(pane, "PhoneCodeSelector/FirstLevelView/SelectedPhoneCodeText"), "+86");
 }
 
+TEST_F(LoginWindowTest, ADamagedListOfUsedAccountsIsStartedAfresh) {
+  StartSdk();
+  Core->Cache->SetString("UsedAccounts", "[\"a@b.c");
+  Root().ShowPasswordLoginUI();
+  Root().AddUsedAccount(kEmail);
+  EXPECT_TRUE(Shown("AccountLoginView"));
+  EXPECT_THAT(Core->Cache->UsedAccounts(), ElementsAre(kEmail));
+}
+
+TEST_F(LoginWindowTest, ARememberedLoginIsResumedAndForgottenOnceRefused) {
+  Accounts.AddUser(kEmail, kPassword);
+  StartSdk();
+  Core->Cache->SetLastLoginSuccessAccount(kEmail);
+  Core->Cache->SetLastLoginSuccessPassword(kPassword);
+  Root().ShowPasswordLoginUI();
+  RunUntil([&] { return Manager().HasLoggedIn(); });
+
+  Sdk->Logout();
+  Server.ReplyWith("/UserAuth/Login", host::StudioReply::ServiceError(10001, "no"));
+  Root().ShowPasswordLoginUI();
+  RunUntil([&] { return LoginEvents.size() == 2; });
+  EXPECT_EQ(Core->Cache->LastLoginSuccessAccount() + Core->Cache->LastLoginSuccessPassword(), "");
+}
+
+TEST_F(LoginWindowTest, TheResetFormTakesEachAccountAsGivenWhateverItHeldBefore) {
+  StartSdk();
+  for (const auto* account : {kPhone, kPhone, kEmail, kPhone}) {
+    Root().OpenChangePasswordView({account, AccountStateManager::MatchAccountTypeByAccount(account), {}});
+    EXPECT_EQ(ui::Find<ui::InputField>(At("AccountChangePasswordView"), "Content/AccountInputField").Text(), account);
+  }
+}
+
 TEST_F(LoginWindowTest, ADistroWithFewRulesGetsACompactFormAndAClosedGate) {
   PasswordGrant->AllowLogin = kit::PasswordAuthAccountType::Phone;
   PasswordGrant->AllowRegister->Disabled = true;

@@ -8,6 +8,7 @@
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/services/libs/data_helper.h"
 #include "testing/platform/engine_fixture.h"
+#include "testing/platform/rsa_key.h"
 
 namespace quillmoor::accounts {
 namespace {
@@ -90,6 +91,16 @@ TEST_F(AccountUtilTest, CiphersGiveBackAnyText) {
   }
   EXPECT_EQ(test::KindThrownBy([] { DESCrypt::Instance().Decrypt("not base64", "key", "iv"); }), ErrorKind::Crypto);
   EXPECT_EQ(test::KindThrownBy([] { XORCrypt::Instance().Encrypt("text", "", ""); }), ErrorKind::OutOfRange);
+}
+
+TEST_F(AccountUtilTest, OnlyThePrivateKeyOpensWhatThePublicOneHid) {
+  const auto& rsa = RSACrypt::Instance();
+  const auto publicKey = "<Key>" + test::kRsaPublicPart + "</Key>";
+  const auto privateKey = "<Key>" + test::kRsaPublicPart + test::kRsaPrivatePart + "</Key>";
+  const auto hidden = rsa.Encrypt("密码 text", publicKey, "");
+  EXPECT_EQ(rsa.Decrypt(hidden, privateKey, ""), "密码 text");
+  EXPECT_THROW(rsa.Decrypt(hidden, publicKey, ""), Error);
+  EXPECT_THROW(rsa.Decrypt("not base64", privateKey, ""), Error);
 }
 
 TEST_F(AccountUtilTest, ResourcesComeFromTheInjectedLoaderByType) {

@@ -1,6 +1,7 @@
 #include "quillmoor/accounts/sdk/ui/kit/window_dialog.h"
 
 #include "quillmoor/accounts/sdk/localization/localization.h"
+#include "quillmoor/accounts/sdk/localization/phrases.h"
 #include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
 #include "quillmoor/platform/base/text.h"
 
@@ -25,9 +26,8 @@ UIWindowDialog& UIWindowDialog::ShowDialog(SceneObject* parent, std::string_view
                                            DialogOption hideConfirmOrCancel) {
   const bool confirms = hideConfirmOrCancel != DialogOption::OnlyDisAgreeBtn;
   const bool cancels = hideConfirmOrCancel != DialogOption::OnlyAgreeBtn;
-  return ShowNewDialog(parent, title, content,
-                       {confirms ? Localized("cloudsave/confirm", "确定") : "", std::move(onConfirm)},
-                       {cancels ? Localized("cloudsave/cancel", "取消") : "", std::move(onCancel)});
+  return ShowNewDialog(parent, title, content, {confirms ? Localized(phrases::kConfirm) : "", std::move(onConfirm)},
+                       {cancels ? Localized(phrases::kCancel) : "", std::move(onCancel)});
 }
 
 UIWindowDialog& UIWindowDialog::ShowNewDialog(SceneObject* parent, std::string_view title, std::string_view content,

@@ -3,6 +3,7 @@
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
+#include "quillmoor/accounts/sdk/localization/phrases.h"
 #include "quillmoor/accounts/sdk/ui/kit/small_components.h"
 #include "quillmoor/accounts/sdk/ui/views/account_change_password_view.h"
 #include "quillmoor/accounts/sdk/ui/views/common_phone_verify_view.h"
@@ -261,11 +262,10 @@ void AccountInformationView::ClickChangePasswordBtn() {
 
 void AccountInformationView::ClickLogOutBtn() {
   LogInfo("ClickLogOutBtn");
-  CommonUiUtil::ShowDialogWindow(
-      AccountSdkController::ShowLoadingTransformParent(), Localized("cloudsave/I_mul_tip6", "警告"),
-      Localized("cloudsave/confirm_logout", "确定退出登录？"),
-      DialogButton{Localized("cloudsave/confirm", "确定"), HideThen(AccountSdkController::LogoutAll)},
-      DialogButton{Localized("cloudsave/cancel", "取消"), nullptr});
+  CommonUiUtil::ShowDialogWindow(AccountSdkController::ShowLoadingTransformParent(), Localized(phrases::kWarning),
+                                 Localized(phrases::kConfirmLogout),
+                                 DialogButton{Localized(phrases::kConfirm), HideThen(AccountSdkController::LogoutAll)},
+                                 DialogButton{Localized(phrases::kCancel), nullptr});
 }
 
 // A dialog that holds the result may outlive the page.

@@ -2,6 +2,7 @@
 
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
+#include "quillmoor/accounts/sdk/localization/phrases.h"
 #include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
 #include "quillmoor/accounts/sdk/ui/phone_code/phone_code_selector.h"
@@ -142,7 +143,7 @@ void CommonPhoneVerifyView::ClickCloseBtn() {
 
 void CommonPhoneVerifyView::ClickSendSmsBtn() {
   if (forms::Accounts().State.View.LastLoginAccount == _phoneNumber->Text()) {
-    return forms::Toast(Localized("cloudsave/change_phonenumber_different", "请修改不同的手机号"), 4);
+    return forms::Toast(Localized(phrases::kSamePhone), 4);
   }
   Follow(AccountSdkController::SendSmsCode(forms::NormalizeAccount(*_phoneNumber, *_phoneCodeSelector)));
 }

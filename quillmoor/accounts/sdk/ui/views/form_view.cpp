@@ -19,8 +19,7 @@ constexpr Duration kMismatchShownFor = std::chrono::seconds(2);
 Task<> Conclude(Weak<FormView> view, Task<FlowResult> flow, std::string logText, std::function<void()> onSuccess) {
   const FlowResult result = co_await OnMainThread(std::move(flow));
   if (view && result.Ok && onSuccess) onSuccess();
-  const std::string outcome = Substitute("({0}, {1})", result.Ok ? "True" : "False", result.Message);
-  if (!logText.empty()) LogInfo(Substitute(logText, outcome));
+  if (!logText.empty()) LogInfo(Substitute(logText, result.ToString()));
 }
 
 // It has no owner: the marker must also go when its view has been hidden in the meantime.

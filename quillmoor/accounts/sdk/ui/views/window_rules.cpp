@@ -3,11 +3,27 @@
 #include <algorithm>
 
 #include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
+#include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/services/core/service_core.h"
 #include "quillmoor/services/libs/sdk_cache.h"
 
 namespace quillmoor::accounts::forms {
+namespace {
+
+// A damaged list is started afresh: it must not keep the login window from opening.
+std::vector<std::string>& StoredAccounts() {
+  services::SdkCache& cache = Accounts().GameCache();
+  try {
+    return cache.UsedAccounts();
+  } catch (const Error& error) {
+    LogWarning("Discarding the unreadable list of used accounts: {}", error.what());
+    cache.SetUsedAccounts({});
+    return cache.UsedAccounts();
+  }
+}
+
+}  // namespace
 
 kit::ProfileField Profile(std::optional<kit::ProfileField> kit::Profiles::* entry) {
   const auto& profiles = Distro().Profiles;
@@ -51,15 +67,14 @@ void ResumeRememberedLogin() {
 }
 
 std::vector<std::string> UsedAccounts() {
-  return Accounts().GameCache().UsedAccounts();
+  return StoredAccounts();
 }
 
 void AddUsedAccount(const std::string& account) {
-  services::SdkCache& cache = Accounts().GameCache();
-  auto& accounts = cache.UsedAccounts();
+  auto& accounts = StoredAccounts();
   if (const auto known = std::ranges::find(accounts, account); known != accounts.end()) accounts.erase(known);
   accounts.insert(accounts.begin(), account);
-  cache.SaveUsedAccounts();
+  Accounts().GameCache().SaveUsedAccounts();
 }
 
 std::string GameLanguage() {
