@@ -1,5 +1,7 @@
 #include "launcher/installation.h"
 
+#include <fmt/format.h>
+
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/storage/crypt_util.h"
 #include "quillmoor/platform/base/encoding.h"
@@ -33,7 +35,10 @@ Installation::Installation(std::filesystem::path folder) : _folder(std::move(fol
   ReplaceFile(LogFile(), "");
   _logging = OnLog().Subscribe([file = LogFile()](const LogEntry& entry) {
     constexpr std::string_view kLevels = "IWEX";
-    AppendToFile(file, fmt::format("{} {}\n", kLevels[static_cast<int>(entry.Level)], entry.Message));
+    // On the stack, as the library logs in frames that otherwise allocate nothing.
+    fmt::memory_buffer line;
+    fmt::format_to(fmt::appender(line), "{} {}\n", kLevels[static_cast<int>(entry.Level)], entry.Message);
+    AppendToFile(file, {line.data(), line.size()});
   });
 }
 

@@ -126,11 +126,6 @@ void IdcheckService::SetFenSpentThisMonth(std::int64_t userId, std::int64_t fen)
   _players[userId].FenSpent[ThisMonth()] = fen;
 }
 
-void IdcheckService::SetSecondsPlayedToday(std::int64_t userId, std::int64_t seconds) {
-  const Lock lock(_mutex);
-  _players[userId].SecondsPlayed[Today()] = seconds;
-}
-
 Player IdcheckService::PlayerOf(std::int64_t userId) const {
   const Lock lock(_mutex);
   return _players.contains(userId) ? _players.at(userId) : Player{};

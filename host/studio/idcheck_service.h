@@ -37,7 +37,6 @@ class IdcheckService {
   void SetIdentity(std::int64_t userId, std::int64_t birthday, std::string_view status = "PASS");
   void SetVietnamIdentity(std::int64_t userId, std::int64_t birthday);
   void SetFenSpentThisMonth(std::int64_t userId, std::int64_t fen);
-  void SetSecondsPlayedToday(std::int64_t userId, std::int64_t seconds);
 
   Player PlayerOf(std::int64_t userId) const;
   std::int64_t SecondsPlayedToday(std::int64_t userId) const { return PlayerOf(userId).SecondsPlayed[Today()]; }

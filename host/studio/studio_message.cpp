@@ -2,17 +2,8 @@
 
 #include "quillmoor/platform/base/gzip.h"
 #include "quillmoor/platform/base/text.h"
-#include "quillmoor/platform/net/url.h"
 
 namespace quillmoor::host {
-
-std::optional<std::string> StudioRequest::QueryValue(std::string_view name) const {
-  const auto prefix = std::string(name) + "=";
-  for (const auto& pair : Split(Query, '&')) {
-    if (pair.starts_with(prefix)) return net::UnescapeUrlData(pair.substr(prefix.size()));
-  }
-  return std::nullopt;
-}
 
 std::string StudioRequest::Text() const {
   return Header("Content-Encoding") == "gzip" ? Gunzip(Body) : Body;

@@ -26,7 +26,6 @@ struct StudioRequest {
 
   // Empty when the header is missing.
   std::string Header(std::string_view name) const { return Headers.Get(name).value_or(""); }
-  std::optional<std::string> QueryValue(std::string_view name) const;
 
   // The body, gunzipped when it says that it is gzip. As JSON, an empty body is null and a malformed one throws.
   std::string Text() const;

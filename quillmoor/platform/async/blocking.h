@@ -10,6 +10,8 @@ namespace quillmoor {
 // the few operations that must be synchronous: the task must not need the calling thread in order to complete.
 template <class T>
 T BlockOn(const Task<T>& task) {
+  // Deep in a chain of awaiters the callback would be put off until this call has returned.
+  if (task.IsDone()) return task.Get();
   // Abandoning the task destroys the callback with its promise, which also ends the wait.
   std::promise<void> ended;
   const auto waiting = ended.get_future();

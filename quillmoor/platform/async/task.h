@@ -93,16 +93,6 @@ class CompletionSource {
   bool SetError(std::exception_ptr error) const { return State()->Fail(std::move(error)); }
   bool SetCancelled() const { return SetError(MakeCancellation()); }
 
-  // Takes over the outcome of a task that is done.
-  bool SetFrom(const Task<T>& done) const {
-    if (auto error = done.Failure()) return SetError(std::move(error));
-    if constexpr (std::is_void_v<T>) {
-      return SetValue();
-    } else {
-      return SetValue(done.Get());
-    }
-  }
-
  private:
   struct Owner {
     ~Owner() { State->Abandon(); }

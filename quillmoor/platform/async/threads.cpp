@@ -48,11 +48,13 @@ void WaitForWorkers() {
   while (const int count = unfinished) unfinished.wait(count);
 }
 
-// Destroying work runs destructors, which may post more of it.
+// Destroying work runs destructors, which may post more of it. The workers are asked last: one that drops what a
+// foreign thread has just posted may be destroying a coroutine, which then no longer counts as suspended.
 void DropPendingWork() {
   do {
     WaitForWorkers();
-  } while (!TheQueues().Main.Exchange({}).empty() || detail::DropTimers() || detail::DestroySuspendedCoroutines());
+  } while (!TheQueues().Main.Exchange({}).empty() || detail::DropTimers() || detail::DestroySuspendedCoroutines() ||
+           TheQueues().Unfinished != 0);
 }
 
 }  // namespace

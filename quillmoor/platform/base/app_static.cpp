@@ -14,8 +14,13 @@ detail::AppStaticBase* latest = nullptr;
 
 void* detail::AppStaticBase::Create(void* (*make)(), void (*destroy)(void*)) {
   const std::lock_guard lock(creationMutex);
-  if (!_value) {
-    _value = make();
+  if (_value) return _value;
+  void* const made = make();
+  if (_value) {
+    // The constructor has led back here, say through a listener of the log, and that value is already in use.
+    destroy(made);
+  } else {
+    _value = made;
     _destroy = destroy;
     _earlier = std::exchange(latest, this);
   }

@@ -65,11 +65,6 @@ void EventBase::Clear() {
   _list->Change([](Slots& slots) { slots.clear(); });
 }
 
-bool EventBase::Contains(HandlerId id) const {
-  const auto slots = Snapshot();
-  return slots && std::any_of(slots->begin(), slots->end(), [id](const auto& slot) { return slot->Id == id; });
-}
-
 std::size_t EventBase::Count() const {
   const auto slots = Snapshot();
   return slots ? slots->size() : 0;

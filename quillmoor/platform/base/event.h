@@ -55,7 +55,6 @@ class EventBase {
   // Removes the handler most recently added under `id`, if any. A raise already under way still calls it.
   void Remove(HandlerId id);
   void Clear();
-  bool Contains(HandlerId id) const;
   std::size_t Count() const;
   bool Empty() const { return Count() == 0; }
 

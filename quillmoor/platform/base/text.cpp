@@ -94,10 +94,6 @@ std::string_view Utf16Prefix(std::string_view text, std::size_t units) {
   return text;
 }
 
-std::string_view Utf16SuffixFrom(std::string_view text, std::size_t units) {
-  return text.substr(Utf16Prefix(text, units).size());
-}
-
 bool IsWhiteSpace(char32_t character) {
   return u_isUWhiteSpace(character);
 }

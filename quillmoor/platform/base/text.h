@@ -28,7 +28,6 @@ std::string FromUtf16(std::u16string_view text);
 // fit whole is left out of the prefix, and so begins the suffix.
 std::size_t Utf16Length(std::string_view text);
 std::string_view Utf16Prefix(std::string_view text, std::size_t units);
-std::string_view Utf16SuffixFrom(std::string_view text, std::size_t units);
 
 // These know every script.
 bool IsWhiteSpace(char32_t character);

@@ -20,7 +20,6 @@ TEST(Text, CountsUtf16UnitsAndNeverCutsACharacter) {
   EXPECT_EQ(Utf16Prefix(kText, 3), "a你");
   EXPECT_EQ(Utf16Prefix(kText, 4), "a你😀");
   EXPECT_EQ(Utf16Prefix(kText, 99), kText);
-  EXPECT_EQ(Utf16SuffixFrom(kText, 3), "😀b");
   EXPECT_EQ(ToUtf16(kText), u"a你😀b");
   EXPECT_EQ(FromUtf16(u"a你😀b"), kText);
 }

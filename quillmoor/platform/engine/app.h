@@ -37,10 +37,6 @@ class App {
   // Asks the host to show the address in the system browser.
   static void OpenUrl(const std::string& url) { OnOpenUrl().Raise(url); }
   static Event<const std::string&>& OnOpenUrl();
-
-  // Raised on the main thread, after the components' hook of the same name.
-  static Event<bool>& OnFocus();
-  static Event<>& OnQuit();
 };
 
 }  // namespace quillmoor

@@ -21,8 +21,6 @@ struct AppState {
   std::atomic<bool> Focused = true;
   std::atomic<bool> QuitRequested = false;
   Event<const std::string&> OpenUrl;
-  Event<bool> Focus;
-  Event<> Quit;
 };
 
 AppStatic<AppState> app;
@@ -61,12 +59,6 @@ bool App::QuitRequested() {
 Event<const std::string&>& App::OnOpenUrl() {
   return app->OpenUrl;
 }
-Event<bool>& App::OnFocus() {
-  return app->Focus;
-}
-Event<>& App::OnQuit() {
-  return app->Quit;
-}
 
 bool Java::IsAvailable() {
   const auto options = running.Get();
@@ -90,7 +82,6 @@ Engine::Engine(EngineOptions options) {
 
 Engine::~Engine() {
   SceneState::Get().Call(SceneState::Hook::Quit);
-  LogFailureOf([] { app->Quit.Raise(); });
   app->Playing = false;
   DestroyScene();
   Preferences::Save();
@@ -113,7 +104,6 @@ void Engine::Step() {
 void Engine::SetFocus(bool focused) {
   if (app->Focused.exchange(focused) == focused) return;
   SceneState::Get().Call(focused ? SceneState::Hook::FocusGained : SceneState::Hook::FocusLost);
-  LogFailureOf([focused] { app->Focus.Raise(focused); });
   if (!focused) Preferences::Save();
 }
 

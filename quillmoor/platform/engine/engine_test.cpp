@@ -154,6 +154,16 @@ TEST_F(EngineTest, KeepsPreferencesThroughRestartsAFullDiskAndDamage) {
   EXPECT_EQ(ReadFileBytes(Preferences::FilePath() + ".damaged"), "{\"text\":");
 }
 
+TEST_F(EngineTest, LetsALogListenerReadThePreferencesWhileTheyAreFoundDamaged) {
+  Preferences::SetInt("int", 1);
+  Restart();
+  ReplaceFile(Preferences::FilePath(), "{");
+  const auto listening = OnLog().Subscribe([](const LogEntry&) { Preferences::SetInt("logged", 1); });
+  EXPECT_FALSE(Preferences::HasKey("int"));
+  Restart();
+  EXPECT_TRUE(Preferences::HasKey("logged"));
+}
+
 TEST_F(EngineTest, FindsResourcesOnlyInsideTheContentFolder) {
   ReplaceFile(Folder / "assets/list.json", "[]");
   ReplaceFile(Folder / "secret", "");

@@ -36,7 +36,7 @@ struct Routine {
 };
 
 struct FrameEvents {
-  Event<> FixedStep, Update, LateUpdate, EndOfFrame;
+  Event<> FixedStep, EndOfFrame;
 };
 
 AppStatic<Clocks> clocks;
@@ -52,17 +52,13 @@ void AdvanceClocks() {
   ++time.Frame;
 }
 
-void RunPhase(SceneState::Hook hook, const Event<>& event) {
-  SceneState::Get().Call(hook);
-  LogFailureOf([&] { event.Raise(); });
-}
-
 void RunFixedSteps() {
   auto& time = *clocks;
   while (time.FixedGame + Time::kFixedStep <= time.Game) {
     time.FixedGame += Time::kFixedStep;
     time.FixedUnscaled = time.Unscaled - std::min(time.Game - time.FixedGame, time.UnscaledDelta);
-    RunPhase(SceneState::Hook::FixedStep, events->FixedStep);
+    SceneState::Get().Call(SceneState::Hook::FixedStep);
+    LogFailureOf([] { events->FixedStep.Raise(); });
   }
 }
 
@@ -124,12 +120,6 @@ double Time::RealtimeSinceStartup() {
 Event<>& Frames::OnFixedStep() {
   return events->FixedStep;
 }
-Event<>& Frames::OnUpdate() {
-  return events->Update;
-}
-Event<>& Frames::OnLateUpdate() {
-  return events->LateUpdate;
-}
 Event<>& Frames::OnEndOfFrame() {
   return events->EndOfFrame;
 }
@@ -168,10 +158,10 @@ void detail::RunFrame() {
   RunMainThreadQueue();
   SceneState::Get().Call(SceneState::Hook::Start);
   RunFixedSteps();
-  RunPhase(SceneState::Hook::Update, events->Update);
+  SceneState::Get().Call(SceneState::Hook::Update);
   ResumeRoutines(false);
   SceneState::Get().Call(SceneState::Hook::Start);
-  RunPhase(SceneState::Hook::LateUpdate, events->LateUpdate);
+  SceneState::Get().Call(SceneState::Hook::LateUpdate);
   ResumeRoutines(true);
   LogFailureOf([] { events->EndOfFrame.Raise(); });
   SceneState::Get().EndFrame();

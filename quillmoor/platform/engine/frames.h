@@ -34,12 +34,10 @@ class Time {
   static double RealtimeSinceStartup();
 };
 
-// For code that is not a component. Each is raised after the components' hook of the same name.
+// For code that is not a component. Each is raised after the components' hooks of that phase.
 class Frames {
  public:
   static Event<>& OnFixedStep();
-  static Event<>& OnUpdate();
-  static Event<>& OnLateUpdate();
   static Event<>& OnEndOfFrame();
 };
 

@@ -88,10 +88,6 @@ void SceneObject::SetSiblingIndex(int index) {
   siblings.insert(siblings.begin() + std::clamp(index, 0, static_cast<int>(siblings.size())), this);
 }
 
-void SceneObject::SetAsLastSibling() {
-  SetSiblingIndex(static_cast<int>(Siblings().size()));
-}
-
 SceneObject* SceneObject::Find(std::string_view path) const {
   return FindByPath(_children, path, false);
 }

@@ -40,7 +40,6 @@ class SceneObject final : public Watched {
   // An index out of range is clamped.
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
-  void SetAsLastSibling();
 
   // The object at a path such as "Panel/Title" below this one, active or not; null when there is none.
   SceneObject* Find(std::string_view path) const;

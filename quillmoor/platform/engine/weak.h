@@ -42,7 +42,7 @@ class Weak {
 
   template <class U>
     requires std::convertible_to<U*, T*>
-  Weak(const Weak<U>& other) : Weak(other.Get()) {}
+  Weak(const Weak<U>& other) : _target(other.Get()), _alive(other._alive) {}
 
   T* Get() const { return _alive && *_alive ? _target : nullptr; }
   explicit operator bool() const { return Get() != nullptr; }
@@ -55,6 +55,9 @@ class Weak {
   }
 
  private:
+  template <class U>
+  friend class Weak;
+
   T* _target = nullptr;
   std::shared_ptr<const std::atomic<bool>> _alive;
 };

@@ -71,13 +71,6 @@ Value& Object::Set(std::string_view key, Value value) {
   return _members.emplace_back(key, std::move(value)).second;
 }
 
-bool Object::Remove(std::string_view key) {
-  const auto member = std::ranges::find(_members, key, &Member::first);
-  if (member == _members.end()) return false;
-  _members.erase(member);
-  return true;
-}
-
 std::size_t Object::Size() const {
   return _members.size();
 }
@@ -130,10 +123,6 @@ bool Value::AsBool() const {
 
 std::int64_t Value::AsInt64() const {
   return Read<std::int64_t>(Get<Kind::Number>(_data).Text);
-}
-
-double Value::AsDouble() const {
-  return Read<double>(Get<Kind::Number>(_data).Text);
 }
 
 const std::string& Value::AsString() const {

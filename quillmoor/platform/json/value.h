@@ -47,7 +47,6 @@ class Object {
   const Value& operator[](std::string_view key) const;
 
   Value& Set(std::string_view key, Value value);
-  bool Remove(std::string_view key);
 
   std::size_t Size() const;
   bool Empty() const { return Size() == 0; }
@@ -89,7 +88,6 @@ class Value {
 
   json::Kind Kind() const { return static_cast<json::Kind>(_data.index()); }
   bool IsNull() const { return Kind() == Kind::Null; }
-  bool IsBool() const { return Kind() == Kind::Bool; }
   bool IsNumber() const { return Kind() == Kind::Number; }
   bool IsString() const { return Kind() == Kind::String; }
   bool IsArray() const { return Kind() == Kind::Array; }
@@ -98,7 +96,6 @@ class Value {
   // These convert nothing: they throw JsonMisfit when the value is of another kind.
   bool AsBool() const;
   std::int64_t AsInt64() const;
-  double AsDouble() const;
   const std::string& AsString() const;
   const Array& AsArray() const;
   Array& AsArray();

@@ -65,7 +65,6 @@ class Material : public PropertyBlock {
   bool HasProperty(std::string_view name) const { return Shader && Shader->HasProperty(name); }
 
   const NameSet& Keywords() const { return _keywords; }
-  bool IsKeywordEnabled(std::string_view keyword) const { return _keywords.contains(keyword); }
   void SetKeyword(std::string_view keyword, bool enabled);
 
   // Replaces all keywords. One made of underscores alone is a placeholder and enables nothing.

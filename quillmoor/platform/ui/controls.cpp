@@ -73,12 +73,6 @@ void Dropdown::SetOptions(std::vector<std::string> options) {
   Choose(_value);
 }
 
-void Dropdown::SetValue(int value) {
-  const int previous = _value;
-  Choose(value);
-  if (_value != previous) OnValueChanged.Raise(_value);
-}
-
 void Dropdown::Show() {
   if (IsOpen() || !AcceptsInput()) return;
   SceneObject& list = Clone(Child(Object(), "Template"), &Object());

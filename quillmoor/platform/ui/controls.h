@@ -75,7 +75,6 @@ class Dropdown final : public Control, public ClickHandler {
   void SetOptions(std::vector<std::string> options);
 
   int Value() const { return _value; }
-  void SetValue(int value);
 
   bool IsOpen() const { return static_cast<bool>(_list); }
   void Show();

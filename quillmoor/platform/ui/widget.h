@@ -48,7 +48,6 @@ class RectTransform final : public Widget {
   glm::vec2 OffsetMin() const { return AnchoredPosition - SizeDelta * Pivot; }
   glm::vec2 OffsetMax() const { return OffsetMin() + SizeDelta; }
   void SetOffsetMin(glm::vec2 offset) { SetOffsets(offset, OffsetMax()); }
-  void SetOffsetMax(glm::vec2 offset) { SetOffsets(OffsetMin(), offset); }
   void SetOffsets(glm::vec2 min, glm::vec2 max);
 
   Mapping LocalToWorld() const;

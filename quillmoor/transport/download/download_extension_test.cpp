@@ -12,7 +12,6 @@ namespace quillmoor::transport {
 namespace {
 
 using host::StudioReply;
-using test::Await;
 using test::AwaitFailure;
 using testing::ElementsAre;
 using testing::IsEmpty;
