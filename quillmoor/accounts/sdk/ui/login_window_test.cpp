@@ -175,6 +175,15 @@ TEST_F(LoginWindowTest, TheResetFormTakesEachAccountAsGivenWhateverItHeldBefore)
   }
 }
 
+TEST_F(LoginWindowTest, TheGameDecidesWhetherNewWindowsShowTheAccountButton) {
+  StartSdk();
+  for (const bool shown : {false, true}) {
+    AccountSdkUIFacade::SetAutoShowRightBottom(shown);
+    EXPECT_EQ(Shown("AccountInformationBtn"), shown);
+    LoginWindow().DestroyNow();
+  }
+}
+
 TEST_F(LoginWindowTest, ADistroWithFewRulesGetsACompactFormAndAClosedGate) {
   PasswordGrant->AllowLogin = kit::PasswordAuthAccountType::Phone;
   PasswordGrant->AllowRegister->Disabled = true;
