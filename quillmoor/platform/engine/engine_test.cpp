@@ -118,8 +118,8 @@ TEST_F(EngineTest, ScalesGameTimeAndCapsALongFrame) {
 
 TEST_F(EngineTest, ResumesRoutinesOnTimeAndDropsThoseOfAHiddenOwner) {
   const auto routine = [](Component* owner, std::vector<std::int64_t>* frames) -> Task<> {
-    for (auto wait : {NextFrame(owner), EndOfFrame(owner), RealDelay(100ms, owner), GameDelay(1s, owner)}) {
-      co_await wait;
+    for (const auto& wait : {NextFrame(owner), EndOfFrame(owner), RealDelay(100ms, owner), GameDelay(1s, owner)}) {
+      co_await FrameAwaiter(wait);
       frames->push_back(Time::FrameCount());
     }
   };
