@@ -6,8 +6,6 @@
 namespace quillmoor::fuzz {
 namespace {
 
-using transport::NetPack;
-
 class CannedTransport final : public transport::RPCTransport {
  public:
   explicit CannedTransport(std::string reply) : _reply(std::move(reply)) {}
