@@ -120,6 +120,7 @@ Task<> Game::ConnectChat(std::int64_t userId) {
       {.HttpClient = _core->HttpClient(), .BaseUrl = Studio::kEndpoint, .MessagingClient = _broker, .UserId = userId});
   co_await _broker->ConnectAsUser(userId, _core->Context->Token());
   co_await chat->Initialize();
+  if (chat->State() == im::IMClientState::InitializationFailed) throw Error(ErrorKind::General, "The chat is down");
 }
 
 Task<std::string> Game::LogOut() {

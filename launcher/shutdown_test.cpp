@@ -23,10 +23,7 @@ class ShutdownTest : public test::TourFixture, public testing::WithParamInterfac
 };
 
 TEST_P(ShutdownTest, WithRepliesOnTheirWayAndTheNextRunStarts) {
-  for (const auto& step : TourSteps().first(GetParam())) {
-    // Drawing takes longer than all other steps together, and none of them needs it.
-    if (!step.Name.starts_with("watch the town")) step.Play(_tour);
-  }
+  PlayWithoutDrawing(TourSteps().first(GetParam()));
   auto hold = Server().Hold("*", host::HoldPoint::BeforeReply);
   PlayUntilHeld(TourSteps()[GetParam()], hold);
 

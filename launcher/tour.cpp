@@ -29,6 +29,12 @@ void Tour::Launch() {
   _linesRead = 0;
 }
 
+void Tour::Reinstall() {
+  _game.reset();
+  _installation.WipePhone();
+  Launch();
+}
+
 void Tour::Until(std::string_view what, const std::function<bool()>& condition) {
   const auto limit = quillmoor::Clock::Now() + kPatience;
   while (!condition()) {
@@ -54,6 +60,11 @@ void Tour::Expect(std::string_view beginning) {
     }
     return false;
   });
+}
+
+std::string Tour::NextLine() {
+  Until("a line in the journal", [&] { return HasUnreadLine(); });
+  return _game->Lobby().Journal()[_linesRead++];
 }
 
 SceneObject& Tour::Window(std::string_view name) {

@@ -12,6 +12,9 @@ namespace quillmoor::launcher {
 
 class Tour;
 
+// Long enough for a toast to go and for the click limiter to forget.
+inline constexpr Duration kPause = std::chrono::seconds(5);
+
 struct TourStep {
   std::string_view Name;
   // Throws when the step fails.
@@ -30,12 +33,17 @@ class Tour {
 
   // Ends the run of the app, if there is one, and begins the next on the same files.
   void Launch();
+  // The same on an empty phone.
+  void Reinstall();
 
   void Until(std::string_view what, const std::function<bool()>& condition);
   void Pass(Duration time);
 
   // Waits for a line of the lobby's journal that begins so, after the one that was last waited for.
   void Expect(std::string_view beginning);
+  // Waits for the line after that one, whatever it says.
+  std::string NextLine();
+  bool HasUnreadLine() { return _linesRead < _game->Lobby().Journal().size(); }
 
   // These wait for the widget, which is named by its window and a path below that.
   SceneObject& Window(std::string_view name);

@@ -1,4 +1,5 @@
 #include "host/desktop/player.h"
+#include "launcher/identity_forms.h"
 #include "launcher/tour.h"
 #include "quillmoor/im/message_controller.h"
 #include "quillmoor/kit/agents/agent_hub.h"
@@ -14,9 +15,6 @@ constexpr std::string_view kMinor = "13900139000";
 constexpr const char* kVietnamese = "an@example.com";
 constexpr const char* kFirstPassword = "walls1234";
 constexpr const char* kPassword = "towers5678";
-
-// Long enough for a toast to go and for the click limiter to forget.
-constexpr Duration kPause = 5s;
 
 std::string AccountOf(std::string_view phone) {
   return "+86 " + std::string(phone);
@@ -65,12 +63,6 @@ void LogOut(Tour& tour) {
   tour.Pass(kPause);
   tour.Press("Logout");
   tour.Expect("Logged out");
-}
-
-void FillIdentity(Tour& tour, std::string_view name, std::string_view number) {
-  tour.Type("VerifyRealNameView", "content/nameInput", name);
-  tour.Type("VerifyRealNameView", "content/idInput", number);
-  tour.Pass(kPause);
 }
 
 std::pair<int, int> ChatCounts(Tour& tour) {
@@ -248,23 +240,11 @@ void RefusePurchase(Tour& tour) {
 }
 
 void VerifyInVietnam(Tour& tour) {
-  constexpr std::string_view kForm = "VerifyRealNameViewVietnam";
-  const std::string rows = "content/Scroll View/Viewport/Content/";
   tour.Studio().Accounts.AddUser(kVietnamese, kPassword);
   LogIn(tour, kVietnamese);
-  tour.Type(kForm, rows + "nameInput/InputField", "Nguyễn Văn An");
-  tour.Click(kForm, rows + "birthdayInput/dayInput");
-  tour.Game().Phone().Services.PickDate(2000, 3, 5);
-  tour.Type(kForm, rows + "emailInput/InputField", kVietnamese);
-  tour.Type(kForm, rows + "phoneInput/InputField", "0912345678");
-  tour.Type(kForm, rows + "addressInput/InputField", "12 Hàng Bạc, Hà Nội");
-  tour.Type(kForm, rows + "idInput/InputField", "001200012345");
-  tour.Click(kForm, rows + "approvalDateInput/dayInput");
-  tour.Game().Phone().Services.PickDate(2021, 6, 1);
-  tour.Type(kForm, rows + "approvalAuthPlaceInput/InputField", "Hà Nội");
-  tour.Pass(kPause);
+  FillVietnamIdentity(tour, kVietnamese);
   tour.Screenshot("vietnam");
-  tour.Click(kForm, "content/buttonGroup/submitButton");
+  tour.Click("VerifyRealNameViewVietnam", "content/buttonGroup/submitButton");
   tour.Expect("Player");
   LogOut(tour);
 }

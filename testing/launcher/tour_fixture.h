@@ -13,6 +13,13 @@ class TourFixture : public testing::Test {
  protected:
   host::StudioServer& Server() { return _tour.Studio().Server; }
 
+  // The town takes longer than all other steps together. It sends no request, and none of them needs it.
+  void PlayWithoutDrawing(std::span<const launcher::TourStep> steps) {
+    for (const auto& step : steps) {
+      if (!step.Name.starts_with("watch the town")) step.Play(_tour);
+    }
+  }
+
   LogCapture _log;
   TempFolder _folder;
   launcher::Installation _installation{_folder.Path()};
