@@ -31,7 +31,9 @@ class ChatViewsTest : public test::ChatFixture {
     return View();
   }
 
+  // What a player sees at the end of a frame: a load that is done before the first one still awaits its scroll.
   void AwaitShown(std::size_t count) {
+    Step();
     RunUntil([&] { return View().Messages().size() == count; });
   }
 

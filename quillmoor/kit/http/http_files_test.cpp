@@ -17,7 +17,6 @@ namespace quillmoor::kit {
 namespace {
 
 using host::StudioReply;
-using test::Await;
 using testing::Each;
 using testing::Pair;
 using enum FileSync::FileSyncResult;
