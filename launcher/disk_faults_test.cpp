@@ -1,3 +1,7 @@
+#include <deque>
+#include <random>
+#include <thread>
+
 #include "launcher/installation.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/kit/settings.h"
@@ -7,6 +11,7 @@
 #include "quillmoor/services/consent/consent_files.h"
 #include "quillmoor/services/libs/sdk_cache.h"
 #include "testing/platform/engine_fixture.h"
+#include "testing/platform/test_process.h"
 
 namespace quillmoor::launcher {
 namespace {
@@ -21,7 +26,14 @@ struct Kept {
   const char* Name;
   void (*Write)(int content);
   int (*Read)();
+  // How many contents it can tell apart: 0 for any number, else it reads as 1 to Contents in turn.
+  int Contents = 0;
 };
+
+// What it reads as once `written` is written.
+int Held(const Kept& kept, int written) {
+  return kept.Contents == 0 ? written : (written - 1) % kept.Contents + 1;
+}
 
 void PrintTo(const Kept& kept, std::ostream* out) {
   *out << kept.Name;
@@ -55,8 +67,9 @@ constexpr Kept kKept[] = {
        const auto state = accounts::Cache::GetSdkStateCache(cache);
        return state && state->HasSession() ? std::stoi(*state->Session->Token) : 0;
      }},
-    {"ConsentWithdrawn", [](int content) { ConsentFiles::WriteGrantState(content == kOld); },
-     [] { return ConsentFiles::ReadGrantState() ? kOld : kNew; }},
+    // A broken answer reads as a withdrawal.
+    {"ConsentWithdrawn", [](int content) { ConsentFiles::WriteGrantState(content % 2 == kOld % 2); },
+     [] { return ConsentFiles::ReadGrantState() ? kOld : kNew; }, 2},
     {"ConsentDocument", [](int content) { ConsentFiles::WriteCache(std::to_string(content)); },
      [] { return std::stoi(ConsentFiles::ReadCache().value_or("0")); }},
     {"Identity", [](int content) { Caches().SaveRealNameCacheData({.BirthDay = content, .Uid = "7"}, CachePath()); },
@@ -98,8 +111,56 @@ class DiskFaultsTest : public test::EngineFixture, public testing::WithParamInte
     EXPECT_EQ(StartAgain(), kNew);
   }
 
-  const test::TempFolder _keysFolder;
-  const kit::Settings _keys = Installation(_keysFolder.Path()).Keys();
+  // In a process of its own, on the files of the test that started it: writes rising contents, from the one after
+  // what that test sends, and reports each once it is written. Ends when nobody listens any more.
+  void WriteUntilKilled(const fs::path& folder) {
+    test::LineChannel starter(test::TestProcess::kChannel);
+    const auto after = starter.Receive();
+    if (!after) return;
+    RestartOn(folder);
+    _keys = Keys(folder);
+    kit::Settings::Install(_keys);
+    for (int content = std::stoi(*after) + 1;; ++content) {
+      GetParam().Write(content);
+      if (!starter.Send(std::to_string(content))) return;
+    }
+  }
+
+  // A writer on this test's files, which waits for its turn.
+  std::vector<std::string> WriterJob() const { return {fmt::format("{}={}", kWriterVariable, Folder.Path().string())}; }
+
+  // Lets the writer write contents after `after`, kills it at a moment within its next few writes, and gives the last
+  // one that it reported.
+  int WrittenBeforeTheKill(test::TestProcess& writer, int after) {
+    auto& channel = writer.Channel();
+    channel.Send(std::to_string(after));
+    const auto reported = [&] {
+      const auto line = channel.Receive();
+      if (!line) throw std::runtime_error("The writer ended of itself.");
+      return std::stoi(*line);
+    };
+    reported();
+    const auto begun = std::chrono::steady_clock::now();
+    int last = reported();
+    const auto pace = std::chrono::steady_clock::now() - begun;
+    std::this_thread::sleep_for(pace * std::uniform_int_distribution(0, 3000)(_random) / 1000);
+    writer.Kill();
+    while (const auto line = channel.Receive()) last = std::stoi(*line);
+    return last;
+  }
+
+  // What killed writes left beside the files that they replace.
+  int Leftovers() const {
+    return std::ranges::count_if(fs::recursive_directory_iterator(Folder.Path()),
+                                 [](const fs::directory_entry& entry) { return entry.path().extension() == ".tmp"; });
+  }
+
+  static kit::Settings Keys(const fs::path& folder) { return Installation(folder / "keys").Keys(); }
+
+  static constexpr const char* kWriterVariable = "QUILLMOOR_KEPT_FOLDER";
+
+  kit::Settings _keys = Keys(Folder.Path());
+  std::mt19937 _random{7};
 };
 
 // A process that is killed leaves its files as they are at that moment, which is what a copy of them holds.
@@ -122,6 +183,31 @@ TEST_P(DiskFaultsTest, KilledBeforeAnyStepOfAWrite) {
     fs::rename(copies / std::to_string(moment), Folder.Path());
     ExpectOldOrNewAndWritable();
   }
+}
+
+constexpr int kKills = test::kSanitized ? 5 : 25;
+// Writers start this many turns ahead, since starting one takes longer than a kill.
+constexpr std::size_t kWritersAhead = 4;
+
+// A kill from outside, at moments that fall in every part of a write: the next start finds what was written last, or
+// what was being written, and a stale temporary file is never in the way.
+TEST_P(DiskFaultsTest, KilledWhileWritingAgainAndAgain) {
+  if (const char* folder = std::getenv(kWriterVariable)) return WriteUntilKilled(folder);
+  StartWithOldContent();
+  std::deque<test::TestProcess> writers;
+  for (int life = 0, started = 0, known = kOld; life < kKills; ++life) {
+    SCOPED_TRACE(life);
+    for (; started < kKills && writers.size() < kWritersAhead; ++started) writers.emplace_back(WriterJob());
+    Running.reset();
+    const int written = WrittenBeforeTheKill(writers.front(), known);
+    writers.pop_front();
+    EXPECT_THAT(StartAgain(), AnyOf(Held(GetParam(), written), Held(GetParam(), written + 1)));
+    known = written + 2;
+    GetParam().Write(known);
+    ASSERT_EQ(StartAgain(), Held(GetParam(), known));
+  }
+  // Else the moments missed the span in which a torn file could be seen.
+  if (!test::kSanitized) EXPECT_GT(Leftovers(), 0);
 }
 
 TEST_P(DiskFaultsTest, FullAtAnyStepOfAWrite) {

@@ -1,11 +1,8 @@
-#include <csignal>
 #include <random>
 #include <thread>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "testing/im/chat_fixture.h"
+#include "testing/platform/test_process.h"
 
 namespace quillmoor::im {
 namespace {
@@ -160,24 +157,8 @@ TEST_F(MessageControllerTest, CountsMatchTheStoreWhenMarksAndDeletionsRaceWithAP
               ElementsAre(fmt::format("{} {}", total, unread)));
 }
 
-// Under a sanitizer, starting a process takes most of the time.
-constexpr int kKills = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ? 5 : 100;
+constexpr int kKills = test::kSanitized ? 5 : 100;
 constexpr const char* kJobVariable = "QUILLMOOR_SYNC_JOB";
-
-// Runs the current test again in a process of its own, which finds the job in its environment.
-pid_t StartSyncProcess(const json::Value& job, const std::filesystem::path& tempFolder) {
-  const auto order = fmt::format("{}={}", kJobVariable, job.ToString());
-  const auto temp = "TMPDIR=" + tempFolder.string();
-  const char* environment[] = {order.c_str(), temp.c_str(), nullptr};
-  const auto filter = fmt::format("--gtest_filter=*.{}", testing::UnitTest::GetInstance()->current_test_info()->name());
-  const char* arguments[] = {"sync", filter.c_str(), "--gtest_brief=1", nullptr};
-  pid_t process = 0;
-  if (posix_spawn(&process, "/proc/self/exe", nullptr, nullptr, const_cast<char**>(arguments),
-                  const_cast<char**>(environment)) != 0) {
-    throw Error(ErrorKind::Io, "Cannot start the sync process");
-  }
-  return process;
-}
 
 class KilledSyncTest : public test::ChatFixture {
  protected:
@@ -204,11 +185,7 @@ TEST_F(KilledSyncTest, AfterManyKillsEveryMessageIsStoredOnce) {
   std::mt19937 random(8);
   for (int life = 0; life < kKills; ++life) {
     Server.ClearRequests();
-    const auto process = StartSyncProcess(job, Folder.Path());
-    const ScopeExit end([&] {
-      kill(process, SIGKILL);
-      waitpid(process, nullptr, 0);
-    });
+    const test::TestProcess process({fmt::format("{}={}", kJobVariable, job.ToString())});
     RunUntil([&] { return Server.Count(kPullPath) > 0; });
     // Only picks the moment: in a fetch, among the inserts or in a commit.
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 10'000));

@@ -5,19 +5,15 @@
 
 namespace quillmoor::test {
 
-EngineFixture::EngineFixture() : JavaSide(std::make_shared<host::JavaSide>(Folder / "files")) {
+EngineFixture::EngineFixture() {
   for (const auto* folder : {"data", "files", "assets"}) CreateFolders(Folder / folder);
-  Options.App = {.Identifier = "com.quillmoor.test",
-                 .Version = "1.0",
-                 .PersistentDataPath = Folder / "data",
-                 .PackagedAssetsPath = Folder / "assets",
-                 .ContentPath = host::ContentFolder()};
+  Options.App = {.Identifier = "com.quillmoor.test", .Version = "1.0", .ContentPath = host::ContentFolder()};
   Options.Device = {.Platform = RuntimePlatform::Android,
                     .UniqueIdentifier = "u1",
                     .Name = "Test phone",
                     .Model = "Model T",
                     .OperatingSystem = "Android OS 13 / API-33"};
-  Options.Java = JavaSide;
+  UseFolder(Folder.Path());
   Running.emplace(Options);
 }
 
@@ -41,6 +37,19 @@ void EngineFixture::RunUntil(const std::function<bool()>& condition, std::source
 void EngineFixture::Restart() {
   Running.reset();
   Running.emplace(Options);
+}
+
+void EngineFixture::RestartOn(const std::filesystem::path& folder) {
+  Running.reset();
+  UseFolder(folder);
+  Running.emplace(Options);
+}
+
+void EngineFixture::UseFolder(const std::filesystem::path& folder) {
+  JavaSide = std::make_shared<host::JavaSide>(folder / "files");
+  Options.Java = JavaSide;
+  Options.App.PersistentDataPath = folder / "data";
+  Options.App.PackagedAssetsPath = folder / "assets";
 }
 
 }  // namespace quillmoor::test

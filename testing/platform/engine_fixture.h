@@ -41,6 +41,9 @@ class EngineFixture : public ::testing::Test {
 
   // Quits, and starts anew on the same files with `Options` as they are now. The Java side keeps its scripts.
   void Restart();
+  // Quits, and starts anew on the files of the fixture whose Folder is `folder`, such as one in another process. The
+  // Java side starts anew too, without scripts.
+  void RestartOn(const std::filesystem::path& folder);
 
   LogCapture Log;
   TempFolder Folder;
@@ -48,6 +51,9 @@ class EngineFixture : public ::testing::Test {
   std::shared_ptr<host::JavaSide> JavaSide;
   EngineOptions Options;
   std::optional<Engine> Running;
+
+ private:
+  void UseFolder(const std::filesystem::path& folder);
 };
 
 }  // namespace quillmoor::test
