@@ -118,8 +118,10 @@ void HttpTransfer::Answer() {
 }
 
 void HttpTransfer::FinishRead() {
-  // At once, since the reader's next buffer is what keeps the body flowing.
-  PostToWorker(Completion(std::move(_reads.front().Done), _reads.front().Filled, _failure));
+  // Here and now, since the reader's next buffer is what keeps the body flowing. A reader still busy with the previous
+  // bytes finds these done without any thread being woken; one that waits goes on on a worker.
+  const auto& read = _reads.front();
+  _failure ? read.Done.SetError(_failure, PostToWorker) : read.Done.SetValue(read.Filled, PostToWorker);
   _reads.pop_front();
 }
 

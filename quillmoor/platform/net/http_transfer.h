@@ -26,8 +26,8 @@ struct TransferPlan {
   std::optional<std::string> Address;
 };
 
-// Where the sender of one request and the network thread meet. Any thread may call it. Its tasks complete on workers,
-// so that no sender's code ever holds up the network thread.
+// Where the sender of one request and the network thread meet. Any thread may call it. Whoever awaits its tasks goes on
+// on a worker, so that no sender's code ever holds up the network thread.
 class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
  public:
   explicit HttpTransfer(TransferPlan plan);
