@@ -54,20 +54,24 @@ PromiseBase* newestLiving QM_GUARDED_BY(livingMutex) = nullptr;
 
 }  // namespace
 
-void TaskStateBase::Finish() {
+void TaskStateBase::Finish(void (*resume)(Action)) {
   std::vector<Action> continuations;
   {
     const Lock lock(_mutex);
     _done.store(true, std::memory_order_release);
     continuations.swap(_continuations);
   }
-  for (auto& continuation : continuations) RunUnnested(std::move(continuation));
+  const auto run = [](std::vector<Action>& continuations) {
+    for (auto& continuation : continuations) RunUnnested(std::move(continuation));
+  };
+  if (!resume) return run(continuations);
+  if (!continuations.empty()) resume([run, continuations = std::move(continuations)]() mutable { run(continuations); });
 }
 
-bool TaskStateBase::Fail(std::exception_ptr error) {
+bool TaskStateBase::Fail(std::exception_ptr error, void (*resume)(Action)) {
   if (!Claim()) return false;
   _failure = std::move(error);
-  Finish();
+  Finish(resume);
   return true;
 }
 

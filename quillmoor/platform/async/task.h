@@ -70,6 +70,9 @@ struct Task<T>::promise_type : detail::Promise<T> {
 
 // Completes a task by hand, from any thread. Copies share one task; the first outcome stands, and each Set tells
 // whether it was the first. Awaiters run inside the Set, so never call one while holding a lock.
+//
+// Given `resume` (such as PostToWorker), a Set hands the awaiters to it instead, and only when there are any: a thread
+// that must not run others' code completes the task without waking another for an awaiter that has not come yet.
 template <class T = void>
 class CompletionSource {
  public:
@@ -82,15 +85,17 @@ class CompletionSource {
     return SetValue({});
   }
 
-  bool SetValue(detail::Stored<T> value) const {
+  bool SetValue(detail::Stored<T> value, void (*resume)(Action) = nullptr) const {
     const auto state = State();
     if (!state->Claim()) return false;
     state->Value.emplace(std::move(value));
-    state->Finish();
+    state->Finish(resume);
     return true;
   }
 
-  bool SetError(std::exception_ptr error) const { return State()->Fail(std::move(error)); }
+  bool SetError(std::exception_ptr error, void (*resume)(Action) = nullptr) const {
+    return State()->Fail(std::move(error), resume);
+  }
   bool SetCancelled() const { return SetError(MakeCancellation()); }
 
  private:

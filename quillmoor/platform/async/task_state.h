@@ -27,10 +27,11 @@ class TaskStateBase {
   bool IsDone() const { return _done.load(std::memory_order_acquire); }
   const std::exception_ptr& Failure() const { return _failure; }
 
-  // Whoever claims the state stores the outcome and then calls Finish.
+  // Whoever claims the state stores the outcome and then calls Finish. The continuations run inside it or, given
+  // `resume`, inside the one action handed to it, which is not called when there are none.
   bool Claim() { return !_claimed.exchange(true); }
-  void Finish();
-  bool Fail(std::exception_ptr error);
+  void Finish(void (*resume)(Action) = nullptr);
+  bool Fail(std::exception_ptr error, void (*resume)(Action) = nullptr);
 
   // Drops the continuations, now and from now on, unless the state has been claimed.
   void Abandon();

@@ -36,6 +36,29 @@ TEST(Task, GivesEveryAwaiterTheFirstOutcome) {
   EXPECT_EQ(*CompletedTask(std::make_unique<int>(3)).Get(), 3);
 }
 
+std::vector<Action> handedOver;
+
+void HandOver(Action rest) {
+  handedOver.push_back(std::move(rest));
+}
+
+TEST(Task, HandsItsAwaitersToAResumerOnlyWhenThereAreAny) {
+  const CompletionSource<int> early;
+  early.SetValue(1, HandOver);
+  EXPECT_TRUE(handedOver.empty());
+  EXPECT_EQ(PlusOne(early.GetTask()).Get(), 2);
+
+  const CompletionSource<int> awaited;
+  const auto first = PlusOne(awaited.GetTask());
+  const auto second = PlusOne(awaited.GetTask());
+  awaited.SetError(MakeError(ErrorKind::Io, "cut"), HandOver);
+  ASSERT_EQ(handedOver.size(), 1);
+  EXPECT_FALSE(first.IsDone() || second.IsDone());
+  std::exchange(handedOver, {}).front()();
+  EXPECT_EQ(MessageOf(first.Failure()), "cut");
+  EXPECT_EQ(MessageOf(second.Failure()), "cut");
+}
+
 TEST(Task, LogsAForgottenErrorButNoCancellation) {
   const test::LogCapture log;
   PlusOne(FailedTask<int>(MakeCancellation())).Forget();

@@ -80,7 +80,11 @@ struct CurlRequest::Callbacks {
   }
 
   static std::size_t OnBody(char* bytes, std::size_t, std::size_t count, CurlRequest* request) try {
-    return request->_transfer->ReceiveBody({bytes, count}) ? count : CURL_WRITEFUNC_PAUSE;
+    const auto intake = request->_transfer->ReceiveBody({bytes, count});
+    if (intake == BodyIntake::Refused) return CURL_WRITEFUNC_PAUSE;
+    // Unlike a refusal, this stops the next read from the socket, and leaves libcurl no bytes to keep aside.
+    if (intake == BodyIntake::Hold) request->Pause();
+    return count;
   } catch (...) {
     return CURL_WRITEFUNC_ERROR;
   }
@@ -239,6 +243,12 @@ bool CurlRequest::AcceptsCertificate(X509_STORE_CTX* handshake) const {
   const auto report = _verifier.Examine(handshake, Url::Parse(url).Host());
   const auto check = _plan.Options.CheckCertificate;
   return (check ? check(report) : report.IsValid()) && !report.NameMismatch;
+}
+
+void CurlRequest::Pause() {
+  if (const CURLcode result = curl_easy_pause(_easy.get(), CURLPAUSE_RECV)) {
+    throw HttpError(ErrorKind::Io, HttpFailure::Other, curl_easy_strerror(result));
+  }
 }
 
 bool CurlRequest::Resume() {

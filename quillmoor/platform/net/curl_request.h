@@ -38,6 +38,7 @@ class CurlRequest {
 
   void ReceiveHeaderLine(std::string_view line);
   void EndHeaders();
+  void Pause();
   bool AcceptsCertificate(x509_store_ctx_st* handshake) const;
   std::exception_ptr FailureOf(int curlResult) const;
 

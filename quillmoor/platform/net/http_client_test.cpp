@@ -148,21 +148,25 @@ TEST_F(HttpClientTest, NeitherTheDeadlineNorAStopReachesAStreamedBody) {
 }
 
 TEST_F(HttpClientTest, AStreamedBodyWaitsForItsReader) {
+  server.Impersonate("api.test");
   const std::string pattern = std::string(kMiB - 1, 'a') + 'b';
-  server.ReplyWith("/big", {.Body = pattern, .Repeats = 128});
-  const auto hold = server.Hold("/big", HoldPoint::InsideBody);
-  auto reply = Await(client.Open({.Url = "/big"}));
+  for (const std::string url : {"/big", "https://api.test/big"}) {
+    server.ReplyWith("/big", {.Body = pattern, .Repeats = 128});
+    const auto hold = server.Hold("/big", HoldPoint::InsideBody);
+    auto reply = Await(client.Open({.Url = url}));
 
-  // Other requests go on, and give the network thread every chance to run ahead.
-  for (int i = 0; i < 200; ++i) Await(client.Send({.Url = "/x"}));
-  EXPECT_EQ(hold.Arrived(), 0);
+    // Other requests go on, and give the network thread every chance to run ahead.
+    for (int i = 0; i < 200; ++i) Await(client.Send({.Url = "/x"}));
+    EXPECT_EQ(hold.Arrived(), 0) << url;
 
-  const auto buffer = std::make_shared<std::string>(kMiB, '\0');
-  for (int i = 0; i < 64; ++i) {
-    ASSERT_EQ(Await(reply.Body.Fill(buffer)), kMiB);
-    ASSERT_TRUE(*buffer == pattern);
+    const auto buffer = std::make_shared<std::string>(kMiB, '\0');
+    for (int i = 0; i < 64; ++i) {
+      ASSERT_EQ(Await(reply.Body.Fill(buffer)), kMiB) << url;
+      ASSERT_TRUE(*buffer == pattern) << url;
+    }
+    WaitUntil([&] { return hold.Arrived() == 1; });
+    EXPECT_EQ(server.LastRequest("/big").OverTls, url.starts_with("https"));
   }
-  WaitUntil([&] { return hold.Arrived() == 1; });
 }
 
 TEST_F(HttpClientTest, TellsNetworkFailuresApart) {

@@ -5,8 +5,12 @@
 namespace quillmoor::net {
 namespace {
 
-// How far the network may run ahead of the reader of a streamed body.
+// How far the network may run ahead of the reader of a streamed body, counting the buffer that the reader is busy with.
 constexpr std::size_t kReadAhead = 256 * 1024;
+
+// A body that is held still gives the rest of what libcurl has read from the socket. Past this, libcurl is to keep the
+// bytes, which costs it a copy.
+constexpr std::size_t kMostBuffered = 2 * kReadAhead;
 
 template <class T>
 Action Completion(CompletionSource<T> source, detail::Stored<T> value, std::exception_ptr failure) {
@@ -84,12 +88,12 @@ void HttpTransfer::ReceiveHead(HttpResponseHead head) {
   if (_plan.Streamed && _answer) Answer();
 }
 
-bool HttpTransfer::ReceiveBody(std::string_view bytes) {
+BodyIntake HttpTransfer::ReceiveBody(std::string_view bytes) {
   const Lock lock(_mutex);
-  if (_ended) return true;
-  if (_plan.Streamed && _reads.empty() && _buffered.size() >= kReadAhead) {
+  if (_ended) return BodyIntake::Taken;
+  if (_plan.Streamed && _reads.empty() && _buffered.size() >= kMostBuffered) {
     _paused = true;
-    return false;
+    return BodyIntake::Refused;
   }
   while (!_reads.empty()) {
     bytes.remove_prefix(_reads.front().Take(bytes));
@@ -97,7 +101,13 @@ bool HttpTransfer::ReceiveBody(std::string_view bytes) {
     FinishRead();
   }
   _buffered += bytes;
-  return true;
+  if (!_plan.Streamed || !_reads.empty() || _paused || _buffered.size() < ReadAheadRoom()) return BodyIntake::Taken;
+  _paused = true;
+  return BodyIntake::Hold;
+}
+
+std::size_t HttpTransfer::ReadAheadRoom() const {
+  return kReadAhead - std::min(_lastFilledSize, kReadAhead);
 }
 
 void HttpTransfer::End(std::exception_ptr failure) {
@@ -118,8 +128,11 @@ void HttpTransfer::Answer() {
 }
 
 void HttpTransfer::FinishRead() {
-  // At once, since the reader's next buffer is what keeps the body flowing.
-  PostToWorker(Completion(std::move(_reads.front().Done), _reads.front().Filled, _failure));
+  // Here and now, since the reader's next buffer is what keeps the body flowing. A reader still busy with the previous
+  // bytes finds these done without any thread being woken; one that waits goes on on a worker.
+  const auto& read = _reads.front();
+  _lastFilledSize = read.Buffer ? read.Buffer->size() : 0;
+  _failure ? read.Done.SetError(_failure, PostToWorker) : read.Done.SetValue(read.Filled, PostToWorker);
   _reads.pop_front();
 }
 

@@ -26,8 +26,16 @@ struct TransferPlan {
   std::optional<std::string> Address;
 };
 
-// Where the sender of one request and the network thread meet. Any thread may call it. Its tasks complete on workers,
-// so that no sender's code ever holds up the network thread.
+enum class BodyIntake {
+  Taken,
+  // Taken, and the reader is behind: the body is to wait at the socket until the mailbox says so.
+  Hold,
+  // The reader is far behind: the bytes are to be offered again once the mailbox says so.
+  Refused,
+};
+
+// Where the sender of one request and the network thread meet. Any thread may call it. Whoever awaits its tasks goes on
+// on a worker, so that no sender's code ever holds up the network thread.
 class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
  public:
   explicit HttpTransfer(TransferPlan plan);
@@ -55,8 +63,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   bool HasEnded() const;
   void ReceiveHead(HttpResponseHead head);
 
-  // False when the reader is behind: the bytes are to be offered again once the mailbox says so.
-  bool ReceiveBody(std::string_view bytes);
+  BodyIntake ReceiveBody(std::string_view bytes);
   void End(std::exception_ptr failure);
 
  private:
@@ -72,6 +79,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   };
 
   Task<std::size_t> Begin(Read read);
+  std::size_t ReadAheadRoom() const QM_REQUIRES(_mutex);
   void Answer() QM_REQUIRES(_mutex);
   void FinishRead() QM_REQUIRES(_mutex);
   void EndWith(std::exception_ptr failure) QM_REQUIRES(_mutex);
@@ -85,6 +93,9 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   HttpResponseHead _head QM_GUARDED_BY(_mutex);
   std::string _buffered QM_GUARDED_BY(_mutex);
   std::list<Read> _reads QM_GUARDED_BY(_mutex);
+
+  // The size of the last buffer filled, which the reader is busy with.
+  std::size_t _lastFilledSize QM_GUARDED_BY(_mutex) = 0;
   bool _paused QM_GUARDED_BY(_mutex) = false;
   bool _ended QM_GUARDED_BY(_mutex) = false;
   std::exception_ptr _failure QM_GUARDED_BY(_mutex);
