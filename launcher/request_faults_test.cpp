@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <set>
+#include <span>
 
 #include "launcher/identity_forms.h"
 #include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/password/password_auth_service.h"
 #include "quillmoor/im/message_controller.h"
+#include "quillmoor/kit/windows/common_ui_utils.h"
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/ui/label.h"
 #include "testing/launcher/tour_fixture.h"
 
 namespace quillmoor::launcher {
@@ -21,6 +25,15 @@ constexpr const char* kEntered = "Player";
 constexpr const char* kDone = "Done";
 constexpr const char* kDeclined = "Declined";
 constexpr const char* kToast = "Toast";
+constexpr const char* kRetryDialog = "Dialog: 获取实名信息异常";
+// How the log tells of a heartbeat's outcome, but not of its start.
+constexpr const char* kHeartBeat = "[AntiAddictionPolicy_ChinaMainLand] HeartBeat ";
+constexpr const char* kHeartBeatSucceeded = "[AntiAddictionPolicy_ChinaMainLand] HeartBeat Success";
+constexpr const char* kHeartBeatFailed = "[AntiAddictionPolicy_ChinaMainLand] HeartBeat Fail";
+constexpr Duration kHeartBeatInterval = 300s;
+constexpr const char* kPollFailed = "[MT]GetNotifyAttachmentsObservable By MailClaimTopic Fail";
+constexpr Duration kPollingWaits[] = {1s, 2s};
+constexpr Duration kRetryPause[] = {2s};
 // Longer than any timeout.
 constexpr Duration kLongWait = 190s;
 
@@ -29,13 +42,26 @@ Task<std::string> LineFor(Task<FlowResult> flow, std::string success) {
   co_return result.Ok ? success : kDeclined;
 }
 
-// A player who is new to the studio, at a newly installed game. Every outcome is a line of the lobby's journal.
+bool HasLine(Tour& tour, std::string_view beginning) {
+  return std::ranges::any_of(tour.Game().Lobby().Journal(),
+                             [&](const auto& line) { return line.starts_with(beginning); });
+}
+
+// A player who is new to the studio, at a newly installed game. Every outcome is a line of the lobby's journal: where
+// the game writes none, the player writes down what it sees, or what the log says, instead.
 class Player {
  public:
   Player(Tour& tour, int number) : _tour(tour), _number(number * 100) {
     _studio.SetTime({DateTime(2025, 3, 7, 19, 10), 8h});
     _tour.Reinstall();
     _tour.Expect(kStarted);
+    _tour.BeforeFrame = [this] {
+      Hurry();
+      WriteDownWhatIsShown();
+    };
+  }
+  ~Player() {
+    _tour.BeforeFrame = [] {};
   }
 
   // Where an attempt begins.
@@ -54,6 +80,20 @@ class Player {
     _tour.Expect(kEntered);
     AwaitMessages(1);
   }
+  void AtMailbox() {
+    InGame();
+    ReportLog(kPollFailed);
+    _hurries = kPollingWaits;
+  }
+  // Between 20:00 and 21:00 on a Friday, after the first heartbeat.
+  void PlayingMinor() {
+    _studio.SetTime({DateTime(2025, 3, 7, 20, 10), 8h});
+    Minor();
+    ReportLog(kHeartBeat);
+    LogIn();
+    _tour.Until("the first heartbeat", [&] { return HasLine(_tour, kEntered) && HasLine(_tour, kHeartBeatSucceeded); });
+    while (_tour.HasUnreadLine()) _tour.NextLine();
+  }
   void AtForm() {
     Unverified();
     LogIn();
@@ -70,6 +110,11 @@ class Player {
   // The attempts. A request that fails may still have used up its code or its mail, so each brings new ones.
 
   void Launch() { _tour.Launch(); }
+  void Relaunch() {
+    _tour.Launch();
+    ReportToasts();
+    _tour.Expect(kStarted);
+  }
   void SendCode() {
     _tour.Pass(1min);
     Report(AccountSdkController::SendSmsCode(NewPhone()));
@@ -87,11 +132,13 @@ class Player {
     Unverified();
     Report(AccountSdkController::PhoneChangePassword(_account, kPassword, kPassword, NewCode()));
   }
+  // From here on the player writes down the title of each dialog that the game or the library opens.
   void LogIn() {
     if (accounts::AccountStateManager::Instance().HasLoggedIn()) {
       AccountSdkController::LogoutAll();
       _tour.Expect("Logged out");
     }
+    _readsDialogs = true;
     Report(AccountSdkController::EmailOrPhoneLogin(_account, kPassword), "");
   }
   void SendForm() { _tour.Click("VerifyRealNameView", "content/buttonGroup/confirmButton"); }
@@ -113,6 +160,14 @@ class Player {
     _tour.Game().Chat()->MessageController().FetchMessages(false);
     AwaitMessages(++_messages);
     _tour.Press("Chat");
+  }
+  // The heartbeat keeps a schedule of its own.
+  void AwaitHeartBeat() { _tour.Clock().Advance(kHeartBeatInterval); }
+
+  // What brings the next attempt after a dialog, which pauses before it.
+  void PressRetry() {
+    _hurries = kRetryPause;
+    _tour.Click("QM_PopWindow", "content/confirmButton");
   }
 
   // Where a toast is all that tells of a failure. A success has one too, beside its line.
@@ -147,9 +202,30 @@ class Player {
     _tour.Game().Lobby().Report(LineFor(std::move(flow), std::move(success))).Forget();
   }
   void ReportToasts() {
-    _toasts = accounts::CommonUiUtil::ShowMsgAction().Subscribe([this](auto&&...) {
-      if (ReportsToasts) _tour.Game().Lobby().Write(kToast);
+    _toasts = accounts::CommonUiUtil::ShowMsgAction().Subscribe([this](const auto&, const auto& message, float) {
+      if (ReportsToasts) _tour.Game().Lobby().Write(fmt::format("{}: {}", kToast, message));
     });
+  }
+  // Where the log is all that tells of an outcome: each line that begins so.
+  void ReportLog(std::string beginning) {
+    _logging = OnLog().Subscribe([logged = _logged, beginning](const LogEntry& entry) {
+      if (entry.Message.starts_with(beginning)) logged->With([&](auto& lines) { lines.emplace_back(entry.Message); });
+    });
+  }
+  // A timer that has been set since the clock last moved is due in exactly its delay.
+  void Hurry() {
+    for (const auto wait : _hurries) {
+      if (_tour.Clock().HasTimerIn(wait)) _tour.Clock().Advance(wait);
+    }
+  }
+  void WriteDownWhatIsShown() {
+    for (const auto& line : _logged->Exchange({})) _tour.Game().Lobby().Write(line);
+    if (!_readsDialogs) return;
+    for (auto* dialog : Scene::FindComponents<kit::QMPopWindowView>()) {
+      if (std::ranges::count(_dialogsRead, Weak(dialog)) > 0) continue;
+      _dialogsRead.emplace_back(dialog);
+      _tour.Game().Lobby().Write("Dialog: " + ui::Find<ui::Label>(dialog->Object(), "title").Text());
+    }
   }
 
   Tour& _tour;
@@ -159,6 +235,13 @@ class Player {
   std::int64_t _id = 0;
   int _messages = 1;
   Subscription _toasts;
+  // From any thread, until the next frame.
+  std::shared_ptr<Guarded<std::vector<std::string>>> _logged = std::make_shared<Guarded<std::vector<std::string>>>();
+  Subscription _logging;
+  bool _readsDialogs = false;
+  // The waits that the player lets pass at once.
+  std::span<const Duration> _hurries;
+  std::vector<Weak<kit::QMPopWindowView>> _dialogsRead;
 };
 
 struct Errand {
@@ -171,7 +254,7 @@ constexpr Errand kStartUp{&Player::Nobody, &Player::Launch, kStarted};
 constexpr Errand kEntry{&Player::Adult, &Player::LogIn, kEntered};
 constexpr Errand kMinorsEntry{&Player::Minor, &Player::LogIn, "May not play, code 505"};
 constexpr Errand kVietnamEntry{&Player::Vietnamese, &Player::LogIn, kEntered};
-constexpr Errand kMail{&Player::InGame, &Player::ClaimMail, "Received"};
+constexpr Errand kMail{&Player::AtMailbox, &Player::ClaimMail, "Received"};
 
 // What the errand wants of the reply. One that needs nothing ends without waiting for it.
 enum class Need { Body, Status, Nothing };
@@ -182,6 +265,8 @@ struct Request {
   // How the line begins that tells of the failure.
   const char* Failure;
   Need Needs = Need::Body;
+  // What brings the next attempt, where that is not the errand's attempt again.
+  void (Player::*Retry)() = nullptr;
 };
 
 void PrintTo(const Request& request, std::ostream* out) {
@@ -213,15 +298,16 @@ constexpr Request kRequests[] = {
     {"/v1/GiftCode/Exchange", {&Player::InGame, &Player::Redeem, "Redeemed gold"}, "Not redeemed"},
     {"/Mail/GetMails", kMail, "Failed"},
     {"/Mail/AcceptAttachments", kMail, "Not claimed"},
-};
-
-// A failure of these shows in no line of the journal, so only quitting is tried on them.
-constexpr Request kUnreportedRequests[] = {
-    {"/UserProfile/GetUserProfile", {&Player::InGame, &Player::Launch, kEntered}, ""},
-    {"/Idcheck/GetIdentity", kEntry, ""},
-    {"/Idcheck/GetIdentityVN", kVietnamEntry, ""},
-    {"/Idcheck/SessionHeartBeat", kMinorsEntry, ""},
-    {"/Game/TakeClaimedItems", kMail, ""},
+    // The renewal of a kept session, which then falls back to the login window.
+    {"/UserProfile/GetUserProfile", {&Player::InGame, &Player::Relaunch, kEntered}, "Toast: 登录失败"},
+    {"/Idcheck/GetIdentity", kEntry, kRetryDialog, Need::Body, &Player::PressRetry},
+    {"/Idcheck/GetIdentityVN", kVietnamEntry, kRetryDialog, Need::Body, &Player::PressRetry},
+    {"/Idcheck/SessionHeartBeat",
+     {&Player::PlayingMinor, &Player::AwaitHeartBeat, kHeartBeatSucceeded},
+     kHeartBeatFailed,
+     Need::Status},
+    // Once the claim's polling run has spent its retries.
+    {"/Game/TakeClaimedItems", kMail, kPollFailed},
 };
 
 class RequestFaultsTest : public test::TourFixture, public testing::WithParamInterface<Request> {
@@ -231,10 +317,11 @@ class RequestFaultsTest : public test::TourFixture, public testing::WithParamInt
     (*_player.*_request.Within.Prepare)();
   }
 
-  void Attempt() {
+  void Attempt(void (Player::*how)()) {
     _sentBefore = Server().Count(_request.Path);
-    (*_player.*_request.Within.Attempt)();
+    (*_player.*how)();
   }
+  void Attempt() { Attempt(_request.Within.Attempt); }
 
   void AwaitRequest() {
     _tour.Until("the request", [&] { return Server().Count(_request.Path) > _sentBefore; });
@@ -252,7 +339,7 @@ class RequestFaultsTest : public test::TourFixture, public testing::WithParamInt
     Server().ClearFaults();
     _player->ReportsToasts = false;
     _tour.Pass(kPause);
-    Attempt();
+    Attempt(_request.Retry ? _request.Retry : _request.Within.Attempt);
     ExpectOnlyOutcome(_request.Within.Success);
   }
 
@@ -276,6 +363,7 @@ TEST_P(RequestFaultsTest, ABadReplyGivesOneOutcomeAndTheNextAttemptWorks) {
   const auto path = _request.Path;
   const auto withBadBody = _request.Needs == Need::Status ? _request.Within.Success : _request.Failure;
   Survive("dropped", _request.Failure, [=](auto& server) { server.Cut(path, {}, kAlways); });
+  Survive("reset", _request.Failure, [=](auto& server) { server.Reset(path, kAlways); });
   Survive("cut", withBadBody, [=](auto& server) { server.Cut(path, 1, kAlways); });
   Survive("500", _request.Failure,
           [=](auto& server) { server.ReplyWith(path, StudioReply::Text("Oops", 500), kAlways); });
@@ -320,9 +408,8 @@ std::string NameOf(const testing::TestParamInfo<Request>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Reported, RequestFaultsTest, testing::ValuesIn(kRequests), NameOf);
-INSTANTIATE_TEST_SUITE_P(Reported, RequestInFlightTest, testing::ValuesIn(kRequests), NameOf);
-INSTANTIATE_TEST_SUITE_P(Unreported, RequestInFlightTest, testing::ValuesIn(kUnreportedRequests), NameOf);
+INSTANTIATE_TEST_SUITE_P(EveryRequest, RequestFaultsTest, testing::ValuesIn(kRequests), NameOf);
+INSTANTIATE_TEST_SUITE_P(EveryRequest, RequestInFlightTest, testing::ValuesIn(kRequests), NameOf);
 
 using RequestTableTest = test::TourFixture;
 
@@ -331,7 +418,6 @@ TEST_F(RequestTableTest, HoldsEveryRequestOfTheTour) {
   std::set<std::string> missing;
   for (const auto& request : Server().Requests()) missing.insert(request.Path);
   for (const auto& request : kRequests) missing.erase(request.Path);
-  for (const auto& request : kUnreportedRequests) missing.erase(request.Path);
   EXPECT_THAT(missing, testing::IsEmpty());
 }
 

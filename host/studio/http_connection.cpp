@@ -95,6 +95,12 @@ void HttpConnection::AcknowledgeRequest() {
   Write("HTTP/1.1 100 Continue\r\n\r\n");
 }
 
+void HttpConnection::Reset() {
+  // Dissolving the association sends the reset now; closing would wait for the listener, which owns the socket.
+  sockaddr unspecified{.sa_family = AF_UNSPEC};
+  connect(_socket, &unspecified, sizeof unspecified);
+}
+
 bool HttpConnection::ReadMore() {
   char bytes[16 * 1024];
   const auto count = _tls ? SSL_read(_tls.get(), bytes, sizeof bytes) : recv(_socket, bytes, sizeof bytes, 0);

@@ -49,6 +49,10 @@ class HttpConnection {
   // sends its request again; an interim status tells it that the request did arrive.
   void AcknowledgeRequest();
 
+  // Ends the connection at once with a reset, as a server that crashed or a middlebox that gave up would. Nothing can
+  // be written after it.
+  void Reset();
+
  private:
   bool ReadMore();
   bool WriteBody(const StudioReply& reply, std::size_t from, std::size_t to);

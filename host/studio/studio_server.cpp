@@ -56,6 +56,7 @@ struct Fault {
   bool Corrupt = false;
   bool Cut = false;
   std::optional<std::size_t> BodyBytesBeforeCut;
+  bool Reset = false;
 };
 
 // What has been ordered for the next few requests to a path.
@@ -158,10 +159,14 @@ class StudioServer::Core {
     };
 
     waitAt(HoldPoint::BeforeHandler);
+    const auto& fault = treatment.Misbehaviour;
+    if (fault.Reset) {
+      connection.Reset();
+      return false;
+    }
     const auto reply = treatment.ReplyTo(request);
     waitAt(HoldPoint::BeforeReply);
 
-    const auto& fault = treatment.Misbehaviour;
     if (fault.Cut && !fault.BodyBytesBeforeCut) {
       connection.AcknowledgeRequest();
       return false;
@@ -229,6 +234,10 @@ void StudioServer::ReplyWith(std::string path, StudioReply reply, int times) {
 
 void StudioServer::Cut(std::string path, std::optional<std::size_t> bodyBytes, int times) {
   _core->AddFault(std::move(path), times, {.Cut = true, .BodyBytesBeforeCut = bodyBytes});
+}
+
+void StudioServer::Reset(std::string path, int times) {
+  _core->AddFault(std::move(path), times, {.Reset = true});
 }
 
 void StudioServer::Corrupt(std::string path, int times) {

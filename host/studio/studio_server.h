@@ -88,6 +88,10 @@ class StudioServer {
   // Lets the route act, then closes the connection without a reply, or after that many bytes of the body.
   void Cut(std::string path, std::optional<std::size_t> bodyBytes = {}, int times = 1);
 
+  // Resets the connection once the request has arrived, before the route acts. That is as near as a path comes to
+  // being refused: refusing is done to connections, and one connection carries requests for any path.
+  void Reset(std::string path, int times = 1);
+
   // Lets the route act, then inverts every byte in the second half of the body.
   void Corrupt(std::string path, int times = 1);
 

@@ -175,6 +175,12 @@ TEST_F(HttpClientTest, TellsNetworkFailuresApart) {
   EXPECT_EQ(FailureOf(client.Send({.Method = "POST", .Url = "/once"})), HttpFailure::ConnectionClosed);
   EXPECT_EQ(server.Count("/once"), 1);
 
+  // A kept connection that is reset before any reply looks stale, so the request is tried once more on a new one.
+  Await(client.Send({.Url = "/warm"}));
+  server.Reset("/reset", 2);
+  EXPECT_EQ(FailureOf(client.Send({.Url = "/reset"})), HttpFailure::Receive);
+  EXPECT_EQ(server.Count("/reset"), 2);
+
   server.Cut("/x", 2, 2);
   EXPECT_EQ(KindOf(AwaitFailure(client.Send({.Url = "/x"}))), ErrorKind::HttpRequest);
   auto reply = Await(client.Open({.Url = "/x"}));
