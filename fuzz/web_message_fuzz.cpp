@@ -8,6 +8,7 @@
 #include "host/studio/content_service.h"
 #include "quillmoor/accounts/sdk/account_sdk.h"
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
+#include "quillmoor/accounts/sdk/ui/kit/temp_message.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/storage/crypt_util.h"
@@ -38,7 +39,8 @@ std::shared_ptr<kit::GameConfig> GuestDistro() {
   return config;
 }
 
-// The accounts layer on a started core, in the order in which a game starts them, and a page of the game's own.
+// The accounts layer on a started core, in the order in which a game starts them, and a page of the game's own. The
+// clock moves only when the player has something to wait for.
 struct SignedInGuest {
   SignedInGuest() {
     Server.SetRecording(false);
@@ -68,6 +70,17 @@ struct SignedInGuest {
     Require(Await(Sdk->Login(kit::UniversalSdkType::Guest, false).ToTask()).IsOk(), "a guest logs in");
   }
 
+  // A login or a logout tells the player so for a few seconds, which should not pile up from one input to the next.
+  void WaitForTheToasts() {
+    for (int seconds = 0; !Scene::FindComponents<accounts::UITempMsg>().empty(); ++seconds) {
+      Require(seconds < kLongestToastSeconds, "every toast goes");
+      Time.Advance(std::chrono::seconds(1));
+      RunUntil([] { return true; });
+    }
+  }
+
+  static constexpr int kLongestToastSeconds = 10;
+  ManualClock Time;
   host::StudioServer Server;
   host::AccountService& Accounts = Server.Add<host::AccountService>();
   host::ContentService& Content = Server.Add<host::ContentService>();
@@ -138,6 +151,7 @@ void Run(const std::string& input) {
   auto& phone = Shared<SignedInGuest>();
   SendToGamePage(phone, input);
   SendToAccountsPages(phone, input);
+  phone.WaitForTheToasts();
 }
 
 }  // namespace quillmoor::fuzz
