@@ -30,13 +30,19 @@ constexpr auto JsonFields(Tag<RemoteConfig>) {
 }  // namespace
 
 Game::Game(const Installation& installation, Studio& studio) : _studio(studio), _phone(installation, studio) {
-  _lobby.Report(StartUp()).Forget();
+  Start().Forget();
 }
 
 Game::~Game() {
   _listening.clear();
   _chat.reset();
   if (_broker) _broker->Dispose();
+}
+
+// The journal tells of the start before it tells of the kept session's renewal, however soon that ends.
+Task<> Game::Start() {
+  co_await _lobby.Report(StartUp());
+  if (_accounts && _accounts->HasSession()) _lobby.Report(LogIn(kit::UniversalSdkType::Phone)).Forget();
 }
 
 Task<std::string> Game::StartUp() {
@@ -56,7 +62,6 @@ Task<std::string> Game::StartUp() {
   StartMail();
   im::RegisterChatComponents();
   OfferFeatures();
-  if (_accounts->HasSession()) _lobby.Report(LogIn(kit::UniversalSdkType::Phone)).Forget();
   co_return "Started; the season is " + remote.UnwrapOr({"unknown"}).Season;
 }
 

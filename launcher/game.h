@@ -27,6 +27,8 @@ class Game {
   const std::shared_ptr<im::IMClientController>& Chat() const { return _chat; }
 
  private:
+  Task<> Start();
+
   // Each gives a line for the journal.
   Task<std::string> StartUp();
   Task<std::string> LogIn(kit::UniversalSdkType type);
