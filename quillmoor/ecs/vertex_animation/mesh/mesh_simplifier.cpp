@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include <boost/sort/pdqsort/pdqsort.hpp>
@@ -47,12 +48,26 @@ std::vector<T> Pick(const std::vector<T>& list, const std::vector<Index>& vertic
   return picked;
 }
 
+// Renumbers the emitted vertices in the order of the source vertices they copy, which is far more local than the
+// order of emission. Only the numbers change: optimising the mesh renumbers its vertices by first use.
+void NumberInSourceOrder(std::vector<Index>& emitted, std::vector<Index>& indices, std::size_t sourceVertices) {
+  std::vector<Index> next(sourceVertices + 1, 0);
+  for (const Index vertex : emitted) ++next[vertex + 1];
+  std::partial_sum(next.begin(), next.end(), next.begin());
+  std::vector<Index> number(emitted.size()), sorted(emitted.size());
+  for (std::size_t i = 0; i < emitted.size(); ++i) {
+    number[i] = next[emitted[i]]++;
+    sorted[number[i]] = emitted[i];
+  }
+  for (Index& index : indices) index = number[index];
+  emitted = std::move(sorted);
+}
+
 // A collapse hands position, normal and UVs over together, so a corner is always some vertex of the source mesh.
 struct Triangle {
   std::array<Index, 3> Vertices;
   // Links the corners that lie at one point. Corner c of triangle t has the number 3t + c.
   std::array<Index, 3> NextAtPoint{kNone, kNone, kNone};
-  bool Removed = false;
 };
 
 class Collapser {
@@ -60,6 +75,7 @@ class Collapser {
   explicit Collapser(const render::Mesh& source)
       : _source(source), _points(PointsOf(source.Positions)), _firstAtPoint(_points.size(), kNone) {
     _triangles.reserve(source.TriangleCount());
+    _removed.reserve(source.TriangleCount());
     _order.reserve(source.TriangleCount());
     for (auto index = source.Indices.begin(); index != source.Indices.end(); index += 3) {
       Add({{index[0], index[1], index[2]}});
@@ -69,10 +85,13 @@ class Collapser {
   render::Mesh ReduceTo(std::size_t target) {
     for (std::size_t step = 0; _count > target; ++step) {
       if (step % _count == 0) SortByPerimeter();
-      while (_triangles[_order[_front]].Removed) ++_front;
+      while (_removed[_order[_front]]) ++_front;
+      FetchAhead(_front, _source.Positions, _firstAtPoint);
       Collapse(_triangles[_order[_front]]);
       // The source may bring degenerate triangles of its own; later only a moved corner can make one.
-      if (step == 0) std::ranges::for_each(_triangles, [&](Triangle& triangle) { RemoveIfDegenerate(triangle); });
+      if (step == 0) {
+        for (Index triangle = 0; triangle < _triangles.size(); ++triangle) RemoveIfDegenerate(triangle);
+      }
     }
     return BuildMesh();
   }
@@ -84,8 +103,10 @@ class Collapser {
     mesh.Indices.reserve(3 * _count);
     std::vector<Index> emitted;
     std::vector<Index> firstEmitted(_points.size(), kNone);
-    for (const Index triangle : _order) {
-      if (_triangles[triangle].Removed) continue;
+    for (std::size_t position = _front; position < _order.size(); ++position) {
+      const Index triangle = _order[position];
+      if (_removed[triangle]) continue;
+      FetchAhead(position, _source.Normals, firstEmitted);
       for (const Index vertex : _triangles[triangle].Vertices) {
         Index& first = firstEmitted[_points[vertex]];
         const bool shared = first != kNone && Coincide(_source.Normals[emitted[first]], _source.Normals[vertex]);
@@ -94,11 +115,29 @@ class Collapser {
         if (first == kNone) first = mesh.Indices.back();
       }
     }
+    NumberInSourceOrder(emitted, mesh.Indices, _source.Positions.size());
     mesh.Positions = Pick(_source.Positions, emitted);
     mesh.Normals = Pick(_source.Normals, emitted);
     std::ranges::transform(_source.Uvs, mesh.Uvs.begin(), [&](const auto& uvs) { return Pick(uvs, emitted); });
     mesh.IndexFormat = render::IndexFormatFor(mesh.Positions.size());
     return mesh;
+  }
+
+  // The sorted order says which triangles come next but not where they lie, so each table is asked for a few steps
+  // before the one that needs it.
+  void FetchAhead(std::size_t position, const std::vector<glm::vec3>& attributes,
+                  const std::vector<Index>& byPoint) const {
+    if (position + 16 < _order.size()) __builtin_prefetch(&_triangles[_order[position + 16]]);
+    if (position + 8 < _order.size()) {
+      for (const Index vertex : _triangles[_order[position + 8]].Vertices) {
+        __builtin_prefetch(&attributes[vertex]);
+        __builtin_prefetch(&_points[vertex]);
+      }
+    }
+    if (position + 4 < _order.size()) {
+      for (const Index vertex : _triangles[_order[position + 4]].Vertices)
+        __builtin_prefetch(&byPoint[_points[vertex]]);
+    }
   }
 
   std::array<glm::vec3, 3> CornersOf(const Triangle& triangle) const {
@@ -111,6 +150,7 @@ class Collapser {
     if (Coincide(a, b) && Coincide(a, c)) return;
     const Index number = _count++;
     _triangles.push_back(triangle);
+    _removed.push_back(false);
     _order.push_back(number);
     for (Index corner = 0; corner < 3; ++corner) Place(3 * number + corner, triangle.Vertices[corner]);
   }
@@ -127,7 +167,7 @@ class Collapser {
     std::vector<std::uint64_t> keys;
     keys.reserve(_count);
     for (const Index triangle : _order) {
-      if (_triangles[triangle].Removed) continue;
+      if (_removed[triangle]) continue;
       const auto [a, b, c] = CornersOf(_triangles[triangle]);
       const float perimeter = glm::distance(a, b) + glm::distance(b, c) + glm::distance(c, a);
       keys.push_back(std::uint64_t{std::bit_cast<std::uint32_t>(perimeter)} << 32 | triangle);
@@ -147,7 +187,7 @@ class Collapser {
 
     TakeCornersAt(from);
     for (const auto& [corner, moves] : _taken) Place(corner, moves ? to : _triangles[corner / 3].Vertices[corner % 3]);
-    for (const auto& [corner, moves] : _taken) RemoveIfDegenerate(_triangles[corner / 3]);
+    for (const auto& [corner, moves] : _taken) RemoveIfDegenerate(corner / 3);
   }
 
   // Of a triangle with two corners at the point, only the first moves.
@@ -156,7 +196,7 @@ class Collapser {
     for (Index corner = std::exchange(_firstAtPoint[point], kNone); corner != kNone;) {
       const Triangle& owner = _triangles[corner / 3];
       const auto earlier = std::span(owner.Vertices).first(corner % 3);
-      if (!owner.Removed) {
+      if (!_removed[corner / 3]) {
         _taken.emplace_back(corner,
                             std::ranges::none_of(earlier, [&](Index other) { return _points[other] == point; }));
       }
@@ -164,10 +204,11 @@ class Collapser {
     }
   }
 
-  void RemoveIfDegenerate(Triangle& triangle) {
-    const auto [a, b, c] = CornersOf(triangle);
-    if (triangle.Removed || !(Coincide(a, b) || Coincide(b, c) || Coincide(c, a))) return;
-    triangle.Removed = true;
+  void RemoveIfDegenerate(Index triangle) {
+    if (_removed[triangle]) return;
+    const auto [a, b, c] = CornersOf(_triangles[triangle]);
+    if (!(Coincide(a, b) || Coincide(b, c) || Coincide(c, a))) return;
+    _removed[triangle] = true;
     --_count;
   }
 
@@ -175,6 +216,8 @@ class Collapser {
   const std::vector<Index> _points;
   std::vector<Index> _firstAtPoint;
   std::vector<Triangle> _triangles;
+  // Apart from the triangles, so that skipping the removed ones in sorted order stays within the cache.
+  std::vector<bool> _removed;
   std::vector<Index> _order;  // every triangle before `_front` is removed
   std::size_t _front = 0;
   Index _count = 0;
