@@ -81,6 +81,10 @@ void RunUntil(const std::function<bool()>& condition) {
   }
 }
 
+void StepFrame() {
+  app->Running->Step();
+}
+
 void BeforeQuit(std::function<void()> release) {
   app->Releases.push_back(std::move(release));
 }

@@ -23,6 +23,9 @@ bool Accepts(const std::function<void()>& read);
 // Runs frames, at least one, until the condition holds.
 void RunUntil(const std::function<bool()>& condition);
 
+// Runs one frame.
+void StepFrame();
+
 template <class T>
 T Await(const Task<T>& task) {
   RunUntil([&] { return task.IsDone(); });

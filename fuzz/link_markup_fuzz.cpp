@@ -32,7 +32,7 @@ void Run(const std::string& input) {
   ShowAndTap<services::QuillmoorHyperlinkText>(input);
   ShowAndTap<services::HyperLinkRichText>(input);
   services::LinkTagPreprocessor().RemoveTagsAndReturnContent(input);
-  RunUntil([] { return true; });
+  StepFrame();
 }
 
 }  // namespace quillmoor::fuzz

@@ -75,7 +75,7 @@ struct SignedInGuest {
     for (int seconds = 0; !Scene::FindComponents<accounts::UITempMsg>().empty(); ++seconds) {
       Require(seconds < kLongestToastSeconds, "every toast goes");
       Time.Advance(std::chrono::seconds(1));
-      RunUntil([] { return true; });
+      StepFrame();
     }
   }
 
@@ -129,7 +129,7 @@ void SendToAccountsPage(SignedInGuest& phone, void (AccountSdk::*open)() const, 
   if (client.GetWebView()) ViewOf(client).PressClose();
   Require(!client.GetWebView(), "the player may close the page");
   // The closed view goes at the end of the frame.
-  RunUntil([] { return true; });
+  StepFrame();
 }
 
 void SendToAccountsPages(SignedInGuest& phone, const std::string& input) {

@@ -1,6 +1,7 @@
 // The body of a server's reply, read as one of the records that the library reads from its servers. The first byte
 // picks the record; a byte past the table reads nothing, so that a row added at the end leaves the corpus as it was.
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -57,54 +58,52 @@ void Plain(const std::string& text) {
   if (Accepts([&] { record = json::Read<std::optional<Record>>(text); }) && record) RequireReadsBack(*record, {});
 }
 
-using Accounts = accounts::UserAuthClient;
-using Chat = im::ContactClient;
+using Reader = void (*)(const std::string&);
 
-constexpr std::array kRecords = {
+// The records that one client reads, in this order.
+template <class Client, class... Records>
+constexpr std::array<Reader, sizeof...(Records)> ServedBy() {
+  return {&Served<Records, Client>...};
+}
+
+template <class... Records>
+constexpr std::array<Reader, sizeof...(Records)> PlainText() {
+  return {&Plain<Records>...};
+}
+
+template <std::size_t... Sizes>
+constexpr auto Join(const std::array<Reader, Sizes>&... groups) {
+  std::array<Reader, (Sizes + ...)> joined{};
+  std::size_t next = 0;
+  ((std::ranges::copy(groups, joined.begin() + next), next += groups.size()), ...);
+  return joined;
+}
+
+constexpr auto kRecords = Join(
     // The accounts service.
-    &Served<accounts::LoginReply, Accounts>,
-    &Served<accounts::LogoutReply, Accounts>,
-    &Served<accounts::InspectResult, Accounts>,
-    &Served<accounts::UserProfile, Accounts>,
-    &Served<accounts::GooglePlayProfile, Accounts>,
-    &Served<accounts::AppleProfile, Accounts>,
-    &Served<accounts::GetFusionAuthTokenReply, Accounts>,
-    &Served<services::ErrorResponse, Accounts>,
+    ServedBy<accounts::UserAuthClient, accounts::LoginReply, accounts::LogoutReply, accounts::InspectResult,
+             accounts::UserProfile, accounts::GooglePlayProfile, accounts::AppleProfile,
+             accounts::GetFusionAuthTokenReply, services::ErrorResponse>(),
     // The identity check.
-    &Served<realname::ValidateResponse, realname::IdcheckClient>,
-    &Served<realname::GetIdentityResponse, realname::IdcheckClient>,
-    &Served<realname::GetPurchasedAmountResponse, realname::IdcheckClient>,
-    &Served<realname::GetGameTimeResponse, realname::IdcheckClient>,
-    &Served<realname::ValidateVNResponse, realname::IdcheckClient>,
-    &Served<realname::GetIdentityVNResponse, realname::IdcheckClient>,
+    ServedBy<realname::IdcheckClient, realname::ValidateResponse, realname::GetIdentityResponse,
+             realname::GetPurchasedAmountResponse, realname::GetGameTimeResponse, realname::ValidateVNResponse,
+             realname::GetIdentityVNResponse>(),
     // Mail. The replies to the other operations on several mails share these two field tables.
-    &Served<mail::GetMailsResponse, mail::MailClient>,
-    &Served<mail::ReadMailsResponse, mail::MailClient>,
-    &Served<mail::TagMailsResponse, mail::MailClient>,
+    ServedBy<mail::MailClient, mail::GetMailsResponse, mail::ReadMailsResponse, mail::TagMailsResponse>(),
     // Chat, and the card that a message may carry.
-    &Served<im::ContactList, Chat>,
-    &Served<im::AddFriendResponse, Chat>,
-    &Served<im::BatchContactRelationResponse, Chat>,
-    &Served<im::FetchProfileResponse, Chat>,
-    &Served<im::UpdateMasterStatusReponse, Chat>,
-    &Served<im::AvailableAvatarsResponse, Chat>,
-    &Served<im::ListGroupResponse, Chat>,
-    &Served<im::FetchRecentMessagesResponse, Chat>,
-    &Served<im::MetaLocalizations, Chat>,
-    &Served<im::IMClientSettings, Chat>,
-    &Plain<im::CustomMessage>,
+    ServedBy<im::ContactClient, im::ContactList, im::AddFriendResponse, im::BatchContactRelationResponse,
+             im::FetchProfileResponse, im::UpdateMasterStatusReponse, im::AvailableAvatarsResponse,
+             im::ListGroupResponse, im::FetchRecentMessagesResponse, im::MetaLocalizations, im::IMClientSettings>(),
+    PlainText<im::CustomMessage>(),
     // The game services, and the error body that they all share.
-    &Served<std::vector<services::AnnouncementOpenAPIModel>, services::AnnouncementClient>,
-    &Served<services::ExchangeReply, services::GiftCodeClient>,
-    &Served<services::QuestionnaireInfo, services::QuestionnaireClient>,
-    &Served<services::AnswerStatusReply, services::QuestionnaireClient>,
-    &Served<std::string, services::AccessTokenClient>,
-    &Served<services::AgreementInfo, services::AgreementClient>,
-    &Served<services::ConfigurationInfo, services::ConfiguratorClient>,
-    &Served<services::UtcNowResponse, services::TimeClient>,
-    &Served<services::ErrorResponse, services::TimeClient>,
-    &Plain<services::DistroSetting>,
-};
+    ServedBy<services::AnnouncementClient, std::vector<services::AnnouncementOpenAPIModel>>(),
+    ServedBy<services::GiftCodeClient, services::ExchangeReply>(),
+    ServedBy<services::QuestionnaireClient, services::QuestionnaireInfo, services::AnswerStatusReply>(),
+    ServedBy<services::AccessTokenClient, std::string>(),
+    ServedBy<services::AgreementClient, services::AgreementInfo>(),
+    ServedBy<services::ConfiguratorClient, services::ConfigurationInfo>(),
+    ServedBy<services::TimeClient, services::UtcNowResponse, services::ErrorResponse>(),
+    PlainText<services::DistroSetting>());
 
 }  // namespace
 
