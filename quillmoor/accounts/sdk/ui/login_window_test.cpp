@@ -428,6 +428,59 @@ TEST_F(LoginWindowTest, ThePhoneFormAnswersOnceWhetherClosedOrCompleted) {
   EXPECT_EQ(answers, 4);
 }
 
+// Back leaves each form of a waiting login as its exit button does: the side forms return to the login form, and the
+// login form ends the login.
+TEST_F(LoginWindowTest, BackLeavesEachFormOfAWaitingLoginAsItsExitButtonDoes) {
+  const struct {
+    kit::PasswordAuthAccountType Plane;
+    std::string_view LoginView;
+    std::string_view LoginButton;
+    std::vector<std::string_view> SideForms;
+  } cases[] = {
+      {kit::PasswordAuthAccountType::PhoneAndEmail,
+       "AccountLoginView",
+       "AccountLoginContent/LoginBtn",
+       {"AccountLoginView/SundryContent/GotoPhoneRegisteViewBtn",
+        "AccountLoginView/SundryContent/GotoChangePasswordViewBtn"}},
+      {kit::PasswordAuthAccountType::Email,
+       "EmailLoginRegisteView/EmailLoginRegisteContent/LoginView",
+       "LoginBtn",
+       {"EmailLoginRegisteView/EmailLoginRegisteContent/LoginView/RegisteViewBtn",
+        "EmailLoginRegisteView/EmailLoginRegisteContent/LoginView/GotoChangePasswordBtn"}},
+  };
+  for (const auto& [plane, loginView, loginButton, sideForms] : cases) {
+    SCOPED_TRACE(EnumName(plane));
+    PasswordGrant->AllowLogin = PasswordGrant->AllowRegister->AccountType = plane;
+    Sdk ? RestartSdk() : StartSdk();
+    const auto login = Sdk->Login(UniversalSdkType::Email).ToTask();
+    StepFrames(2);
+    for (const auto link : sideForms) {
+      Press(link);
+      EXPECT_FALSE(Shown(loginView)) << link;
+      EXPECT_TRUE(ViewManager::RunNavigationEvent(NavigationEvent::Back));
+      StepFrames(2);
+      EXPECT_TRUE(IsReachable(LoginWindow(), std::string(loginView) + "/" + std::string(loginButton))) << link;
+      EXPECT_FALSE(login.IsDone());
+    }
+    EXPECT_TRUE(ViewManager::RunNavigationEvent(NavigationEvent::Back));
+    StepFrames(2);
+    ASSERT_TRUE(login.IsDone());
+    EXPECT_EQ(login.Get().Error.Error, LoginErrorCode::Cancelled);
+    EXPECT_FALSE(Shown(loginView));
+  }
+}
+
+TEST_F(LoginWindowTest, BackKeepsAWindowThatMayNotBeClosed) {
+  StartSdk();
+  Sdk->StateManager->State.View.Closable = false;
+  const auto login = Sdk->Login(UniversalSdkType::Email).ToTask();
+  StepFrames(2);
+  EXPECT_TRUE(ViewManager::RunNavigationEvent(NavigationEvent::Back));
+  StepFrames(2);
+  EXPECT_TRUE(IsReachable(LoginWindow(), "AccountLoginView/AccountLoginContent/LoginBtn"));
+  EXPECT_FALSE(login.IsDone());
+}
+
 TEST_F(LoginWindowTest, AChannelOnlyDistroHasNoLoginViewAndLinksToTheSite) {
   Config.Distro.GrantTypes->erase(Config.Distro.GrantTypes->begin());
   Open();

@@ -37,6 +37,7 @@ void AccountChangePasswordView::InitView() {
   At("Content/SendSmsContent").SetActive(true);
 
   WhenClicked("Title/ExitBtn", [this] { Leave({}); });
+  LeaveOnBack();
   WhenClicked("Content/ConfirmChangePasswordBtn", [this] { ClickConfirmBtn(); });
   AddSendCodeButton("Content/SendSmsContent/SendSmsBtn", [this] {
     Follow(AccountSdkController::SendSmsCode(forms::NormalizeAccount(*_account, *_phoneCodeSelector)));

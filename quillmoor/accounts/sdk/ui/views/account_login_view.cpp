@@ -38,6 +38,7 @@ void AccountLoginView::InitView() {
 
   At("Title/ExitBtn").SetActive(forms::Accounts().State.View.Closable);
   WhenClicked("Title/ExitBtn", [] { EventSystem::Broadcast(NewUIEventEnum::CloseLoginView); });
+  LeaveOnBack();
   WhenClicked("AccountLoginContent/LoginBtn", [this] { ClickLoginBtn(); });
   WhenClicked(kRegisterButton, [this] { ClickGotoRegisteViewBtn(); });
   WhenClicked(kChangePasswordButton, [this] { ClickGotoChangePasswordViewBtn(); });

@@ -26,6 +26,7 @@ std::string InRegistePane(std::string_view path) {
 void EmailLoginRegisteView::InitView() {
   At("Title/ExitBtn").SetActive(forms::Accounts().State.View.Closable);
   WhenClicked("Title/ExitBtn", [this] { ClickExitBtn(); });
+  LeaveOnBack();
   ShowRatingLogo();
   InitLoginPane();
   InitRegistePane();

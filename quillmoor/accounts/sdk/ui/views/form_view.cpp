@@ -40,6 +40,13 @@ void FormView::Follow(Task<FlowResult> flow, std::string logText, std::function<
   Conclude(this, std::move(flow), std::move(logText), std::move(onSuccess)).Forget();
 }
 
+bool FormView::OnEvent(NavigationEvent navigationEvent) {
+  if (navigationEvent != NavigationEvent::Back || !_leavesByExitButton) return BaseUIView::OnEvent(navigationEvent);
+  auto& exit = Get<ui::Button>("Title/ExitBtn");
+  if (exit.Object().ActiveInTree()) exit.OnClick.Raise();
+  return true;
+}
+
 void FormView::WhenClicked(std::string_view path, std::function<void()> handler) {
   Keep(Get<ui::Button>(path).OnClick.Subscribe(std::move(handler)));
 }

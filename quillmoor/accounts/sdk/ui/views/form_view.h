@@ -23,6 +23,10 @@ class FormView : public BaseUIView {
   // outcome in {0}. Both may be empty.
   void Follow(Task<FlowResult> flow, std::string logText = {}, std::function<void()> onSuccess = {});
 
+  // Back does what the title's exit button does, once `LeaveOnBack` has been called; while that button is hidden, Back
+  // is consumed and the view stays. Other views hide on Back.
+  bool OnEvent(NavigationEvent navigationEvent) override;
+
  protected:
   struct LabelTerm {
     std::string_view Path;
@@ -37,6 +41,9 @@ class FormView : public BaseUIView {
   }
 
   void WhenClicked(std::string_view path, std::function<void()> handler);
+
+  // For a view on which a login may wait: hiding it alone would leave the login with no way to end.
+  void LeaveOnBack() { _leavesByExitButton = true; }
 
   // Has each label follow the game's language.
   void Localize(std::initializer_list<LabelTerm> labels) const;
@@ -58,6 +65,9 @@ class FormView : public BaseUIView {
   void AddMismatchMarkers(ui::InputField& password, ui::InputField& confirmation);
 
   static void Clear(std::initializer_list<ui::InputField*> fields);
+
+ private:
+  bool _leavesByExitButton = false;
 };
 
 // A view that can be the distro's login view.

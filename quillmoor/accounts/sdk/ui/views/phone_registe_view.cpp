@@ -30,6 +30,7 @@ std::string InStep2(std::string_view path) {
 void PhoneRegisteView::InitView() {
   At("TwoStepRegiste").SetActive(true);
   WhenClicked("Title/ExitBtn", [this] { SetStep(TwoStep::CloseStep); });
+  LeaveOnBack();
   Localize({{"Title/Text", "cloudsave/registe"}});
   InitStep1();
   InitStep2();
