@@ -8,6 +8,7 @@
 #include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
 #include "quillmoor/accounts/sdk/ui/phone_code/country_phone_code.h"
 #include "quillmoor/accounts/sdk/util/resources_helper.h"
+#include "quillmoor/kit/windows/common_ui_utils.h"
 #include "quillmoor/platform/engine/device.h"
 #include "testing/platform/engine_fixture.h"
 #include "testing/platform/widgets.h"
@@ -84,6 +85,24 @@ TEST_F(UiKitTest, AToastRestsBelowTheNotchAndLeaves) {
   SaveScreenshot("toast");
   RunFor(600ms);
   EXPECT_FALSE(toast);
+}
+
+// The window is tall enough for its white panel to reach behind the toast.
+TEST_F(UiKitTest, AToastStaysOverTheWindowsThatOpenAfterIt) {
+  UITempMsg::ShowTmpMsg(&Canvas(), "登录成功", 2);
+  SceneObject& toast = *Canvas().Children().back();
+  RunFor(500ms);
+  ui::RefreshCanvases();
+  const glm::ivec2 middle = ui::RectOf(ui::Child(toast, "Box")).WorldRect().Center();
+  ASSERT_LT(host::RenderScreen().At(middle.x, middle.y).R, 64);
+
+  std::string lines = "请完成实名认证";
+  for (int line = 0; line < 40; ++line) lines += "\n请完成实名认证";
+  kit::CommonUIUtils::ShowWindowOneButton("实名认证", lines, "确定", nullptr);
+  StepFrames(2);
+  SaveScreenshot("toast_over_window");
+  const Pixel covered = host::RenderScreen().At(middle.x, middle.y);
+  EXPECT_LT(covered.R, 64);
 }
 
 TEST_F(UiKitTest, NavigationGoesDownTheStackAndPastAViewThatThrows) {
