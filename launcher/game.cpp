@@ -1,6 +1,8 @@
 #include "launcher/game.h"
 
+#include "host/android/scripted_browser.h"
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
+#include "quillmoor/accounts/sdk/ui/kit/view.h"
 #include "quillmoor/im/message_controller.h"
 #include "quillmoor/im/ui/conversation_view_controller.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
@@ -39,10 +41,22 @@ Game::~Game() {
   if (_broker) _broker->Dispose();
 }
 
-// The journal tells of the start before it tells of the kept session's renewal, however soon that ends.
+// The activity's consent screen comes before the game's own start. The journal tells of the start before it tells of
+// the kept session's renewal, however soon that ends.
 Task<> Game::Start() {
+  co_await _phone.Consent.Ask();
   co_await _lobby.Report(StartUp());
   if (_accounts && _accounts->HasSession()) _lobby.Report(LogIn(kit::UniversalSdkType::Phone)).Forget();
+}
+
+void Game::GoBack() {
+  if (_phone.Consent.IsShown()) return _phone.Consent.PressBack();
+  if (auto* page = host::ScriptedBrowser::ShownView()) {
+    page->PressClose();
+    return;
+  }
+  if (accounts::ViewManager::RunNavigationEvent(accounts::NavigationEvent::Back)) return;
+  _lobby.CloseTopWindow();
 }
 
 Task<std::string> Game::StartUp() {

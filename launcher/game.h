@@ -23,6 +23,9 @@ class Game {
   launcher::Phone& Phone() { return _phone; }
   launcher::Lobby& Lobby() { return _lobby; }
 
+  // The phone's Back key: the system's windows take it first, then the accounts windows, then the game's own.
+  void GoBack();
+
   // Null until a player is in the game.
   const std::shared_ptr<im::IMClientController>& Chat() const { return _chat; }
 

@@ -4,6 +4,7 @@
 
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/ui/canvas.h"
 #include "quillmoor/platform/ui/controls.h"
 #include "quillmoor/platform/ui/label.h"
 #include "quillmoor/platform/ui/window_template.h"
@@ -12,6 +13,9 @@ namespace quillmoor::launcher {
 namespace {
 
 constexpr std::size_t kLinesShown = 6;
+
+// Above the accounts canvas, whose order the library gives, and below the SDK's own windows.
+constexpr int kWindowSortingOrder = 1100;
 
 Task<> OffUntil(Weak<ui::Button> button, Task<> ended) {
   button->SetInteractable(false);
@@ -48,8 +52,19 @@ void Lobby::Write(const std::string& line) {
 
 SceneObject& Lobby::OpenWindow(std::string_view path) {
   auto& window = ui::Instantiate(path, &Object());
+  window.AddComponent<ui::Canvas>().SortingOrder = kWindowSortingOrder;
   ui::Find<ui::Button>(window, "Close").OnClick.Add([&window] { window.Destroy(); });
+  std::erase_if(_windows, [](const auto& open) { return !open; });
+  _windows.emplace_back(&window);
   return window;
+}
+
+bool Lobby::CloseTopWindow() {
+  std::erase_if(_windows, [](const auto& open) { return !open; });
+  if (_windows.empty()) return false;
+  _windows.back()->Destroy();
+  _windows.pop_back();
+  return true;
 }
 
 }  // namespace quillmoor::launcher

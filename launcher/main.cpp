@@ -54,6 +54,7 @@ int PlayInWindow(const Installation& installation) {
     return JavaValue();
   });
   host::DesktopWindow window(phone.Engine, "Quillmoor");
+  window.OnBack = [&game] { game.GoBack(); };
   while (!App::QuitRequested() && !interrupted) {
     window.PumpEvents();
     phone.Engine.Step();

@@ -1,6 +1,5 @@
 #include "launcher/phone.h"
 
-#include "host/android/privacy_side.h"
 #include "host/android/scripted_browser.h"
 #include "host/desktop/content_folder.h"
 #include "host/desktop/screen.h"
@@ -35,7 +34,9 @@ EngineOptions OptionsFor(const Installation& installation, std::shared_ptr<JavaB
 }  // namespace
 
 Phone::Phone(const Installation& installation, Studio& studio)
-    : Java(std::make_shared<host::JavaSide>(FolderOn(installation, "files"))), Engine(OptionsFor(installation, Java)) {
+    : Java(std::make_shared<host::JavaSide>(FolderOn(installation, "files"))),
+      Engine(OptionsFor(installation, Java)),
+      Consent(*Java, installation.PhoneFolder() / "files" / "consent.txt") {
   auto settings = installation.Keys();
   studio.Introduce(settings);
   kit::Settings::Install(std::move(settings));
@@ -44,7 +45,6 @@ Phone::Phone(const Installation& installation, Studio& studio)
   host::UseDesktopFonts();
   host::UseDesktopImageDecoder();
   host::ScriptedBrowser::Install();
-  host::InstallPrivacySide(*Java);
 
   Engine.Start({.BeforeFirstScene = {kit::AgentHub::CreateHubOnStart}, .AfterFirstScene = {kit::AdaptManager::SetUp}});
   Activity.CreateAgents(*kit::SdkConfigManager::buildConfig());

@@ -2,6 +2,7 @@
 
 #include "host/android/channel_activity.h"
 #include "host/android/device_services.h"
+#include "host/android/privacy_side.h"
 #include "launcher/installation.h"
 #include "launcher/studio.h"
 #include "quillmoor/platform/engine/engine.h"
@@ -18,6 +19,8 @@ class Phone {
   host::ChannelActivity Activity{*Java};
   host::DeviceServices Services{*Java};
   quillmoor::Engine Engine;
+  // Its answer stays with the phone's files.
+  host::ConsentScreen Consent;
 };
 
 }  // namespace quillmoor::launcher

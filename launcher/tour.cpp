@@ -33,6 +33,11 @@ void Tour::Reinstall() {
   _game.reset();
   _installation.WipePhone();
   Launch();
+  AgreeToConsent();
+}
+
+void Tour::AgreeToConsent() {
+  Click("Consent", "Panel/Agree");
 }
 
 void Tour::Until(std::string_view what, const std::function<bool()>& condition) {

@@ -33,8 +33,10 @@ class Tour {
 
   // Ends the run of the app, if there is one, and begins the next on the same files.
   void Launch();
-  // The same on an empty phone.
+  // The same on an empty phone, whose player agrees on the consent screen.
   void Reinstall();
+  // On the screen that a new phone shows before the game starts.
+  void AgreeToConsent();
 
   void Until(std::string_view what, const std::function<bool()>& condition);
   void Pass(Duration time);

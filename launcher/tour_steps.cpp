@@ -82,6 +82,9 @@ void AwaitChatCounts(Tour& tour, int total, int unread) {
 void StartUp(Tour& tour) {
   tour.Studio().SetTime(FridayInChina(19));
   tour.Launch();
+  tour.Window("Consent");
+  tour.Screenshot("consent_screen");
+  tour.AgreeToConsent();
   tour.Expect("Started; the season is Winter siege");
   Require(!tour.Game().Phone().Java->Calls("callLinkAgent").empty(), "no agent was linked");
   tour.Screenshot("lobby");
@@ -91,6 +94,8 @@ void ReviewConsent(Tour& tour) {
   tour.Press("Privacy");
   auto& agreements = ui::Child(tour.Window("bg"), "Scroll View/Viewport/Content");
   tour.Screenshot("consent");
+  host::Click(agreements, "item");
+  tour.Click("Consent", "Panel/Cancel");
   host::Click(*agreements.Children().back());
   tour.Window("Browser");
   tour.Screenshot("web_view");

@@ -1,8 +1,31 @@
 #include "host/android/privacy_side.h"
 
+#include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/json/value.h"
+#include "quillmoor/platform/ui/controls.h"
+#include "quillmoor/platform/ui/label.h"
+#include "quillmoor/platform/ui/window_template.h"
 
 namespace quillmoor::host {
+namespace {
+
+// The system's own window lies over everything the game draws.
+constexpr std::string_view kWindow = R"(Consent .canvas sortingOrder=32767
+  Scrim .scrim
+  Panel .panel size=640,480
+    Title .title at=top size=568,40 pos=0,-28
+    Text .body at=fill inset=36,84,36,96 fontSize=18 align=UpperLeft lineSpacing=1.15 richText=false
+    Refuse .secondary at=bottom-left size=276,48 pos=172,60
+    Agree .primary at=bottom-right size=276,48 pos=-172,60
+    Withdraw .secondary at=bottom-left size=276,48 pos=172,60
+    Cancel .primary at=bottom-right size=276,48 pos=-172,60
+)";
+
+constexpr std::string_view kAgreed = "agreed";
+
+}  // namespace
 
 std::string SampleConsentDocument(std::string_view siteUrl) {
   const auto agreement = [&](const char* name, const char* page, bool isAuthorized) {
@@ -34,6 +57,70 @@ void InstallPrivacySide(JavaSide& java, std::string document, std::function<void
     if (showWindow) showWindow();
     return JavaValue();
   });
+}
+
+ConsentScreen::ConsentScreen(JavaSide& java, std::filesystem::path answerFile, std::string document)
+    : _answerFile(std::move(answerFile)), _document(std::move(document)) {
+  InstallPrivacySide(java, _document, [this] { Show(); });
+}
+
+ConsentScreen::~ConsentScreen() {
+  Close();
+}
+
+Task<> ConsentScreen::Ask() {
+  if (HasAgreed()) {
+    _agreement.SetValue();
+  } else {
+    Show();
+  }
+  return _agreement.GetTask();
+}
+
+void ConsentScreen::Show() {
+  if (_window) return;
+  const auto texts = json::Parse(_document)["modalConfig"];
+  auto& window = ui::Instantiate(ui::ParseTemplate(kWindow));
+  _window = &window;
+  ui::Find<ui::Label>(window, "Panel/Title").SetText(texts["title"].Text());
+  ui::Find<ui::Label>(window, "Panel/Text").SetText(texts["text"].Text());
+
+  const bool agreed = HasAgreed();
+  const std::pair<const char*, const char*> buttons[] = {
+      {"Agree", "agreeButton"}, {"Refuse", "exitButton"}, {"Cancel", "cancelButton"}, {"Withdraw", "disagreeButton"}};
+  for (const auto& [name, text] : buttons) {
+    SceneObject& button = ui::Child(window, std::string("Panel/") + name);
+    ui::Find<ui::Label>(button, "Text").SetText(texts[text].Text());
+    const bool beforeAgreement = name == std::string_view("Agree") || name == std::string_view("Refuse");
+    button.SetActive(beforeAgreement != agreed);
+  }
+  const auto on = [&](const char* name, std::function<void()> action) {
+    ui::Find<ui::Button>(window, std::string("Panel/") + name).OnClick.Add(std::move(action));
+  };
+  on("Agree", [this] { Answer(true); });
+  on("Refuse", [this] { Answer(false); });
+  on("Withdraw", [this] { Answer(false); });
+  on("Cancel", [this] { Close(); });
+}
+
+void ConsentScreen::PressBack() {
+  if (HasAgreed()) Close();
+}
+
+bool ConsentScreen::HasAgreed() const {
+  return FileExists(_answerFile) && ReadFileText(_answerFile) == kAgreed;
+}
+
+void ConsentScreen::Answer(bool agreed) {
+  LogInfo("The consent screen was answered: {}", agreed ? "agreed" : "refused");
+  ReplaceFile(_answerFile, agreed ? kAgreed : "refused");
+  Close();
+  if (!agreed) return App::Quit();
+  _agreement.SetValue();
+}
+
+void ConsentScreen::Close() {
+  if (const auto window = std::exchange(_window, {})) window->Destroy();
 }
 
 }  // namespace quillmoor::host

@@ -61,9 +61,14 @@ void FeedInput(const SDL_Event& event) {
   }
 }
 
-void FollowWindow(const SDL_WindowEvent& event, Engine& engine) {
+glm::ivec2 ScreenSize() {
+  return {Screen::Width(), Screen::Height()};
+}
+
+void FollowWindow(const SDL_WindowEvent& event, Engine& engine, glm::ivec2& windowSize) {
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      windowSize = {event.data1, event.data2};
       Screen::SetOrientation(event.data1 > event.data2 ? ScreenOrientation::LandscapeLeft
                                                        : ScreenOrientation::Portrait);
       return Screen::SetSize(event.data1, event.data2);
@@ -137,6 +142,7 @@ struct DesktopWindow::State {
   Owned<SDL_Renderer> Renderer = SoftwareRendererFor(*Window);
   SdlPainter Painter{*Renderer};
   Uint64 PresentedAt = 0;
+  glm::ivec2 WindowSize = ScreenSize();  // as last asked for or reported
 };
 
 bool DesktopWindow::HasDisplay() {
@@ -156,7 +162,9 @@ void DesktopWindow::PumpEvents() {
     if (event.type == SDL_QUIT) {
       App::Quit();
     } else if (event.type == SDL_WINDOWEVENT) {
-      FollowWindow(event.window, _state->Driven);
+      FollowWindow(event.window, _state->Driven, _state->WindowSize);
+    } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) {
+      if (OnBack) OnBack();
     } else {
       FeedInput(event);
     }
@@ -164,6 +172,11 @@ void DesktopWindow::PumpEvents() {
 }
 
 void DesktopWindow::Present() {
+  if (ScreenSize() != _state->WindowSize) {
+    _state->WindowSize = ScreenSize();
+    SDL_SetWindowSize(_state->Window.get(), Screen::Width(), Screen::Height());
+    SDL_SetWindowPosition(_state->Window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
   _state->Painter.DrawScreen();
   SDL_RenderPresent(_state->Renderer.get());
   const Uint64 spent = SDL_GetTicks64() - _state->PresentedAt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,11 +36,15 @@ class DesktopWindow {
   DesktopWindow(Engine& engine, const std::string& title);
   ~DesktopWindow();
 
-  // Hands the pending events to the widgets and the engine. Closing the window asks the app to quit.
+  // Hands the pending events to the widgets and the engine. Closing the window asks the app to quit, and Escape is
+  // the phone's Back key.
   void PumpEvents();
 
-  // Draws all canvases and waits until the next frame is due.
+  // Draws all canvases and waits until the next frame is due. When the game has turned the screen, the window turns
+  // with it.
   void Present();
+
+  std::function<void()> OnBack;
 
  private:
   struct State;
