@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kRegularFile = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr const char* kBoldFile = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 constexpr long kSimplifiedChineseFace = 2;
+// Emoji and other symbols that the CJK face lacks, in outline so that they take the text's colour.
+constexpr const char* kFallbackFile = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
 
 // The fonts' own grid, on which advances are whole numbers.
 constexpr int kMeasuringSize = 1000;
@@ -45,18 +47,31 @@ Bitmap ScaleDown(const SDL_Surface& fine, glm::ivec2 shift) {
 }  // namespace
 
 struct Fonts::Faces {
-  TTF_Font* Sized(bool bold, int size) {
-    auto face = Open.find(bold);
+  // The CJK face where it has the character, and else the fallback, which has no bold of its own.
+  TTF_Font* Sized(char32_t character, bool bold, int size) {
+    TTF_Font* font = Opened(bold ? Face::Bold : Face::Regular);
+    if (!TTF_GlyphIsProvided32(font, character)) {
+      if (TTF_Font* fallback = Opened(Face::Fallback); TTF_GlyphIsProvided32(fallback, character)) font = fallback;
+    }
+    TTF_SetFontSize(font, size);
+    return font;
+  }
+
+  enum class Face { Regular, Bold, Fallback };
+
+  TTF_Font* Opened(Face kind) {
+    auto face = Open.find(kind);
     if (face == Open.end()) {
-      TTF_Font* font = TTF_OpenFontIndex(bold ? kBoldFile : kRegularFile, size, kSimplifiedChineseFace);
-      face = Open.emplace(bold, Own(font, TTF_CloseFont, "open the font")).first;
+      TTF_Font* font = kind == Face::Fallback ? TTF_OpenFont(kFallbackFile, kMeasuringSize)
+                                              : TTF_OpenFontIndex(kind == Face::Bold ? kBoldFile : kRegularFile,
+                                                                  kMeasuringSize, kSimplifiedChineseFace);
+      face = Open.emplace(kind, Own(font, TTF_CloseFont, "open the font")).first;
       TTF_SetFontHinting(font, TTF_HINTING_NONE);
     }
-    TTF_SetFontSize(face->second.get(), size);
     return face->second.get();
   }
 
-  std::map<bool, Owned<TTF_Font>> Open;
+  std::map<Face, Owned<TTF_Font>> Open;
   std::map<std::pair<char32_t, bool>, float> Advances;
 };
 
@@ -77,12 +92,13 @@ float Fonts::Advance(char32_t character, bool bold) {
   const auto known = _faces->Advances.find({character, bold});
   if (known != _faces->Advances.end()) return known->second;
   int advance = 0;
-  TTF_GlyphMetrics32(_faces->Sized(bold, kMeasuringSize), character, nullptr, nullptr, nullptr, nullptr, &advance);
+  TTF_GlyphMetrics32(_faces->Sized(character, bold, kMeasuringSize), character, nullptr, nullptr, nullptr, nullptr,
+                     &advance);
   return _faces->Advances[{character, bold}] = static_cast<float>(advance) / kMeasuringSize;
 }
 
 CharacterPicture Fonts::Render(char32_t character, bool bold, int fineSize, int finePen) {
-  TTF_Font* font = _faces->Sized(bold, fineSize);
+  TTF_Font* font = _faces->Sized(character, bold, fineSize);
   int left = 0;
   int top = 0;
   TTF_GlyphMetrics32(font, character, &left, nullptr, nullptr, &top, nullptr);

@@ -13,7 +13,8 @@ struct CharacterPicture {
   glm::ivec2 Offset{0, 0};
 };
 
-// The installed Noto Sans CJK, which also covers Latin and Vietnamese. Main thread only.
+// The installed Noto Sans CJK, which also covers Latin and Vietnamese, and Symbola for the emoji and symbols that it
+// lacks. Main thread only.
 class Fonts final : public ui::FontMetrics {
  public:
   // Characters are drawn this many times too large and scaled down, so sizes and pens count in such parts of a pixel.

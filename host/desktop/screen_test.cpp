@@ -35,11 +35,12 @@ Screen Canvas Image color=#000000
   EXPECT_THROW(SavePng(screen, "/nowhere/screen.png"), Error);
 }
 
-TEST_F(ScreenTest, HasAGlyphOfItsOwnForChineseAndVietnamese) {
+// The second text is a character that no face has, which every face draws as the same empty box.
+TEST_F(ScreenTest, HasAGlyphOfItsOwnForChineseVietnameseAndEmoji) {
   Screen::SetSize(40, 40);
   auto& label = ui::Find<ui::Label>(Open("Screen Canvas Label fontSize=24 align=MiddleCenter"), ".");
   std::vector<Bitmap> seen;
-  for (const char* text : {"", "\xF4\x8F\xBF\xBD", "霁", "岚", "ệ", "ế", "ư", "<b>ư</b>"}) {
+  for (const char* text : {"", "\xF4\x8F\xBF\xBD", "霁", "岚", "ệ", "ế", "ư", "<b>ư</b>", "😀", "🎁", "♞"}) {
     label.SetText(text);
     const Bitmap screen = RenderScreen();
     EXPECT_EQ(std::ranges::count(seen, screen), 0) << text;
@@ -50,6 +51,8 @@ TEST_F(ScreenTest, HasAGlyphOfItsOwnForChineseAndVietnamese) {
 TEST_F(ScreenTest, AWindowFeedsTheMouseAndTheKeyboardToTheTheme) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   DesktopWindow window(*Running, "Test");
+  int backs = 0;
+  window.OnBack = [&] { ++backs; };
   auto& screen = Open(R"(
 Screen .canvas
   Form .dialog .modal
@@ -73,13 +76,16 @@ Screen .canvas
   const glm::ivec2 field = ui::RectOf(ui::Child(screen, "Form/name")).WorldRect().Center();
   const SDL_MouseButtonEvent press{
       .type = SDL_MOUSEBUTTONDOWN, .button = SDL_BUTTON_LEFT, .x = field.x, .y = 720 - field.y};
-  for (SDL_Event event :
-       {SDL_Event{.button = press}, SDL_Event{.text = {.type = SDL_TEXTINPUT, .text = "玩家1"}},
-        SDL_Event{.key = {.type = SDL_KEYDOWN, .keysym = {.sym = SDLK_BACKSPACE}}}, SDL_Event{.type = SDL_QUIT}}) {
+  for (SDL_Event event : {SDL_Event{.button = press}, SDL_Event{.text = {.type = SDL_TEXTINPUT, .text = "玩家1"}},
+                          SDL_Event{.key = {.type = SDL_KEYDOWN, .keysym = {.sym = SDLK_BACKSPACE}}},
+                          SDL_Event{.key = {.type = SDL_KEYDOWN, .keysym = {.sym = SDLK_ESCAPE}}},
+                          SDL_Event{.key = {.type = SDL_KEYDOWN, .repeat = 1, .keysym = {.sym = SDLK_ESCAPE}}},
+                          SDL_Event{.type = SDL_QUIT}}) {
     SDL_PushEvent(&event);
   }
   window.PumpEvents();
   EXPECT_EQ(test::TextOf(screen, "Form/name"), "玩家");
+  EXPECT_EQ(backs, 1);
   EXPECT_TRUE(App::QuitRequested());
   test::SaveScreenshot("theme");
 }
