@@ -37,7 +37,7 @@ void Tour::Reinstall() {
 }
 
 void Tour::AgreeToConsent() {
-  Click("Consent", "Panel/Agree");
+  Click("Consent", "Agree");
 }
 
 void Tour::Until(std::string_view what, const std::function<bool()>& condition) {

@@ -95,7 +95,7 @@ void ReviewConsent(Tour& tour) {
   auto& agreements = ui::Child(tour.Window("bg"), "Scroll View/Viewport/Content");
   tour.Screenshot("consent");
   host::Click(agreements, "item");
-  tour.Click("Consent", "Panel/Cancel");
+  tour.Click("Consent", "Cancel");
   host::Click(*agreements.Children().back());
   tour.Window("Browser");
   tour.Screenshot("web_view");

@@ -15,12 +15,12 @@ namespace {
 constexpr std::string_view kWindow = R"(Consent .canvas sortingOrder=32767
   Scrim .scrim
   Panel .panel size=640,480
-    Title .title at=top size=568,40 pos=0,-28
-    Text .body at=fill inset=36,84,36,96 fontSize=18 align=UpperLeft lineSpacing=1.15 richText=false
-    Refuse .secondary at=bottom-left size=276,48 pos=172,60
-    Agree .primary at=bottom-right size=276,48 pos=-172,60
-    Withdraw .secondary at=bottom-left size=276,48 pos=172,60
-    Cancel .primary at=bottom-right size=276,48 pos=-172,60
+  Title .title size=568,40 pos=0,192
+  Text .body size=568,296 pos=0,-2 fontSize=18 align=UpperLeft lineSpacing=1.15 richText=false
+  Refuse .secondary size=276,48 pos=-146,-184
+  Agree .primary size=276,48 pos=146,-184
+  Withdraw .secondary size=276,48 pos=-146,-184
+  Cancel .primary size=276,48 pos=146,-184
 )";
 
 constexpr std::string_view kAgreed = "agreed";
@@ -82,20 +82,20 @@ void ConsentScreen::Show() {
   const auto texts = json::Parse(_document)["modalConfig"];
   auto& window = ui::Instantiate(ui::ParseTemplate(kWindow));
   _window = &window;
-  ui::Find<ui::Label>(window, "Panel/Title").SetText(texts["title"].Text());
-  ui::Find<ui::Label>(window, "Panel/Text").SetText(texts["text"].Text());
+  ui::Find<ui::Label>(window, "Title").SetText(texts["title"].Text());
+  ui::Find<ui::Label>(window, "Text").SetText(texts["text"].Text());
 
   const bool agreed = HasAgreed();
   const std::pair<const char*, const char*> buttons[] = {
       {"Agree", "agreeButton"}, {"Refuse", "exitButton"}, {"Cancel", "cancelButton"}, {"Withdraw", "disagreeButton"}};
   for (const auto& [name, text] : buttons) {
-    SceneObject& button = ui::Child(window, std::string("Panel/") + name);
+    SceneObject& button = ui::Child(window, name);
     ui::Find<ui::Label>(button, "Text").SetText(texts[text].Text());
     const bool beforeAgreement = name == std::string_view("Agree") || name == std::string_view("Refuse");
     button.SetActive(beforeAgreement != agreed);
   }
   const auto on = [&](const char* name, std::function<void()> action) {
-    ui::Find<ui::Button>(window, std::string("Panel/") + name).OnClick.Add(std::move(action));
+    ui::Find<ui::Button>(window, name).OnClick.Add(std::move(action));
   };
   on("Agree", [this] { Answer(true); });
   on("Refuse", [this] { Answer(false); });
