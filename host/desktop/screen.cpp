@@ -171,6 +171,12 @@ void DesktopWindow::PumpEvents() {
   }
 }
 
+glm::ivec2 DesktopWindow::Size() const {
+  glm::ivec2 size;
+  SDL_GetWindowSize(_state->Window.get(), &size.x, &size.y);
+  return size;
+}
+
 void DesktopWindow::Present() {
   if (ScreenSize() != _state->WindowSize) {
     _state->WindowSize = ScreenSize();

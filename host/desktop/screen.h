@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/vec2.hpp>
+
 #include "quillmoor/platform/base/bitmap.h"
 
 // The engine's screen on a desktop: drawn off screen, or in a window with mouse and keyboard. Main thread only, while
@@ -45,6 +47,9 @@ class DesktopWindow {
   void Present();
 
   std::function<void()> OnBack;
+
+  // In pixels, as the system has it.
+  glm::ivec2 Size() const;
 
  private:
   struct State;

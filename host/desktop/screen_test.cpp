@@ -72,6 +72,12 @@ Screen .canvas
       cancel .secondary "取消" flex=1
       confirm .primary "登录" flex=1)");
   window.Present();
+  Screen::SetOrientation(ScreenOrientation::Portrait);
+  window.Present();
+  EXPECT_EQ(window.Size(), glm::ivec2(720, 1280));
+  Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+  window.Present();
+  EXPECT_EQ(window.Size(), glm::ivec2(1280, 720));
 
   const glm::ivec2 field = ui::RectOf(ui::Child(screen, "Form/name")).WorldRect().Center();
   const SDL_MouseButtonEvent press{

@@ -1,6 +1,7 @@
 #include "host/desktop/screen.h"
 #include "quillmoor/accounts/sdk/localization/translations.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
+#include "quillmoor/accounts/sdk/ui/kit/view.h"
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/engine/device.h"
 #include "quillmoor/realname/ui/anti_addiction_view.h"
@@ -133,6 +134,29 @@ TEST_F(ViewsTest, TheMainlandFormSubmitsOnceASecondUntilThePlayerLeaves) {
   EXPECT_THAT(Events, ElementsAre("show form 0", "answer 0", "answer 0", "answer 1003", "answer 1002", "close form 0"));
   EXPECT_TRUE(App::QuitRequested());
   EXPECT_FALSE(IsLoggedIn());
+}
+
+// The forms and the notice are no views of the accounts windows, and their only ways out are their own buttons.
+TEST_F(ViewsTest, BackLeavesTheRealNameWindowsWaitingForTheirButtons) {
+  auto& mainland = Launch<VerifyRealNameView>();
+  auto& vietnam = Launch<VietnamForm>();
+  VerifyAs(kMinorBirthday);
+  SetServerTime(kFridayAt20 - 1);
+  CheckAntiAddiction();
+  Step();
+  auto& notice = AntiAddictionView::Live()->Object();
+  const auto shown = Events;
+
+  EXPECT_FALSE(accounts::ViewManager::RunNavigationEvent(accounts::NavigationEvent::Back));
+  Step();
+  EXPECT_EQ(Events, shown);
+  for (SceneObject* window : {&mainland, &vietnam, &notice}) EXPECT_TRUE(IsShown(*window)) << window->Path();
+  Press(notice, "changeAccountButton");
+  Press(vietnam, "submitButton");
+  VietnamForm::DoDestroy();
+  Step();
+  Press(mainland, "confirmButton");
+  EXPECT_EQ(Answers.size(), 2u);
 }
 
 TEST_F(ViewsTest, TheFormsHideTheWaysOutThatAreSwitchedOff) {

@@ -1,0 +1,69 @@
+#include "host/desktop/player.h"
+#include "quillmoor/platform/engine/app.h"
+#include "quillmoor/platform/engine/device.h"
+#include "testing/launcher/tour_fixture.h"
+
+namespace quillmoor::launcher {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::IsEmpty;
+
+// The activity's consent screen, and Back on the windows around it.
+class ConsentScreenTest : public test::TourFixture {
+ protected:
+  bool ConsentShown() const { return Scene::Find("Consent") != nullptr; }
+
+  void OpenAgreedEntry() {
+    _tour.Press("Privacy");
+    host::Click(ui::Child(_tour.Window("bg"), "Scroll View/Viewport/Content"), "item");
+    _tour.Window("Consent");
+  }
+};
+
+TEST_F(ConsentScreenTest, ANewPhoneAsksBeforeTheGameStartsUntilThePlayerAgrees) {
+  _tour.Launch();
+  _tour.Window("Consent");
+  _tour.Game().GoBack();
+  _tour.Pass(1s);
+  EXPECT_TRUE(ConsentShown());
+  _tour.Click("Consent", "Refuse");
+  EXPECT_TRUE(App::QuitRequested());
+  EXPECT_THAT(_tour.Game().Lobby().Journal(), IsEmpty());
+
+  _tour.Launch();
+  _tour.AgreeToConsent();
+  _tour.Expect("Started");
+
+  _tour.Launch();
+  _tour.Expect("Started");
+  EXPECT_FALSE(ConsentShown());
+}
+
+TEST_F(ConsentScreenTest, AfterTheAgreementThePrivacyPageShowsItAgainToCloseOrWithdraw) {
+  _tour.Reinstall();
+  _tour.Expect("Started");
+  OpenAgreedEntry();
+  _tour.Game().GoBack();
+  _tour.Pass(250ms);
+  EXPECT_FALSE(ConsentShown());
+
+  // The agreement that is not yet authorised opens upright in the web view, which Back closes.
+  host::Click(*ui::Child(_tour.Window("bg"), "Scroll View/Viewport/Content").Children().back());
+  _tour.Window("Browser");
+  EXPECT_LT(Screen::Width(), Screen::Height());
+  _tour.Game().GoBack();
+  _tour.Pass(250ms);
+  EXPECT_FALSE(Scene::Find("Browser"));
+  EXPECT_GT(Screen::Width(), Screen::Height());
+
+  _tour.Click("bg", "close");
+  OpenAgreedEntry();
+  _tour.Click("Consent", "Withdraw");
+  EXPECT_TRUE(App::QuitRequested());
+  _tour.Launch();
+  _tour.Window("Consent");
+}
+
+}  // namespace
+}  // namespace quillmoor::launcher
