@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gmock/gmock.h>
 
 #include "quillmoor/kit/config/engine_states.h"
@@ -48,6 +50,22 @@ TEST(GameConfig, MapsEachLoginMethodToItsChannel) {
     EXPECT_EQ(config.GetDefaultGrantTypeKey(), channel) << entry;
     EXPECT_THAT(config.GetAllGrantTypeKey().value(), ElementsAre(channel, TapTap)) << entry;
   }
+}
+
+TEST(LoginTypes, EachStandsForTheChannelOfItsName) {
+  const std::set<std::string_view> withoutChannel = {"Sms", "MoMoYu", "Fusion"};
+  std::set<UniversalSdkType> reached;
+  for (const auto& member : MembersOf<LoginType>()) {
+    const auto channel = ToUniversalSdkType(static_cast<LoginType>(member.Value));
+    EXPECT_EQ(EnumName(channel), withoutChannel.contains(member.Name) ? "Unknown" : member.Name) << member.Name;
+    reached.insert(channel);
+  }
+  const std::set<std::string_view> neverConfigured = {"SMS", "GlobalAggregation", "OneKey"};
+  for (const auto& member : MembersOf<UniversalSdkType>()) {
+    EXPECT_NE(reached.contains(UniversalSdkType(member.Value)), neverConfigured.contains(member.Name)) << member.Name;
+  }
+  EXPECT_EQ(ToUniversalSdkType(LoginType{7}), Unknown);
+  static_assert(ToUniversalSdkType(LoginType::Vivo) == Vivo && int(LoginType::Vivo) == 33 && int(Vivo) == 34);
 }
 
 TEST(GameConfig, MissingSectionsAreAbsentAndEmptyOnesHaveTheirDefaults) {
