@@ -43,6 +43,7 @@ class Mail {
 
   // Claims for each subscriber, at most twice a second, and yields one result. Any reply is a success, whatever its
   // `ErrCode`.
+  // Callers use this spelling: keep it.
   Stream<AcceptMailAttachments> AcceptAttachmentsObserverable(std::vector<Guid> mailBoxIds) const;
 
   // Takes effect at the next attempt.

@@ -49,12 +49,14 @@ class AntiAddictionClient : public std::enable_shared_from_this<AntiAddictionCli
   void UploadLoginInfo(RealNameClient& client);
   void HeartBeat();
   Stream<GameTime> GetGameTimeObservable(RealNameClient& client);
+  // Callers use this spelling: keep it.
   std::int64_t GetCaculatedDayGameTime();
 
   // What is owed even when anti-addiction is off: Vietnam's login history.
   void AdditionalOperations();
 
   // Null until the first check.
+  // Callers use this spelling: keep it.
   std::shared_ptr<AntiAddictionPolicy> CurrenAntiAddictionPolicy;
   bool IsForceAntiAddictionPolicy = false;
 

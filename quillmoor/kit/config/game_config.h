@@ -53,7 +53,9 @@ struct AdditionalRules {
   bool ShouldRealNameAuth = false;
   bool ShouldAntiAddictionAuth = false;
   bool ShouldLinkPhoneNumber = false;
+  // Callers use this spelling: keep it.
   bool ShouldLimitRegiste = false;
+  // Callers use this spelling: keep it.
   std::optional<std::string> LimitRegisteMsg;
   std::optional<std::map<std::string, bool>> AllowUserProfileModified;
   // Whether the privacy consent runs at start-up.

@@ -77,7 +77,9 @@ struct SdkConfigBuild : SdkConfig {
 
   std::optional<std::string> legacyIcon;
   std::optional<std::string> roundIcon;
+  // Callers use this spelling: keep it.
   std::optional<std::string> adptiveForeground;
+  // Callers use this spelling: keep it.
   std::optional<std::string> adptiveBackground;
   std::optional<std::string> cornerSign;
   int targetSdkVersion = 30;

@@ -50,6 +50,7 @@ class AntiAddictionPolicy : public std::enable_shared_from_this<AntiAddictionPol
   virtual Stream<GameTime> GetGameTimeObservable(RealNameClient& client) = 0;
 
   // Today's seconds of play: those that the service knew at login, plus what the local records add.
+  // Callers use this spelling: keep it.
   virtual std::int64_t GetCaculatedDayGameTime(const std::string& uid, std::int64_t serverSeconds) = 0;
 
   virtual void UploadLoginInfo(RealNameClient& client) = 0;

@@ -58,6 +58,7 @@ class SdkEvents {
   static void MailClaimTopic();
 
   static Event<const std::vector<ClaimedPlatformGameItems>&>& OnMailClaim();
+  // Callers use this spelling: keep it.
   static void OnMialClaim(const std::vector<ClaimedPlatformGameItems>& claimedPlatformGameItems);
 
   // The state is "0" with the page's data, "1" with its failure, or "2" with "Cancel".
@@ -85,7 +86,9 @@ class SdkEvents {
   static Query<std::optional<std::string>>& OnGetLocalDataId();
   static std::optional<std::string> GetLocalDataId();
 
+  // Callers use this spelling: keep it.
   static Query<bool>& OnGetLegencyAvailable();
+  // Callers use this spelling: keep it.
   static bool GetLegencyAvailable();
 
   // What a handler of one of these throws is logged, and the later handlers are skipped.

@@ -44,6 +44,7 @@ class CommonUiUtil {
   static Event<>& ApplicationQuit();
   static Event<const std::string&>& OpenScene();
 
+  // Callers use this spelling: keep it.
   static void ShowLoadingWindow(const UiParent& parent, float destoryTime = 3, const std::string& extra = {});
   static void HideLoadingWindow(const UiParent& parent);
 
@@ -61,6 +62,7 @@ class CommonUiUtil {
 
   // Has the buttons that send a verification code count down.
   static void SetWaitSmsText(float waitSeconds);
+  // Callers use this spelling: keep it.
   static void OpenUlr(const std::string& url);
   static void AddFocusCheckAction(const UiCallback& action);
   static void OnApplicationQuit();

@@ -18,6 +18,7 @@ class CommonPhoneVerifyView final : public FormView {
 
   SceneObject* ChangePhoneImageGa = nullptr;
   SceneObject* BindPhoneImageGa = nullptr;
+  // Callers use this spelling: keep it.
   SceneObject* SercurityVerifyImageGa = nullptr;
   SceneObject* MaskGo = nullptr;
   ui::InputField* PasswordInputField = nullptr;
