@@ -85,6 +85,7 @@ class IMClientController : public std::enable_shared_from_this<IMClientControlle
   void OnMessagingClientDisconnected(const std::string& reason, bool wasConnected);
   void OnMessageReceived(const std::string& message);
   void OnSystemNotification(const std::string& message);
+  // Callers use this spelling: keep it.
   void HandleSytemNotification(const Notification& notification);
   void UpdateContactRelationChanged(std::int64_t userId, UserRelationType newRelationType);
 

@@ -75,10 +75,11 @@ TEST_F(IMClientControllerTest, OfOverlappingCallsTheLatestDecides) {
 TEST_F(IMClientControllerTest, InitializeDeletesTheConversationsOfStrangersAndOfUnlistedGroups) {
   const std::string hostile = "x'); --";
   Connect();
-  for (const auto peer : {7, 8}) Chat.AddProfile(peer, "Peer");
+  for (const auto peer : {6, 7, 8}) Chat.AddProfile(peer, "Peer");
+  Chat.SetRelation(6, kMe, ChatRelation::Blocked);
   Chat.SetRelation(kMe, 7, ChatRelation::AskedByPeer);
   Chat.SetRelation(kMe, 8, ChatRelation::Blocked);
-  for (const auto peer : {7, 8, 9}) Chat.Send(peer, kMe, "hi");
+  for (const auto peer : {6, 7, 8, 9}) Chat.Send(peer, kMe, "hi");
   for (const auto& id : {std::string("a"), hostile}) {
     Chat.PutGroup({.Id = id, .Members = {5, 9}});
     Chat.SendToGroup(kFriend, id, "hi");
@@ -91,8 +92,8 @@ TEST_F(IMClientControllerTest, InitializeDeletesTheConversationsOfStrangersAndOf
   events.Follow(Messages().OnConversationDeleted, "deleted", [](auto conversation) { return conversation->Id; });
   Connect();
   EXPECT_THAT(events.Take(), ElementsAre("deleted 5-7", "deleted g:" + hostile));
-  EXPECT_THAT(Sql("SELECT ConversationId FROM MessageModel ORDER BY Id"), ElementsAre("5-8", "5-9", "g:a"));
-  EXPECT_THAT(Sql("SELECT MessageCursor FROM IMMeta"), ElementsAre("5"));
+  EXPECT_THAT(Sql("SELECT ConversationId FROM MessageModel ORDER BY Id"), ElementsAre("5-6", "5-8", "5-9", "g:a"));
+  EXPECT_THAT(Sql("SELECT MessageCursor FROM IMMeta"), ElementsAre("6"));
   EXPECT_EQ(Messages().GetConversation("g:a")->RemoteUserId, -1);
 }
 

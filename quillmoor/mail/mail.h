@@ -41,16 +41,18 @@ class Mail {
   Task<TagMailsResponse> TagMailsAsync(std::vector<Guid> mailBoxIds, MailTag tag) const;
   Task<UnTagMailsResponse> UnTagMailsAsync(std::vector<Guid> mailBoxIds) const;
 
-  // Claims for each subscriber, at most twice a second, and yields one result. Any reply is a success, whatever its
-  // `ErrCode`.
+  // Starts for each subscriber. Claims at most twice a second, and yields one result. Any reply is a success, whatever
+  // its `ErrCode`.
+  // Callers use this spelling: keep it.
   Stream<AcceptMailAttachments> AcceptAttachmentsObserverable(std::vector<Guid> mailBoxIds) const;
 
   // Takes effect at the next attempt.
   void SetNotificationAttachmentPollingObserver(PollingSource observer);
 
-  // A polling run: asks the source up to `maxRetryCount` times, waiting 1, 2, 4... seconds in between, announces a
-  // batch through SdkEvents::OnMailClaim, and yields one result on the source's thread. It is refused while another is
-  // under way and within a second of a success. The run counts as under way from this call on, so always subscribe.
+  // Starts for each subscriber, but is admitted at the call: the run counts as under way from then on, so always
+  // subscribe. A polling run asks the source up to `maxRetryCount` times, waiting 1, 2, 4... seconds in between,
+  // announces a batch through SdkEvents::OnMailClaim, and yields one result on the source's thread. It is refused while
+  // another is under way and within a second of a success.
   Stream<GetNotifyAttachments> GetNotifyAttachmentsObservable(std::uint16_t maxRetryCount) const;
 
   // Starts a run of three attempts and logs how it ends.

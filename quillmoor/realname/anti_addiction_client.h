@@ -16,25 +16,33 @@ class AntiAddictionClient : public std::enable_shared_from_this<AntiAddictionCli
   // The new client becomes the purchase check of RealNameStateManager, which keeps it until a newer one is made.
   static std::shared_ptr<AntiAddictionClient> Create(std::shared_ptr<RealNameClient> realNameClient);
 
-  // The check after a passed real-name check. It starts at the call, installs a new policy, and starts the poller when
-  // that asks for it. Throws when the configuration has no row for the login type. A check that a newer one overtakes
-  // gives the newer one's answer.
+  // Starts at the call.
+  // The check after a passed real-name check. It installs a new policy, and starts the poller when that asks for it.
+  // Throws when the configuration has no row for the login type. A check that a newer one overtakes gives the newer
+  // one's answer.
   Stream<AntiAddictionStatus> CheckStatus(Instant serverTime);
 
   // Also lets the policy switch the gateway.
   void SetAntiAddictionPolicy(std::shared_ptr<AntiAddictionPolicy> policy, bool isForce = false,
                               const std::string& url = "");
 
+  // Starts at the call.
   Stream<CheckCanPlay> CanPlay(RealNameClient& client, AntiAddictionClient& antiAddiction);
+  // Starts at the call.
   Stream<CheckCanPlay> CanPlayWithUI(RealNameClient& client, AntiAddictionClient& antiAddiction);
+  // Starts at the call. Under the China policy a minor's check starts for each subscriber.
   Stream<CheckCanPlay> CanPlayCallFromLogin(RealNameClient& client);
 
+  // Starts at the call. Under the China policy it starts for each subscriber.
   // Shows the notice and starts the poller as `CheckStatus` does.
   Stream<CheckCanPlay> CanPlayNoStrict(RealNameClient& client);
 
+  // Starts at the call. Under the China policy a check that must ask the service starts for each subscriber.
   Stream<CheckCanPurchase> CanPurchase(double price);
+  // Starts at the call. Under the China policy a check that must ask the service starts for each subscriber.
   Stream<CheckCanPurchase> CanPurchaseWithUI(double price);
   void AddFakeCharge(double price);
+  // Starts at the call.
   Stream<PurchaseReport> UploadPurchasedAmountObservable(RealNameClient& client, std::int64_t amount);
 
   // The current play-time record. Times are in Unix seconds.
@@ -48,13 +56,16 @@ class AntiAddictionClient : public std::enable_shared_from_this<AntiAddictionCli
   void UploadGameTime(RealNameClient& client);
   void UploadLoginInfo(RealNameClient& client);
   void HeartBeat();
+  // Starts at the call.
   Stream<GameTime> GetGameTimeObservable(RealNameClient& client);
+  // Callers use this spelling: keep it.
   std::int64_t GetCaculatedDayGameTime();
 
   // What is owed even when anti-addiction is off: Vietnam's login history.
   void AdditionalOperations();
 
   // Null until the first check.
+  // Callers use this spelling: keep it.
   std::shared_ptr<AntiAddictionPolicy> CurrenAntiAddictionPolicy;
   bool IsForceAntiAddictionPolicy = false;
 

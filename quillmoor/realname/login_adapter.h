@@ -28,6 +28,7 @@ class LoginAdapter {
   explicit LoginAdapter(RealNameClient& client);
 
   // Replaces this adapter's earlier subscriptions.
+  // Callers use this spelling: keep it.
   void RegistCallback();
 
  private:

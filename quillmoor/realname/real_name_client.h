@@ -18,6 +18,7 @@ class RealNameClient : public std::enable_shared_from_this<RealNameClient> {
   // The ending of `baseUrl` tells which kind of gateway the policies use.
   static std::shared_ptr<RealNameClient> Create(std::shared_ptr<net::HttpClient> httpClient, std::string baseUrl);
 
+  // Starts for each subscriber. The policies are chosen, and a quick answer taken, at the call.
   // The check after a login; yields once. Throws when the configuration has no row for the session's login type. When
   // the player logs out meanwhile, nothing is kept and the error is `status::kNotVerified`.
   Stream<RealNameStatus> CheckStatus(Instant serverTime);
@@ -33,17 +34,23 @@ class RealNameClient : public std::enable_shared_from_this<RealNameClient> {
   void SetRealNameVerificationPolicy(std::shared_ptr<realname::RealNameVerificationPolicy> policy, bool isForce = false,
                                      const std::string& url = "");
 
+  // Starts at the call.
   // These go to the policies, and throw an InvalidOperation error before there are any.
   Stream<IdentityLookup> GetRealNameInfo(bool isForceFresh = false);
+  // Starts at the call.
   Stream<Verification> SetRealNameInfo(const std::string& name, const std::string& idCard, const std::string& type);
+  // Starts at the call.
   Stream<Verification> StartSetRealNameObservable();
   std::optional<RealNameInfo> GetCachedRealNameInfo(const std::string& uid);
   void SetCacheRealNameInfo(const RealNameInfo& info);
 
+  // Starts for each subscriber.
   // The steps of `CheckStatus`. The first yields once the player has a phone number, needs none, or declines to give
   // one.
   static Stream<Unit> VerifyPhoneNumber();
+  // Starts for each subscriber.
   Stream<RealNameStatus> AttemptRealNameCheckWithRetry();
+  // Starts for each subscriber.
   static Stream<Unit> ShowRetryDialogAsObservable(const GetRealNameInfoError& error);
 
   IdcheckClient Client;
@@ -59,7 +66,9 @@ class RealNameClient : public std::enable_shared_from_this<RealNameClient> {
 
   void ForgetEarlierPlayer(const std::string& uid);
   bool RestoreFromCache(const std::string& uid);
+  // Starts for each subscriber.
   Stream<RealNameStatus> LookUp(const std::string& uid);
+  // Starts at the call.
   Stream<RealNameStatus> AfterLookup(const std::string& uid, const IdentityLookup& lookup);
   RealNameStatus AfterForm(const std::string& uid, const Verification& verification);
   RealNameStatus Accept(const RealNameInfo& info);

@@ -50,6 +50,7 @@ class RealNameConfigManager {
   bool IsRealNameSkipAllowed() const { return RealName().IsAllowSkip; }
   bool IsAllowPending() const { return RealName().IsAllowPending; }
   // Whether a phone number is asked for before the identity.
+  // Callers use this spelling: keep it.
   bool IsOpneVnOpt() const { return RealName().OpenVnOpt; }
   int GetRealNameCacheDays() const { return RealName().CacheTtl; }
   bool IsShowLogoutButtonVerifyRealName() const { return RealName().UiOption.IsShowLogoutButton; }

@@ -21,8 +21,8 @@ struct AccountSdkConfig {
 };
 
 // What the game calls to log a player in and out and to look after the account. Main thread only, which is also where
-// the streams yield. Each stream yields one value and is meant for one subscriber: a request may leave at the call, but
-// its reply is handled only for a subscriber.
+// the streams yield. Each stream yields one value and is meant for one subscriber: where a request starts at the call,
+// its reply is still handled only for a subscriber.
 class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
  public:
   using LoginOptions = accounts::LoginOptions;
@@ -74,6 +74,7 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
 
   static LoginOptions GetDefaultLoginOptionsByLoginType(kit::UniversalSdkType type);
 
+  // Starts at the call. Only the password window and one-key login start for each subscriber.
   // Renews the cached session if the options allow it, and else logs in the way the type asks: by one key, in the
   // password window, as a guest or through a channel. The window's first attempt is the outcome, even if the window
   // stays open. Throws when the type is Unknown or its channel has no agent; after a failed renewal the stream ends
@@ -86,9 +87,11 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   // Leaves the type's other defaults aside, so a guest whose renewal fails logs in afresh.
   Stream<LoginResult> Login(kit::UniversalSdkType type, bool autoRenew) const;
 
+  // Starts for each subscriber.
   // Fails with NativeClientError when the device or the build cannot log in this way.
   Stream<LoginResult> TryOneKeyLogin(const LoginOptions& options) const;
 
+  // Starts at the call.
   // Proves the cached session against the service, trying up to four times. It shows nothing and clears nothing.
   Stream<LoginResult> Renew() const;
   Stream<LoginResult> Renew(kit::UniversalSdkType type) const;
@@ -96,19 +99,24 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   // With `warn` the player is asked first, and `action` runs only if they agree.
   void Logout(std::function<void()> action = {}, bool warn = false) const;
 
+  // Starts at the call.
   // These only talk to the channel. The first throws when it has no agent; the second then does nothing.
   Stream<AgentLoginResult> AgentLogin(kit::UniversalSdkType type, const std::string& extra) const;
   void AgentLogout(kit::UniversalSdkType type) const;
 
+  // Starts at the call.
   // Attaches a Google or Apple identity to the account. Throws for a password type; for another channel the stream
   // ends with an error.
   Stream<BindGenericResult> Bind(kit::UniversalSdkType type, const std::string& extra = {}) const;
+  // Starts at the call.
   // Asks whether some account has that identity already. Throws unless the type is Google or Apple.
   Stream<InspectGenericResult> Inspect(kit::UniversalSdkType type) const;
 
+  // Starts at the call.
   // A remote one replaces the user, or ends the stream with the request's error.
   Stream<SdkState> GetUserProfile(GetUserProfileMode mode) const;
 
+  // Starts at the call. The form opens only for a subscriber.
   // Has a player without a phone number bind one. Fails with Exit when they close the form instead.
   Stream<VerifyPhoneNumberResult> VerifyPhoneNumber() const;
 

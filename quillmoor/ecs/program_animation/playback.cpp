@@ -114,6 +114,8 @@ void ProgramAnimationPlaySystem::OnCreate() {
 }
 
 void ProgramAnimationPlaySystem::OnStartRunning() {
+  // The work holds a bare `this`. That is safe only because OnStopRunning takes the work back and the world stops every
+  // system before it destroys any: the end sync point can never run it once this system is gone.
   const auto removal = std::make_shared<WorkInfo>(WorkInfo{.WorkCallback = [this] { RemoveStartedCommands(); }});
   GetWorld().GetOrCreate<EndSyncPointSystem>().AddSyncPointWork(removal, *this);
 }

@@ -129,6 +129,7 @@ constexpr auto JsonFields(Tag<UpdateMasterStatusRequest>) {
   return Fields(Field("masterStatus", &UpdateMasterStatusRequest::MasterStatus).NotNull());
 }
 
+// Callers use this spelling: keep it.
 using UpdateMasterStatusReponse = UpdateMasterStatusRequest;
 
 struct AvailableAvatarsResponse {

@@ -15,6 +15,7 @@ class IMessageViewController {
   virtual void SetMessage(const ConversationModel& conv, MessagePtr message) = 0;
   // Null for a sender who is not known.
   virtual void SetContact(ContactPtr contact) = 0;
+  // Callers use this spelling: keep it.
   virtual void SetPrferedWidth(float width) = 0;
 
  protected:

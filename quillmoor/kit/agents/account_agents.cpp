@@ -39,44 +39,44 @@ BaseAccountAgent::BaseAccountAgent() {
   Receive("recvAddition", &BaseAccountAgent::recvAddition);
 }
 
-void BaseAccountAgent::recvLogin(Text arg) {
+void BaseAccountAgent::recvLogin(const std::string& arg) {
   Hub().Callback().OnLogin(arg, *this);
 }
 
-void BaseAccountAgent::recvLoginFail(Text arg) {
+void BaseAccountAgent::recvLoginFail(const std::string& arg) {
   Hub().Callback().OnLoginFail({.errorCode = "DefaultError", .message = arg}, *this);
 }
 
-void BaseAccountAgent::recvLogout(Text) {
+void BaseAccountAgent::recvLogout(const std::string&) {
   Hub().userInfo = {};
   Hub().Callback().OnLogout(*this);
 }
 
-void BaseAccountAgent::recvSwitchUser(Text arg) {
+void BaseAccountAgent::recvSwitchUser(const std::string& arg) {
   Hub().Callback().OnSwitchUser(arg, *this);
 }
 
-void AndroidAccountAgent::callLogin(Text extra) {
+void AndroidAccountAgent::callLogin(const std::string& extra) {
   Call("callLogin", extra);
 }
 
-void AndroidAccountAgent::callLoginConfirmSuccess(Text extra) {
+void AndroidAccountAgent::callLoginConfirmSuccess(const std::string& extra) {
   Call("callLoginConfirmSuccess", Hub().userInfo.ToString(), extra);
 }
 
-void AndroidAccountAgent::callLogout(Text extra) {
+void AndroidAccountAgent::callLogout(const std::string& extra) {
   Call("callLogout", extra);
 }
 
-void AndroidAccountAgent::callSwitchUser(Text extra) {
+void AndroidAccountAgent::callSwitchUser(const std::string& extra) {
   Call("callSwitchUser", extra);
 }
 
-void AndroidAccountAgent::callVisitorBindAccount(Text extra) {
+void AndroidAccountAgent::callVisitorBindAccount(const std::string& extra) {
   Call("callVisitorBindAccount", extra);
 }
 
-void AndroidAccountAgent::callShowAccountSetting(Text) {
+void AndroidAccountAgent::callShowAccountSetting(const std::string&) {
   Call("callShowAccountSetting");
 }
 
@@ -88,15 +88,15 @@ void AndroidAccountAgent::callRequestRealName() {
   Call("callRequestRealName");
 }
 
-void AndroidAccountAgent::recvRealNameResult(Text status) {
+void AndroidAccountAgent::recvRealNameResult(const std::string& status) {
   Hub().Callback().OnRealNameResult(status, uid, *this);
 }
 
-void AndroidAccountAgent::recvAddition(Text status) {
+void AndroidAccountAgent::recvAddition(const std::string& status) {
   Hub().Callback().OnAddition(status, *this);
 }
 
-void ZuvezUveAccountAgent::recvLogin(Text arg) {
+void ZuvezUveAccountAgent::recvLogin(const std::string& arg) {
   AndroidAccountAgent::recvLogin(arg);
   const json::Object reply = json::Parse(arg).AsObject();
   Hub().Callback().ShowUmpPrivacyForm();

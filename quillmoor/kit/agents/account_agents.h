@@ -13,24 +13,24 @@ class BaseAccountAgent : public SdkAgent {
   virtual bool sdkLogin() const { return !uid.empty(); }
 
   // Answered by onLogin or onLoginFail.
-  virtual void callLogin(Text /*extra*/) {}
+  virtual void callLogin(const std::string& /*extra*/) {}
   // Tells the channel that the studio accepted its login.
-  virtual void callLoginConfirmSuccess(Text /*extra*/) {}
+  virtual void callLoginConfirmSuccess(const std::string& /*extra*/) {}
   // Answered by onLogout: at once, where there is no channel to ask.
-  virtual void callLogout(Text extra) { recvLogout(extra); }
-  virtual void callSwitchUser(Text /*extra*/) {}
-  virtual void callVisitorBindAccount(Text /*extra*/) {}
-  virtual void callShowAccountSetting(Text /*extra*/) {}
+  virtual void callLogout(const std::string& extra) { recvLogout(extra); }
+  virtual void callSwitchUser(const std::string& /*extra*/) {}
+  virtual void callVisitorBindAccount(const std::string& /*extra*/) {}
+  virtual void callShowAccountSetting(const std::string& /*extra*/) {}
   virtual void callRealNameAuth() {}
   virtual void callRequestRealName() {}
 
-  virtual void recvLogin(Text arg);
-  virtual void recvLoginFail(Text arg);
+  virtual void recvLogin(const std::string& arg);
+  virtual void recvLoginFail(const std::string& arg);
   // Also empties the hub's user info.
-  virtual void recvLogout(Text arg);
-  virtual void recvSwitchUser(Text arg);
-  virtual void recvRealNameResult(Text /*arg*/) {}
-  virtual void recvAddition(Text /*arg*/) {}
+  virtual void recvLogout(const std::string& arg);
+  virtual void recvSwitchUser(const std::string& arg);
+  virtual void recvRealNameResult(const std::string& /*arg*/) {}
+  virtual void recvAddition(const std::string& /*arg*/) {}
 
   std::string uid;
   std::string token;
@@ -45,24 +45,24 @@ class EmptyAccountAgent : public BaseAccountAgent {
 // Forwards everything to its Java agent.
 class AndroidAccountAgent : public BaseAccountAgent {
  public:
-  void callLogin(Text extra) override;
-  void callLoginConfirmSuccess(Text extra) override;
-  void callLogout(Text extra) override;
-  void callSwitchUser(Text extra) override;
-  void callVisitorBindAccount(Text extra) override;
-  void callShowAccountSetting(Text extra) override;
+  void callLogin(const std::string& extra) override;
+  void callLoginConfirmSuccess(const std::string& extra) override;
+  void callLogout(const std::string& extra) override;
+  void callSwitchUser(const std::string& extra) override;
+  void callVisitorBindAccount(const std::string& extra) override;
+  void callShowAccountSetting(const std::string& extra) override;
   void callRealNameAuth() override;
   void callRequestRealName() override;
 
-  void recvRealNameResult(Text status) override;
-  void recvAddition(Text status) override;
+  void recvRealNameResult(const std::string& status) override;
+  void recvAddition(const std::string& status) override;
 };
 
 // The publishing channel, whose login reply also fills the hub's user info.
 class ZuvezUveAccountAgent : public AndroidAccountAgent {
  public:
   // Throws, after raising onLogin, when the reply is no JSON object.
-  void recvLogin(Text arg) override;
+  void recvLogin(const std::string& arg) override;
 
   // From the latest reply; absent where it lacked the member.
   std::optional<std::string> userId = "";

@@ -65,7 +65,7 @@ const AdAgentConfig* BaseAdAgent::adAgentConfig() const {
   return dynamic_cast<const AdAgentConfig*>(agentConfig.get());
 }
 
-AdConfig BaseAdAgent::GetAdByName(Text adName) const {
+AdConfig BaseAdAgent::GetAdByName(const std::string& adName) const {
   const auto wanted = ComparableName(adName);
   for (const auto& ad : ConfiguredAds()) {
     if (ad.adName && ComparableName(*ad.adName) == wanted) return ad;
@@ -74,7 +74,7 @@ AdConfig BaseAdAgent::GetAdByName(Text adName) const {
   return {.adType = AdType::RewardVideo, .adName = "", .adId = "", .sceneId = ""};
 }
 
-std::optional<AdConfig> BaseAdAgent::GetAdById(Text adId) const {
+std::optional<AdConfig> BaseAdAgent::GetAdById(const std::string& adId) const {
   for (const auto& ad : ConfiguredAds()) {
     if (ad.adId == adId) return ad;
   }
@@ -85,14 +85,16 @@ void BaseAdAgent::callLoadAllAd() {
   for (const auto& ad : ConfiguredAds()) callLoadAd(ad.adName.value_or(""));
 }
 
-void BaseAdAgent::callShowAd(Text adName, AdCallback onAdComplete, AdCallback onAdFail, AdCallback onAdClose) {
+void BaseAdAgent::callShowAd(const std::string& adName, AdCallback onAdComplete, AdCallback onAdFail,
+                             AdCallback onAdClose) {
   if (onAdComplete) OnAdComplete[adName] = std::move(onAdComplete);
   if (onAdFail) OnAdFail[adName] = std::move(onAdFail);
   if (onAdClose) OnAdClose[adName] = std::move(onAdClose);
   curAdName = adName;
 }
 
-bool BaseAdAgent::callShowAdOrLoad(Text adName, AdCallback onAdComplete, AdCallback onAdNotReady, AdCallback onAdFail) {
+bool BaseAdAgent::callShowAdOrLoad(const std::string& adName, AdCallback onAdComplete, AdCallback onAdNotReady,
+                                   AdCallback onAdFail) {
   auto& agent = Hub().Ad();
   if (agent.callIsAdReady(adName)) {
     agent.callShowAd(adName, std::move(onAdComplete), std::move(onAdFail));
@@ -103,7 +105,7 @@ bool BaseAdAgent::callShowAdOrLoad(Text adName, AdCallback onAdComplete, AdCallb
   return false;
 }
 
-void BaseAdAgent::CleanNoUseAction(Text adName) {
+void BaseAdAgent::CleanNoUseAction(const std::string& adName) {
   for (auto* callbacks : {&OnAdShow, &OnAdFail, &OnAdClick}) (*callbacks)[adName] = nullptr;
 }
 
@@ -121,7 +123,7 @@ void BaseAdAgent::Answer(AdCallbacks& callbacks) {
 }
 
 template <class R>
-R ForwardingAdAgent::SendAd(std::string_view method, Text configuredName) {
+R ForwardingAdAgent::SendAd(std::string_view method, const std::string& configuredName) {
   adConfig = GetAdByName(configuredName);
   return Call<R>(method, adConfig->adId, EnumName(adConfig->adType));
 }
@@ -140,7 +142,7 @@ void ForwardingAdAgent::LinkAgent(JavaObject androidAgent) {
   SendOfferedAds("callSyncAdConfigs");
 }
 
-void ForwardingAdAgent::callEntryAdScenario(Text adName) {
+void ForwardingAdAgent::callEntryAdScenario(const std::string& adName) {
   SendAd("callEntryAdScenario", ConfiguredName(adName));
 }
 
@@ -148,15 +150,16 @@ void ForwardingAdAgent::callLoadAllAd() {
   SendOfferedAds("callLoadAllAd");
 }
 
-void ForwardingAdAgent::callLoadAd(Text adName) {
+void ForwardingAdAgent::callLoadAd(const std::string& adName) {
   SendAd("callLoadAd", ConfiguredName(adName));
 }
 
-bool ForwardingAdAgent::callIsAdReady(Text adName) {
+bool ForwardingAdAgent::callIsAdReady(const std::string& adName) {
   return SendAd<bool>("callIsAdReady", ConfiguredName(adName));
 }
 
-void ForwardingAdAgent::callShowAd(Text adName, AdCallback onAdComplete, AdCallback onAdFail, AdCallback onAdClose) {
+void ForwardingAdAgent::callShowAd(const std::string& adName, AdCallback onAdComplete, AdCallback onAdFail,
+                                   AdCallback onAdClose) {
   const auto name = ConfiguredName(adName);
   BaseAdAgent::callShowAd(name, std::move(onAdComplete), std::move(onAdFail), std::move(onAdClose));
   SendAd("callShowAd", name);
@@ -167,11 +170,11 @@ void AndroidAdAgent::LinkAgent(JavaObject androidAgent) {
   ForwardingAdAgent::LinkAgent(std::move(androidAgent));
 }
 
-void AndroidAdAgent::callLoadAd(Text adName) {
+void AndroidAdAgent::callLoadAd(const std::string& adName) {
   if (ThrottleUtils::CanExecute(kLoadAdTag)) ForwardingAdAgent::callLoadAd(adName);
 }
 
-void AndroidAdAgent::callSetAdPersonalized(Text type) {
+void AndroidAdAgent::callSetAdPersonalized(const std::string& type) {
   Call("callSetAdPersonalized", type == "0");
 }
 
@@ -188,7 +191,7 @@ std::string ZuvezUveAdAgent::ChannelName() {
   return {};
 }
 
-void ZuvezUveAdAgent::callSetAdPersonalized(Text type) {
+void ZuvezUveAdAgent::callSetAdPersonalized(const std::string& type) {
   Call("callSetAdPersonalized", ParseInteger<std::int32_t>(type));
 }
 

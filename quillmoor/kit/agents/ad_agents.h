@@ -21,35 +21,35 @@ class BaseAdAgent : public SdkAgent {
   const AdAgentConfig* adAgentConfig() const;
 
   // Ignores blanks and letter case. An unknown name is logged and gives a reward video with empty texts.
-  AdConfig GetAdByName(Text adName) const;
-  std::optional<AdConfig> GetAdById(Text adId) const;
+  AdConfig GetAdByName(const std::string& adName) const;
+  std::optional<AdConfig> GetAdById(const std::string& adId) const;
 
   virtual void callInit() {}
   virtual void UpdateADUmpSetting() {}
-  virtual void callSetAdPersonalized(Text /*type*/) {}
+  virtual void callSetAdPersonalized(const std::string& /*type*/) {}
 
-  virtual void callEntryAdScenario(Text adName) = 0;
+  virtual void callEntryAdScenario(const std::string& adName) = 0;
   virtual void callLoadAllAd();
-  virtual void callLoadAd(Text adName) = 0;
-  virtual bool callIsAdReady(Text adName) = 0;
+  virtual void callLoadAd(const std::string& adName) = 0;
+  virtual bool callIsAdReady(const std::string& adName) = 0;
 
   // A callback that is not given leaves the one from an earlier call in place.
-  virtual void callShowAd(Text adName, AdCallback onAdComplete = {}, AdCallback onAdFail = {},
+  virtual void callShowAd(const std::string& adName, AdCallback onAdComplete = {}, AdCallback onAdFail = {},
                           AdCallback onAdClose = {});
 
   // Works on the hub's first ad agent, and tells whether the ad was ready.
-  virtual bool callShowAdOrLoad(Text adName, AdCallback onAdComplete = {}, AdCallback onAdNotReady = {},
+  virtual bool callShowAdOrLoad(const std::string& adName, AdCallback onAdComplete = {}, AdCallback onAdNotReady = {},
                                 AdCallback onAdFail = {});
 
   // Each is taken to be about the ad most recently asked to show, whose callback then runs in the next frame.
-  virtual void recvAdShow(Text /*adId*/) { Answer(OnAdShow); }
-  virtual void recvAdClose(Text /*adId*/) { Answer(OnAdClose); }
-  virtual void recvAdFail(Text /*adId*/) { Answer(OnAdFail); }
-  virtual void recvAdClick(Text /*adId*/) { Answer(OnAdClick); }
-  virtual void recvAdComplete(Text /*adId*/) { Answer(OnAdComplete); }
+  virtual void recvAdShow(const std::string& /*adId*/) { Answer(OnAdShow); }
+  virtual void recvAdClose(const std::string& /*adId*/) { Answer(OnAdClose); }
+  virtual void recvAdFail(const std::string& /*adId*/) { Answer(OnAdFail); }
+  virtual void recvAdClick(const std::string& /*adId*/) { Answer(OnAdClick); }
+  virtual void recvAdComplete(const std::string& /*adId*/) { Answer(OnAdComplete); }
 
   // Empties the ad's show, fail and click callbacks.
-  void CleanNoUseAction(Text adName);
+  void CleanNoUseAction(const std::string& adName);
 
   // By ad name.
   AdCallbacks OnAdShow;
@@ -70,21 +70,21 @@ class BaseAdAgent : public SdkAgent {
 class EmptyAdAgent : public BaseAdAgent {
  public:
   bool SdkInited() const override { return true; }
-  void callEntryAdScenario(Text) override {}
+  void callEntryAdScenario(const std::string&) override {}
   void callLoadAllAd() override {}
-  void callLoadAd(Text) override {}
-  bool callIsAdReady(Text) override { return false; }
+  void callLoadAd(const std::string&) override {}
+  bool callIsAdReady(const std::string&) override { return false; }
 };
 
 // What the agents with a Java counterpart share: each ad goes to it as its id and the name of its type.
 class ForwardingAdAgent : public BaseAdAgent {
  public:
   void LinkAgent(JavaObject androidAgent) override;
-  void callEntryAdScenario(Text adName) override;
+  void callEntryAdScenario(const std::string& adName) override;
   void callLoadAllAd() override;
-  void callLoadAd(Text adName) override;
-  bool callIsAdReady(Text adName) override;
-  void callShowAd(Text adName, AdCallback onAdComplete = {}, AdCallback onAdFail = {},
+  void callLoadAd(const std::string& adName) override;
+  bool callIsAdReady(const std::string& adName) override;
+  void callShowAd(const std::string& adName, AdCallback onAdComplete = {}, AdCallback onAdFail = {},
                   AdCallback onAdClose = {}) override;
 
   // What the latest operation looked up.
@@ -93,11 +93,11 @@ class ForwardingAdAgent : public BaseAdAgent {
  protected:
   // The ads that the Java agent is told of, and the configured name of the one that the game asks for.
   virtual std::vector<AdConfig> OfferedAds();
-  virtual std::string ConfiguredName(Text adName) { return adName; }
+  virtual std::string ConfiguredName(const std::string& adName) { return adName; }
 
  private:
   template <class R = void>
-  R SendAd(std::string_view method, Text configuredName);
+  R SendAd(std::string_view method, const std::string& configuredName);
   void SendOfferedAds(std::string_view method);
 };
 
@@ -105,9 +105,9 @@ class ForwardingAdAgent : public BaseAdAgent {
 class AndroidAdAgent : public ForwardingAdAgent {
  public:
   void LinkAgent(JavaObject androidAgent) override;
-  void callLoadAd(Text adName) override;
+  void callLoadAd(const std::string& adName) override;
   // "0" turns personalised ads on.
-  void callSetAdPersonalized(Text type) override;
+  void callSetAdPersonalized(const std::string& type) override;
 };
 
 class Game4399AdAgent : public ForwardingAdAgent {};
@@ -121,11 +121,11 @@ class ZuvezUveAdAgent : public ForwardingAdAgent {
   std::string ChannelName();
 
   // Throws when `type` is no number.
-  void callSetAdPersonalized(Text type) override;
+  void callSetAdPersonalized(const std::string& type) override;
 
  protected:
   std::vector<AdConfig> OfferedAds() override;
-  std::string ConfiguredName(Text adName) override { return adName + '_' + ChannelName(); }
+  std::string ConfiguredName(const std::string& adName) override { return adName + '_' + ChannelName(); }
 
  private:
   std::string _channelName;

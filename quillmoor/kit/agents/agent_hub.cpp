@@ -239,19 +239,19 @@ void AgentHub::SendRole(std::string_view method, const UserInfoProperties& chang
   engineActivity().Call(method, userInfo.SetUserInfoProperties(changes).ToString());
 }
 
-void AgentHub::callEnterServer(Text serverId, Text serverName) {
+void AgentHub::callEnterServer(const std::string& serverId, const std::string& serverName) {
   SendRole("callEnterServer", {.ServerId = serverId, .ServerName = serverName});
 }
 
-void AgentHub::callCreateRole(Text roleId, Text roleName) {
+void AgentHub::callCreateRole(const std::string& roleId, const std::string& roleName) {
   SendRole("callCreateRole", {.RoleId = roleId, .RoleName = roleName});
 }
 
-void AgentHub::callEnterGame(Text roleLevel, Text roleName, Text roleId) {
+void AgentHub::callEnterGame(const std::string& roleLevel, const std::string& roleName, const std::string& roleId) {
   SendRole("callEnterGame", {.RoleId = roleId, .RoleName = roleName, .RoleLevel = roleLevel});
 }
 
-void AgentHub::callRoleLevelUp(Text roleLevel) {
+void AgentHub::callRoleLevelUp(const std::string& roleLevel) {
   SendRole("callRoleLevelUp", {.RoleLevel = roleLevel});
 }
 

@@ -20,8 +20,6 @@ namespace quillmoor::kit {
 // initialise the SDKs. Main thread only, except where noted.
 class AgentHub : public Component {
  public:
-  using Text = const std::string&;
-
   // For StartUpHooks::BeforeFirstScene.
   static void CreateHubOnStart();
 
@@ -88,13 +86,13 @@ class AgentHub : public Component {
 
   // Calls of the activity. What the Java side throws reaches the caller, and a null text reads as empty.
   virtual void callInitSdk();
-  void toast(Text message) { engineActivity().Call("toast", message); }
+  void toast(const std::string& message) { engineActivity().Call("toast", message); }
   bool callCanShowExitDialog() { return engineActivity().Call<bool>("callCanShowExitDialog"); }
   std::string callGetChannelId() { return engineActivity().Call<std::string>("callGetChannelId"); }
   std::string callGetChannelTag() { return engineActivity().Call<std::string>("callGetChannelTag"); }
   std::string callGetProduct() { return engineActivity().Call<std::string>("callGetProduct"); }
   void callShowPrivacy() { engineActivity().Call("callShowPrivacy"); }
-  std::string callGetPrivacyJsonInfo(Text key) {
+  std::string callGetPrivacyJsonInfo(const std::string& key) {
     return engineActivity().Call<std::string>("callGetPrivacyJsonInfo", key);
   }
   std::string callGetProtocolsJson() { return engineActivity().Call<std::string>("callGetProtocolsJson"); }
@@ -102,21 +100,21 @@ class AgentHub : public Component {
   // The outcome arrives later, as onAudioFocus.
   bool callRequestAudioFocus() { return engineActivity().Call<bool>("callRequestAudioFocus"); }
   void callAbandonAudioFocus() { engineActivity().Call("callAbandonAudioFocus"); }
-  void callSetGameVersion(Text gameVersion) { engineActivity().Call("callSetGameVersion", gameVersion); }
+  void callSetGameVersion(const std::string& gameVersion) { engineActivity().Call("callSetGameVersion", gameVersion); }
   std::string callGetGameVersion() { return engineActivity().Call<std::string>("callGetGameVersion"); }
 
   // Each stores those of its arguments that are not empty, then sends the whole user info.
-  void callEnterServer(Text serverId, Text serverName);
-  void callCreateRole(Text roleId, Text roleName);
-  void callEnterGame(Text roleLevel, Text roleName, Text roleId);
-  void callRoleLevelUp(Text roleLevel);
+  void callEnterServer(const std::string& serverId, const std::string& serverName);
+  void callCreateRole(const std::string& roleId, const std::string& roleName);
+  void callEnterGame(const std::string& roleLevel, const std::string& roleName, const std::string& roleId);
+  void callRoleLevelUp(const std::string& roleLevel);
 
   // Messages from the Android side.
   void recvAndroidAgentCreated();
-  void recvAudioFocusResult(Text extra) { _callback.OnAudioFocus(extra); }
-  void recvDisAgreePrivacy(Text extra) { _callback.OnDisAgreePrivacy(extra); }
-  void recvCancelUpdate(Text extra) { _callback.OnCancelUpdate(extra); }
-  virtual void recvConfigurationChanged(Text args) { _callback.OnConfigurationChanged(args); }
+  void recvAudioFocusResult(const std::string& extra) { _callback.OnAudioFocus(extra); }
+  void recvDisAgreePrivacy(const std::string& extra) { _callback.OnDisAgreePrivacy(extra); }
+  void recvCancelUpdate(const std::string& extra) { _callback.OnCancelUpdate(extra); }
+  virtual void recvConfigurationChanged(const std::string& args) { _callback.OnConfigurationChanged(args); }
 
   UserInfo userInfo;
 

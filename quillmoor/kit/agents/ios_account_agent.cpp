@@ -49,7 +49,7 @@ void IOSAccountAgent::Init() {
   recvSdkInitSuccess("");
   if (*clientFactory) _signInClient = (*clientFactory)();
   if (!_signInClient) return LogInfo(kUnsupportedPlatform);
-  _signInClient->SetRevokedHandler([](Text text) {
+  _signInClient->SetRevokedHandler([](const std::string& text) {
     LogInfo("Received revoked callback {}", text);
     Preferences::DeleteKey(APPLE_USER_ID_KEY);
   });
@@ -78,7 +78,7 @@ void IOSAccountAgent::AttemptQuickLogin() {
   _signInClient->QuickLogin({.Nonce = GetCustomNonce()}, std::bind_front(&IOSAccountAgent::Accept, this), onError);
 }
 
-void IOSAccountAgent::CheckCredentialStatusForUserId(Text appleUserId) {
+void IOSAccountAgent::CheckCredentialStatusForUserId(const std::string& appleUserId) {
   if (!ExpectClient()) return;
   const auto onState = [this, appleUserId](AppleCredentialState state) { Apply(state, appleUserId); };
   _signInClient->GetCredentialState(appleUserId, onState, [this](const AppleError& error) {
@@ -100,7 +100,7 @@ void IOSAccountAgent::Accept(const AppleCredential& credential) {
   recvLogin(JsonUtil::ToJson(credential));
 }
 
-void IOSAccountAgent::Apply(AppleCredentialState state, Text appleUserId) {
+void IOSAccountAgent::Apply(AppleCredentialState state, const std::string& appleUserId) {
   switch (state) {
     case AppleCredentialState::Authorized:
       return recvLogin(JsonUtil::ToJson(ParamLogin{.uid = appleUserId}));

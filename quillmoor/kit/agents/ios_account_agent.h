@@ -18,7 +18,7 @@ class IOSAccountAgent : public BaseAccountAgent {
 
   IOSAccountAgent();
 
-  void callLogin(Text) override { SignInWithApple(); }
+  void callLogin(const std::string&) override { SignInWithApple(); }
 
  protected:
   void Init() override;
@@ -27,11 +27,11 @@ class IOSAccountAgent : public BaseAccountAgent {
  private:
   void SignInWithApple();
   void AttemptQuickLogin();
-  void CheckCredentialStatusForUserId(Text appleUserId);
+  void CheckCredentialStatusForUserId(const std::string& appleUserId);
 
   bool ExpectClient();
   void Accept(const AppleCredential& credential);
-  void Apply(AppleCredentialState state, Text appleUserId);
+  void Apply(AppleCredentialState state, const std::string& appleUserId);
   void Fail(int code, std::string message);
 
   std::unique_ptr<AppleSignInClient> _signInClient;

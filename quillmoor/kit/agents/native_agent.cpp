@@ -15,11 +15,11 @@ BaseNativeAgent::BaseNativeAgent() {
   Receive("recvMediaChange", &BaseNativeAgent::recvMediaChange);
 }
 
-void BaseNativeAgent::showExitDialog(Text extra) {
+void BaseNativeAgent::showExitDialog(const std::string& extra) {
   Hub().engineActivity().Call("showExitDialog", extra);
 }
 
-void BaseNativeAgent::toast(Text message) {
+void BaseNativeAgent::toast(const std::string& message) {
   Hub().toast(message);
 }
 
@@ -31,19 +31,19 @@ std::string BaseNativeAgent::getAndroidID() {
   return Hub().engineActivity().CallStatic<std::string>("getAndroidID");
 }
 
-void BaseNativeAgent::recvConfirmExit(Text) {
+void BaseNativeAgent::recvConfirmExit(const std::string&) {
   App::Quit();
 }
 
-void BaseNativeAgent::recvScreenShotNoPermission(Text extra) {
+void BaseNativeAgent::recvScreenShotNoPermission(const std::string& extra) {
   Hub().Callback().OnScreenShotNoPermission(extra);
 }
 
-void BaseNativeAgent::recvDetectScreenShot(Text path) {
+void BaseNativeAgent::recvDetectScreenShot(const std::string& path) {
   Hub().Callback().OnDetectScreenShot(path);
 }
 
-void BaseNativeAgent::recvMediaChange(Text urlStr) {
+void BaseNativeAgent::recvMediaChange(const std::string& urlStr) {
   Hub().Callback().OnMediaChange(urlStr);
 }
 

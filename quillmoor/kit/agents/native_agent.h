@@ -10,18 +10,18 @@ class BaseNativeAgent : public SdkAgent {
  public:
   BaseNativeAgent();
 
-  virtual void showExitDialog(Text extra);
-  virtual void toast(Text message);
+  virtual void showExitDialog(const std::string& extra);
+  virtual void toast(const std::string& message);
   virtual void InitScreenShotUtil(bool needRequestPermission);
   std::string getAndroidID();
   std::string getDeviceId() { return {}; }
 
-  virtual void recvOnCreate(Text /*extra*/) {}
+  virtual void recvOnCreate(const std::string& /*extra*/) {}
   // Quits the app.
-  virtual void recvConfirmExit(Text extra);
-  void recvScreenShotNoPermission(Text extra);
-  void recvDetectScreenShot(Text path);
-  void recvMediaChange(Text urlStr);
+  virtual void recvConfirmExit(const std::string& extra);
+  void recvScreenShotNoPermission(const std::string& extra);
+  void recvDetectScreenShot(const std::string& path);
+  void recvMediaChange(const std::string& urlStr);
 };
 
 }  // namespace quillmoor::kit

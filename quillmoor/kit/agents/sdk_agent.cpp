@@ -40,7 +40,7 @@ JavaObject SdkAgent::GetRawClass() const {
   return ExpectLinked() ? _androidAgent.Peer()->Class() : JavaObject();
 }
 
-void SdkAgent::InvokeSdkMethod(std::string_view methodName, Text arg) {
+void SdkAgent::InvokeSdkMethod(std::string_view methodName, const std::string& arg) {
   if (!Deliver(methodName, arg)) LogError("Method not found : {} in {}", methodName, ClassName(typeid(*this)));
 }
 

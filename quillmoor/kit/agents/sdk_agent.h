@@ -16,15 +16,13 @@ class AgentHub;
 // `recv…` messages to the agent's scene path. Main thread only.
 class SdkAgent : public Component {
  public:
-  using Text = const std::string&;
-
   SdkAgent();
 
   // Stores the configuration and runs Init.
   SdkAgent& Setup(std::shared_ptr<AgentConfig> config);
 
   virtual bool SdkInited() const { return _sdkInited; }
-  virtual void recvSdkInitSuccess(Text) { SetSdkInited(true); }
+  virtual void recvSdkInitSuccess(const std::string&) { SetSdkInited(true); }
 
   // Keeps the Java agent and tells it this agent's path and parameters. A null one is logged.
   virtual void LinkAgent(JavaObject androidAgent);
@@ -54,7 +52,7 @@ class SdkAgent : public Component {
   JavaObject GetRawClass() const;
 
   // Calls one of the agent's own operations that take a text or nothing, by name. An unknown name is logged.
-  void InvokeSdkMethod(std::string_view methodName, Text arg);
+  void InvokeSdkMethod(std::string_view methodName, const std::string& arg);
 
   std::shared_ptr<AgentConfig> agentConfig;
 

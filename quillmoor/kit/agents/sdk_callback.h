@@ -40,58 +40,58 @@ constexpr auto JsonFields(Tag<ParamLogin>) {
 // thread may add or remove a handler. The two hooks are for the main thread.
 class SdkCallback {
  public:
-  using Text = const std::string&;
-
-  void OnLogin(Text paramLogin, BaseAccountAgent& agent) const { onLogin.Raise(paramLogin, agent); }
+  void OnLogin(const std::string& paramLogin, BaseAccountAgent& agent) const { onLogin.Raise(paramLogin, agent); }
   void OnLoginFail(const SdkError& sdkError, BaseAccountAgent& agent) const { onLoginFail.Raise(sdkError, agent); }
   void OnLogout(BaseAccountAgent& agent) const { onLogout.Raise(agent); }
-  void OnSwitchUser(Text loginParam, BaseAccountAgent& agent) const { onSwitchUser.Raise(loginParam, agent); }
-  void OnRealNameResult(Text extra, Text uid, BaseAccountAgent& agent) const {
+  void OnSwitchUser(const std::string& loginParam, BaseAccountAgent& agent) const {
+    onSwitchUser.Raise(loginParam, agent);
+  }
+  void OnRealNameResult(const std::string& extra, const std::string& uid, BaseAccountAgent& agent) const {
     onRealNameResult.Raise(extra, uid, agent);
   }
-  void OnAddition(Text extra, BaseAccountAgent& agent) const { onAddition.Raise(extra, agent); }
-  void OnSdkAccountIsNull(Text extra) const { onSdkAccountIsNull.Raise(extra); }
+  void OnAddition(const std::string& extra, BaseAccountAgent& agent) const { onAddition.Raise(extra, agent); }
+  void OnSdkAccountIsNull(const std::string& extra) const { onSdkAccountIsNull.Raise(extra); }
 
-  void OnAdShow(Text placeId, BaseAdAgent& agent) const { onAdShow.Raise(placeId, agent); }
-  void OnAdClose(Text placeId, BaseAdAgent& agent) const { onAdClose.Raise(placeId, agent); }
-  void OnAdClick(Text placeId, BaseAdAgent& agent) const { onAdClick.Raise(placeId, agent); }
-  void OnAdComplete(Text placeId, BaseAdAgent& agent) const { onAdComplete.Raise(placeId, agent); }
+  void OnAdShow(const std::string& placeId, BaseAdAgent& agent) const { onAdShow.Raise(placeId, agent); }
+  void OnAdClose(const std::string& placeId, BaseAdAgent& agent) const { onAdClose.Raise(placeId, agent); }
+  void OnAdClick(const std::string& placeId, BaseAdAgent& agent) const { onAdClick.Raise(placeId, agent); }
+  void OnAdComplete(const std::string& placeId, BaseAdAgent& agent) const { onAdComplete.Raise(placeId, agent); }
 
-  void OnScreenShotNoPermission(Text extra) const { onScreenShotNoPermission.Raise(extra); }
-  void OnDetectScreenShot(Text extra) const { onDetectScreenShot.Raise(extra); }
-  void OnMediaChange(Text extra) const { onMediaChange.Raise(extra); }
-  void OnAudioFocus(Text extra) const { onAudioFocus.Raise(extra); }
-  void OnConfigurationChanged(Text extra) const { onConfigurationChanged.Raise(extra); }
-  void OnDisAgreePrivacy(Text extra) const { onDisAgreePrivacy.Raise(extra); }
-  void OnCancelUpdate(Text extra) const { onCancelUpdate.Raise(extra); }
+  void OnScreenShotNoPermission(const std::string& extra) const { onScreenShotNoPermission.Raise(extra); }
+  void OnDetectScreenShot(const std::string& extra) const { onDetectScreenShot.Raise(extra); }
+  void OnMediaChange(const std::string& extra) const { onMediaChange.Raise(extra); }
+  void OnAudioFocus(const std::string& extra) const { onAudioFocus.Raise(extra); }
+  void OnConfigurationChanged(const std::string& extra) const { onConfigurationChanged.Raise(extra); }
+  void OnDisAgreePrivacy(const std::string& extra) const { onDisAgreePrivacy.Raise(extra); }
+  void OnCancelUpdate(const std::string& extra) const { onCancelUpdate.Raise(extra); }
 
   // A hook may replace or clear itself.
   bool IsUmpFormRequired() const;
   void ShowUmpPrivacyForm() const;
 
   // The text of a login or a switch is the channel's JSON, which serves as a credential: never log it.
-  Event<Text, BaseAccountAgent&> onLogin;
+  Event<const std::string&, BaseAccountAgent&> onLogin;
   Event<const SdkError&, BaseAccountAgent&> onLoginFail;
   Event<BaseAccountAgent&> onLogout;
-  Event<Text, BaseAccountAgent&> onSwitchUser;
-  Event<Text, BaseAccountAgent&> onRecvRealName;
+  Event<const std::string&, BaseAccountAgent&> onSwitchUser;
+  Event<const std::string&, BaseAccountAgent&> onRecvRealName;
   // The status, then the agent's uid.
-  Event<Text, Text, BaseAccountAgent&> onRealNameResult;
-  Event<Text, BaseAccountAgent&> onAddition;
-  Event<Text> onSdkAccountIsNull;
+  Event<const std::string&, const std::string&, BaseAccountAgent&> onRealNameResult;
+  Event<const std::string&, BaseAccountAgent&> onAddition;
+  Event<const std::string&> onSdkAccountIsNull;
 
-  Event<Text, BaseAdAgent&> onAdShow;
-  Event<Text, BaseAdAgent&> onAdClose;
-  Event<Text, BaseAdAgent&> onAdComplete;
-  Event<Text, BaseAdAgent&> onAdClick;
+  Event<const std::string&, BaseAdAgent&> onAdShow;
+  Event<const std::string&, BaseAdAgent&> onAdClose;
+  Event<const std::string&, BaseAdAgent&> onAdComplete;
+  Event<const std::string&, BaseAdAgent&> onAdClick;
 
-  Event<Text> onScreenShotNoPermission;
-  Event<Text> onDetectScreenShot;
-  Event<Text> onMediaChange;
-  Event<Text> onAudioFocus;
-  Event<Text> onConfigurationChanged;
-  Event<Text> onDisAgreePrivacy;
-  Event<Text> onCancelUpdate;
+  Event<const std::string&> onScreenShotNoPermission;
+  Event<const std::string&> onDetectScreenShot;
+  Event<const std::string&> onMediaChange;
+  Event<const std::string&> onAudioFocus;
+  Event<const std::string&> onConfigurationChanged;
+  Event<const std::string&> onDisAgreePrivacy;
+  Event<const std::string&> onCancelUpdate;
 
   std::function<bool()> isUmpFormRequired;
   std::function<void()> showUmpPrivacyForm;

@@ -16,7 +16,7 @@ TapTapSpecialAgent::TapTapSpecialAgent() {
   Receive("recvCancelUpdate", &TapTapSpecialAgent::recvCancelUpdate);
 }
 
-void TapTapSpecialAgent::recvCancelUpdate(Text extra) {
+void TapTapSpecialAgent::recvCancelUpdate(const std::string& extra) {
   Hub().Callback().OnCancelUpdate(extra);
 }
 

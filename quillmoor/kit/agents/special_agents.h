@@ -11,12 +11,12 @@ class BaseSpecialAgent : public SdkAgent {
   virtual void callPrivacyAgree() {}
   virtual bool callCanShowExitDialog() { return false; }
   virtual std::string callGetChannelId() { return {}; }
-  virtual void callShare(Text /*imagePath*/) {}
+  virtual void callShare(const std::string& /*imagePath*/) {}
   virtual void callShareInLeap() {}
   virtual void callShowBBS() {}
   virtual void callCheckUpdate() {}
   virtual void callReview() {}
-  virtual void callCustomerService(Text /*extra*/) {}
+  virtual void callCustomerService(const std::string& /*extra*/) {}
 
   virtual void recvCaptureImage() {}
   virtual void recvDoShare() {}
@@ -39,13 +39,13 @@ class AndroidSpecialAgent : public BaseSpecialAgent {
   std::string callGetChannelId() override { return Call<std::string>("callGetChannelId"); }
   void callCheckUpdate() override { Call("callCheckUpdate"); }
   void callReview() override { Call("callReview"); }
-  void callCustomerService(Text extra) override { Call("callCustomerService", extra); }
+  void callCustomerService(const std::string& extra) override { Call("callCustomerService", extra); }
 };
 
 class TapTapSpecialAgent : public AndroidSpecialAgent {
  public:
   TapTapSpecialAgent();
-  void recvCancelUpdate(Text extra);
+  void recvCancelUpdate(const std::string& extra);
 };
 
 class GooglePlaySpecialAgent : public BaseSpecialAgent {

@@ -13,7 +13,7 @@ constexpr auto JsonFields(Tag<UserInfo>) {
 }
 
 UserInfo& UserInfo::SetUserInfoProperties(const UserInfoProperties& userInfo) {
-  const auto take = [](Text& field, const std::string& value) {
+  const auto take = [](std::optional<std::string>& field, const std::string& value) {
     if (!value.empty()) field = value;
   };
   take(RoleId, userInfo.RoleId);

@@ -20,12 +20,12 @@ struct UserInfoProperties {
 // and its getter gives the empty text. One thread at a time may use it.
 class UserInfo {
  public:
-  using Text = std::optional<std::string>;
-
-  void SetUserId(Text userId) { _userId = std::move(userId); }
-  void SetUserName(Text userName) { _userName = std::move(userName); }
-  void SetThirdPartyUserId(Text thirdPartyUserId) { _thirdPartyUserId = std::move(thirdPartyUserId); }
-  void SetExtra(Text extra) { _extra = std::move(extra); }
+  void SetUserId(std::optional<std::string> userId) { _userId = std::move(userId); }
+  void SetUserName(std::optional<std::string> userName) { _userName = std::move(userName); }
+  void SetThirdPartyUserId(std::optional<std::string> thirdPartyUserId) {
+    _thirdPartyUserId = std::move(thirdPartyUserId);
+  }
+  void SetExtra(std::optional<std::string> extra) { _extra = std::move(extra); }
   UserInfo& SetUserInfoProperties(const UserInfoProperties& userInfo);
 
   std::string GetUserId() const { return _userId.value_or(""); }
@@ -40,19 +40,19 @@ class UserInfo {
   // The JSON for the Android side. Its extra may be a login credential: never log it.
   std::string ToString() const;
 
-  Text ServerId;
-  Text ServerName;
-  Text RoleId;
-  Text RoleName;
-  Text RoleLevel;
+  std::optional<std::string> ServerId;
+  std::optional<std::string> ServerName;
+  std::optional<std::string> RoleId;
+  std::optional<std::string> RoleName;
+  std::optional<std::string> RoleLevel;
 
  private:
   friend constexpr auto JsonFields(Tag<UserInfo>);
 
-  Text _userId;
-  Text _userName;
-  Text _thirdPartyUserId;
-  Text _extra;
+  std::optional<std::string> _userId;
+  std::optional<std::string> _userName;
+  std::optional<std::string> _thirdPartyUserId;
+  std::optional<std::string> _extra;
 };
 
 }  // namespace quillmoor::kit

@@ -87,7 +87,7 @@ bool AttributionAnalyticsWrapper::EnsureReady() {
   return false;
 }
 
-void AttributionAnalyticsWrapper::preInitSdk(Text appKey) {
+void AttributionAnalyticsWrapper::preInitSdk(const std::string& appKey) {
   LogInfo("{0} Wrapper PreInit Start", Name());
   if (!Enable()) return LogInfo("{0} Wrapper PreInit Skip, because it is not enabled in the channel config", Name());
   const auto key = ResolveAppKey(appKey);
@@ -96,7 +96,8 @@ void AttributionAnalyticsWrapper::preInitSdk(Text appKey) {
   LogInfo("{0} Wrapper PreInit End", Name());
 }
 
-void AttributionAnalyticsWrapper::Init(AttributionConfig seConfig, Text appKey, Text userId) {
+void AttributionAnalyticsWrapper::Init(AttributionConfig seConfig, const std::string& appKey,
+                                       const std::string& userId) {
   const auto key = BeginInit(appKey);
   if (!key) return;
   ApplyOpenLog(seConfig, seConfig.logEnabled);
@@ -104,7 +105,8 @@ void AttributionAnalyticsWrapper::Init(AttributionConfig seConfig, Text appKey, 
   state->LogEnabled = seConfig.logEnabled;
 }
 
-void AttributionAnalyticsWrapper::Init(AttributionConfig seConfig, Map rcConfig, Text appKey, Text userId) {
+void AttributionAnalyticsWrapper::Init(AttributionConfig seConfig, Map rcConfig, const std::string& appKey,
+                                       const std::string& userId) {
   const auto key = BeginInit(appKey);
   if (!key) return;
   Sdk().PreInit(*key);

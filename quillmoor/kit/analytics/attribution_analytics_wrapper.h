@@ -11,7 +11,6 @@ namespace quillmoor::kit {
 // Lets the game report to the attribution SDK only in the distros that enable it. Main thread only.
 class AttributionAnalyticsWrapper {
  public:
-  using Text = const std::string&;
   using Map = const json::Object&;
   using Callback = AttributionSdk::Callback;
 
@@ -28,32 +27,32 @@ class AttributionAnalyticsWrapper {
   // Enable, with a log line when it is false.
   static bool EnsureReady();
 
-  static void preInitSdk(Text appKey = "");
-  static void Init(AttributionConfig seConfig, Text appKey, Text userId);
+  static void preInitSdk(const std::string& appKey = "");
+  static void Init(AttributionConfig seConfig, const std::string& appKey, const std::string& userId);
   // Also pre-initialises, and leaves ShowLog silent.
-  static void Init(AttributionConfig seConfig, Map rcConfig, Text appKey, Text userId);
+  static void Init(AttributionConfig seConfig, Map rcConfig, const std::string& appKey, const std::string& userId);
 
   // Logs once the SDK has been started with its own log on.
   static void ShowLog(std::string_view msg);
 
   // The SDK's operations. They reach it whenever it is enabled, started or not, and otherwise give nothing.
   static std::optional<json::Object> getAttribution() { return MapOf(Forward("getAttribution")); }
-  static void setVisitorId(Text visitorId) { Forward("setVisitorId", {visitorId}); }
+  static void setVisitorId(const std::string& visitorId) { Forward("setVisitorId", {visitorId}); }
   static std::optional<std::string> getVisitorId() { return TextOf(Forward("getVisitorId")); }
-  static void login(Text accountId) { Forward("login", {accountId}); }
+  static void login(const std::string& accountId) { Forward("login", {accountId}); }
   static std::optional<std::string> getAccountId() { return TextOf(Forward("getAccountId")); }
   static void logout() { Forward("logout"); }
-  static void setGaid(Text gaid) { Forward("setGaid", {gaid}); }
-  static void setOaid(Text oaid) { Forward("setOaid", {oaid}); }
-  static void setChannel(Text channel) { Forward("setChannel", {channel}); }
+  static void setGaid(const std::string& gaid) { Forward("setGaid", {gaid}); }
+  static void setOaid(const std::string& oaid) { Forward("setOaid", {oaid}); }
+  static void setChannel(const std::string& channel) { Forward("setChannel", {channel}); }
   static void setGDPRArea(bool isGdprArea) { Forward("setGDPRArea", {isGdprArea}); }
-  static void setReferrerTitle(Text title) { Forward("setReferrerTitle", {title}); }
-  static void setXcxPageTitle(Text title) { Forward("setXcxPageTitle", {title}); }
+  static void setReferrerTitle(const std::string& title) { Forward("setReferrerTitle", {title}); }
+  static void setXcxPageTitle(const std::string& title) { Forward("setXcxPageTitle", {title}); }
   static std::optional<std::string> getDistinctId() { return TextOf(Forward("getDistinctId")); }
   static void getDistinctId(Callback callback) { Forward("getDistinctId", {}, std::move(callback)); }
 
   static void setSuperProperties(Map properties) { Forward("setSuperProperties", {properties}); }
-  static void unsetSuperProperty(Text key) { Forward("unsetSuperProperty", {key}); }
+  static void unsetSuperProperty(const std::string& key) { Forward("unsetSuperProperty", {key}); }
   static void clearSuperProperties() { Forward("clearSuperProperties"); }
   static void setPresetEvent(int eventType, Map properties) { Forward("setPresetEvent", {eventType, properties}); }
   static std::optional<json::Object> getPresetProperties() { return MapOf(Forward("getPresetProperties")); }
@@ -74,14 +73,16 @@ class AttributionAnalyticsWrapper {
   static void trackUpdateLevel(Map attributes) { Forward("trackUpdateLevel", {attributes}); }
   static void trackViewContentMall(Map attributes) { Forward("trackViewContentMall", {attributes}); }
   static void trackViewContentActivity(Map attributes) { Forward("trackViewContentActivity", {attributes}); }
-  static void trackCustom(Text name, Map properties) { Forward("trackCustom", {name, properties}); }
-  static void trackCustom(Text name, Map properties, Map presets) {
+  static void trackCustom(const std::string& name, Map properties) { Forward("trackCustom", {name, properties}); }
+  static void trackCustom(const std::string& name, Map properties, Map presets) {
     Forward("trackCustom", {name, properties, presets});
   }
-  static void track(Text name, Map properties) { Forward("track", {name, properties}); }
-  static void track(Text name, Map properties, Map presets) { Forward("track", {name, properties, presets}); }
-  static void eventStart(Text name) { Forward("eventStart", {name}); }
-  static void eventFinish(Text name, Map properties) { Forward("eventFinish", {name, properties}); }
+  static void track(const std::string& name, Map properties) { Forward("track", {name, properties}); }
+  static void track(const std::string& name, Map properties, Map presets) {
+    Forward("track", {name, properties, presets});
+  }
+  static void eventStart(const std::string& name) { Forward("eventStart", {name}); }
+  static void eventFinish(const std::string& name, Map properties) { Forward("eventFinish", {name, properties}); }
   static void reportEventImmediately() { Forward("reportEventImmediately"); }
 
   static void userInit(Map properties) { Forward("userInit", {properties}); }
@@ -97,17 +98,17 @@ class AttributionAnalyticsWrapper {
   static void delayDeeplinkCompletionHandler(Callback callback) {
     Forward("delayDeeplinkCompletionHandler", {}, std::move(callback));
   }
-  static void handleDeepLinkUrl(Text url) { Forward("handleDeepLinkUrl", {url}); }
+  static void handleDeepLinkUrl(const std::string& url) { Forward("handleDeepLinkUrl", {url}); }
   static void requestTrackingAuthorizationWithCompletionHandler(Callback callback) {
     Forward("requestTrackingAuthorizationWithCompletionHandler", {}, std::move(callback));
   }
   static void updatePostbackConversionValue(int conversionValue, Callback callback) {
     Forward("updatePostbackConversionValue", {conversionValue}, std::move(callback));
   }
-  static void updateConversionValueCoarseValue(int fineValue, Text coarseValue, Callback callback) {
+  static void updateConversionValueCoarseValue(int fineValue, const std::string& coarseValue, Callback callback) {
     Forward("updateConversionValueCoarseValue", {fineValue, coarseValue}, std::move(callback));
   }
-  static void updateConversionValueCoarseValueLockWindow(int fineValue, Text coarseValue, int lockWindow,
+  static void updateConversionValueCoarseValueLockWindow(int fineValue, const std::string& coarseValue, int lockWindow,
                                                          Callback callback) {
     Forward("updateConversionValueCoarseValueLockWindow", {fineValue, coarseValue, lockWindow}, std::move(callback));
   }

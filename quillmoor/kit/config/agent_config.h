@@ -21,6 +21,9 @@ struct AndroidAgentInfo {
   AndroidAgentType androidAgent = AndroidAgentType::None;
   std::optional<std::string> version;
 };
+constexpr auto JsonFields(Tag<AndroidAgentInfo>) {
+  return Fields(Field("androidAgent", &AndroidAgentInfo::androidAgent), Field("version", &AndroidAgentInfo::version));
+}
 
 // One ad slot.
 struct AdConfig {
@@ -56,6 +59,11 @@ struct AgentConfig {
   std::optional<AndroidAgentInfo> androidAgentInfo;
   std::optional<Params> sdkParams = Params();
 };
+constexpr auto JsonFields(Tag<AgentConfig>) {
+  using T = AgentConfig;
+  return Fields(Field("universalType", &T::universalType), Field("androidAgentInfo", &T::androidAgentInfo),
+                Field("sdkParams", &T::sdkParams));
+}
 
 struct AccountAgentConfig : AgentConfig {
   static std::shared_ptr<AccountAgentConfig> Empty();
@@ -63,6 +71,9 @@ struct AccountAgentConfig : AgentConfig {
 
   EngineAccountAgent engineAgent = EngineAccountAgent::AndroidAccountAgent;
 };
+constexpr auto JsonFields(Tag<AccountAgentConfig>) {
+  return Fields(JsonFields(Tag<AgentConfig>{}), Field("unityAgent", &AccountAgentConfig::engineAgent));
+}
 
 struct AdAgentConfig : AgentConfig {
   static std::shared_ptr<AdAgentConfig> Empty();
@@ -71,6 +82,10 @@ struct AdAgentConfig : AgentConfig {
   EngineAdAgent engineAgent = EngineAdAgent::AndroidAdAgent;
   std::vector<AdConfig> ads;
 };
+constexpr auto JsonFields(Tag<AdAgentConfig>) {
+  return Fields(JsonFields(Tag<AgentConfig>{}), Field("unityAgent", &AdAgentConfig::engineAgent),
+                Field("ads", &AdAgentConfig::ads));
+}
 
 struct SpecialAgentConfig : AgentConfig {
   static std::shared_ptr<SpecialAgentConfig> Empty();
@@ -78,5 +93,8 @@ struct SpecialAgentConfig : AgentConfig {
 
   EngineSpecialAgent engineAgent = EngineSpecialAgent::AndroidSpecialAgent;
 };
+constexpr auto JsonFields(Tag<SpecialAgentConfig>) {
+  return Fields(JsonFields(Tag<AgentConfig>{}), Field("unityAgent", &SpecialAgentConfig::engineAgent));
+}
 
 }  // namespace quillmoor::kit

@@ -32,6 +32,10 @@ struct ComplianceUIOption {
   bool IsShowExitButton = true;
   bool IsShowLogoutButton = true;
 };
+constexpr auto JsonFields(Tag<ComplianceUIOption>) {
+  return Fields(Field("isShowExitButton", &ComplianceUIOption::IsShowExitButton),
+                Field("isShowLogoutButton", &ComplianceUIOption::IsShowLogoutButton));
+}
 using RealNameUIOption = ComplianceUIOption;
 using AntiAddictionUIOption = ComplianceUIOption;
 
@@ -40,6 +44,11 @@ struct RealNameRelationConfig {
   RealNameSourcePolicy realNameSourcePolicy = RealNameSourcePolicy::ThirdPartyChannel;
   RealNameCheckPolicy realNameCheckPolicy = RealNameCheckPolicy::LocalClient;
 };
+constexpr auto JsonFields(Tag<RealNameRelationConfig>) {
+  using T = RealNameRelationConfig;
+  return Fields(Field("loginSdkType", &T::loginSdkType), Field("realNameSourcePolicy", &T::realNameSourcePolicy),
+                Field("realNameVerifyPolicy", &T::realNameCheckPolicy));
+}
 
 struct RealNameChannelConfig {
   bool IsEnabled = false;
@@ -55,11 +64,23 @@ struct RealNameChannelConfig {
   RealNameUIOption UiOption;
   std::vector<RealNameRelationConfig> RelationConfig;
 };
+constexpr auto JsonFields(Tag<RealNameChannelConfig>) {
+  using T = RealNameChannelConfig;
+  return Fields(Field("isEnabled", &T::IsEnabled), Field("isAllowSkip", &T::IsAllowSkip),
+                Field("isAllowPending", &T::IsAllowPending), Field("openVnOpt", &T::OpenVnOpt),
+                Field("isAllowChangeRealName", &T::IsAllowChangeRealName),
+                Field("isEnableNetConfig", &T::IsEnableNetConfig), Field("cacheTtl", &T::CacheTtl),
+                Field("uiOption", &T::UiOption), Field("relationConfig", &T::RelationConfig));
+}
 
 struct AntiAddictionRelationConfig {
   UniversalSdkType loginSdkType = UniversalSdkType::Unknown;
   AntiAddictionCheckPolicy antiAddictionCheckPolicy = AntiAddictionCheckPolicy::ThirdPartyChannel;
 };
+constexpr auto JsonFields(Tag<AntiAddictionRelationConfig>) {
+  return Fields(Field("loginSdkType", &AntiAddictionRelationConfig::loginSdkType),
+                Field("antiAddictionPolicy", &AntiAddictionRelationConfig::antiAddictionCheckPolicy));
+}
 
 struct AntiAddictionChannelConfig {
   bool IsEnabled = false;
@@ -72,5 +93,12 @@ struct AntiAddictionChannelConfig {
   bool IsStrict = true;
   std::vector<AntiAddictionRelationConfig> RelationConfig;
 };
+constexpr auto JsonFields(Tag<AntiAddictionChannelConfig>) {
+  using T = AntiAddictionChannelConfig;
+  return Fields(Field("isEnabled", &T::IsEnabled), Field("isEnableCADPA", &T::IsEnableCADPA),
+                Field("cadpaAgeLimit", &T::CadpaAgeLimit), Field("useTiaoxiu", &T::UseTiaoxiu),
+                Field("uiOption", &T::UiOption), Field("isStrict", &T::IsStrict),
+                Field("relationConfig", &T::RelationConfig));
+}
 
 }  // namespace quillmoor::kit

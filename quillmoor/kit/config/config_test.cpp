@@ -1,7 +1,9 @@
+#include <set>
+
 #include <gmock/gmock.h>
 
-#include "quillmoor/kit/config/config_json.h"
 #include "quillmoor/kit/config/engine_states.h"
+#include "quillmoor/kit/config/game_config.h"
 #include "quillmoor/kit/config/packaging.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/storage/crypt_util.h"
@@ -12,12 +14,14 @@
 #include "testing/kit/packaged_config.h"
 #include "testing/platform/engine_fixture.h"
 #include "testing/platform/log_capture.h"
+#include "testing/platform/record_fields.h"
 #include "testing/platform/wait.h"
 
 namespace quillmoor::kit {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 using enum UniversalSdkType;
 
 GameConfig WithDistro(std::string_view members) {
@@ -46,6 +50,22 @@ TEST(GameConfig, MapsEachLoginMethodToItsChannel) {
     EXPECT_EQ(config.GetDefaultGrantTypeKey(), channel) << entry;
     EXPECT_THAT(config.GetAllGrantTypeKey().value(), ElementsAre(channel, TapTap)) << entry;
   }
+}
+
+TEST(LoginTypes, EachStandsForTheChannelOfItsName) {
+  const std::set<std::string_view> withoutChannel = {"Sms", "MoMoYu", "Fusion"};
+  std::set<UniversalSdkType> reached;
+  for (const auto& member : MembersOf<LoginType>()) {
+    const auto channel = ToUniversalSdkType(static_cast<LoginType>(member.Value));
+    EXPECT_EQ(EnumName(channel), withoutChannel.contains(member.Name) ? "Unknown" : member.Name) << member.Name;
+    reached.insert(channel);
+  }
+  const std::set<std::string_view> neverConfigured = {"SMS", "GlobalAggregation", "OneKey"};
+  for (const auto& member : MembersOf<UniversalSdkType>()) {
+    EXPECT_NE(reached.contains(UniversalSdkType(member.Value)), neverConfigured.contains(member.Name)) << member.Name;
+  }
+  EXPECT_EQ(ToUniversalSdkType(LoginType{7}), Unknown);
+  static_assert(ToUniversalSdkType(LoginType::Vivo) == Vivo && int(LoginType::Vivo) == 33 && int(Vivo) == 34);
 }
 
 TEST(GameConfig, MissingSectionsAreAbsentAndEmptyOnesHaveTheirDefaults) {
@@ -84,6 +104,32 @@ TEST(GameConfig, IsWrittenAsItWasRead) {
             R"("unityAgent":"TapTapAccountAgent"})");
   EXPECT_TRUE(build["accountAgentConfigs"][1]["sdkParams"].IsNull());
   EXPECT_EQ(build["unitySdks"][0]["UnityPackageNameWithVersion"], "com.quillmoor.sdk.wrapper.pdns@2.1");
+}
+
+// A member added to a record, with the record's table left as it was.
+struct ForgottenInTable : ProfileField {
+  bool Hidden = false;
+};
+constexpr auto JsonFields(Tag<ForgottenInTable>) {
+  return JsonFields(Tag<ProfileField>{});
+}
+
+template <class... Records>
+std::vector<std::string> MembersWithoutField() {
+  std::vector<std::string> missing;
+  (std::ranges::copy(test::MembersWithoutField<Records>(), std::back_inserter(missing)), ...);
+  return missing;
+}
+
+TEST(GameConfig, EveryMemberOfEveryRecordHasAField) {
+  EXPECT_THAT((MembersWithoutField<GameConfig, DistroInfo, SubDistroInfo, Profiles, ProfileField, AdditionalRules,
+                                   IGrantType, NativeAuthGrantType, PasswordAuthGrantType, AllowRegister,
+                                   RealNameChannelConfig, RealNameRelationConfig, AntiAddictionChannelConfig,
+                                   AntiAddictionRelationConfig, ComplianceUIOption, SdkConfig, SdkConfigBuild,
+                                   EngineSdkInfo, AccountAgentConfig, AdAgentConfig, SpecialAgentConfig, AdConfig,
+                                   AndroidAgentInfo, GameConfigsFromRemote, ProjectConfig, iOSConfigData>()),
+              IsEmpty());
+  EXPECT_THAT(test::MembersWithoutField<ForgottenInTable>(), ElementsAre("ForgottenInTable::Hidden"));
 }
 
 TEST(SdkConfig, DerivesTagsAndPackagesAndTrims) {

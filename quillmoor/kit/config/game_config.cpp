@@ -16,21 +16,12 @@ UniversalSdkType SdkTypeOf(PasswordAuthAccountType allowLogin) {
   return UniversalSdkType::Unknown;
 }
 
-// The two enumerations share names, not numbers.
-UniversalSdkType SdkTypeOf(LoginType type) {
-  const auto name = EnumName(type);
-  for (const auto& member : MembersOf<UniversalSdkType>()) {
-    if (member.Name == name) return static_cast<UniversalSdkType>(member.Value);
-  }
-  return UniversalSdkType::Unknown;
-}
-
 }  // namespace
 
 UniversalSdkType GameConfig::GetSdkTypeFromGrantType(const std::shared_ptr<IGrantType>& entry) {
   if (!entry || !entry->Type) return UniversalSdkType::Unknown;
   if (!GrantTypesExtension::IsPasswordAuth(entry)) {
-    return SdkTypeOf(ParseEnum<LoginType>(*entry->Type).value_or(LoginType::Unknown));
+    return ToUniversalSdkType(ParseEnum<LoginType>(*entry->Type).value_or(LoginType::Unknown));
   }
   const auto* password = dynamic_cast<const PasswordAuthGrantType*>(entry.get());
   return password ? SdkTypeOf(password->AllowLogin) : UniversalSdkType::Unknown;

@@ -5,7 +5,7 @@
 #include "quillmoor/kit/config/sdk_config.h"
 
 // The distribution configuration: what one build of the game is on one channel, a "distro". Plain data that is loaded
-// once and then only read, so any thread may read it. config_json.h has its JSON form.
+// once and then only read, so any thread may read it. Each record's JSON form is the field table under it.
 
 namespace quillmoor::kit {
 
@@ -21,6 +21,11 @@ struct ProfileField {
   // Whether it is shown to a player who logged in through a channel.
   bool ChannelAllowed = false;
 };
+constexpr auto JsonFields(Tag<ProfileField>) {
+  using T = ProfileField;
+  return Fields(Field("editable", &T::Editable), Field("required", &T::Required),
+                Field("channelAllowed", &T::ChannelAllowed));
+}
 
 struct IPasswordAuthSdkConfigProfiles {
   std::optional<ProfileField> Phone;
@@ -36,24 +41,44 @@ struct Profiles : IPasswordAuthSdkConfigProfiles {
   // The Vietnamese rating logo.
   std::optional<ProfileField> VNLogo = ProfileField{};
 };
+constexpr auto JsonFields(Tag<Profiles>) {
+  using T = Profiles;
+  return Fields(Field("phone", &T::Phone), Field("email", &T::Email), Field("password", &T::Password),
+                Field("google", &T::Google), Field("apple", &T::Apple), Field("logout", &T::LogOut),
+                Field("vn_logo", &T::VNLogo));
+}
 
 struct AdditionalRules {
   bool ShowCloudInfoButton = false;
   bool ShouldRealNameAuth = false;
   bool ShouldAntiAddictionAuth = false;
   bool ShouldLinkPhoneNumber = false;
+  // Callers use this spelling: keep it.
   bool ShouldLimitRegiste = false;
+  // Callers use this spelling: keep it.
   std::optional<std::string> LimitRegisteMsg;
   std::optional<std::map<std::string, bool>> AllowUserProfileModified;
   // Whether the privacy consent runs at start-up.
   bool ShowPrivacyPolicy = false;
   bool UseComplexPasswordCheck = false;
 };
+constexpr auto JsonFields(Tag<AdditionalRules>) {
+  using T = AdditionalRules;
+  return Fields(
+      Field("showCloudInfoButton", &T::ShowCloudInfoButton), Field("shouldRealNameAuth", &T::ShouldRealNameAuth),
+      Field("shouldAntiAddictionAuth", &T::ShouldAntiAddictionAuth),
+      Field("shouldLinkPhoneNumber", &T::ShouldLinkPhoneNumber), Field("shouldLimitRegiste", &T::ShouldLimitRegiste),
+      Field("limitRegisteMsg", &T::LimitRegisteMsg), Field("allowUserProfileModified", &T::AllowUserProfileModified),
+      Field("showPrivacyPolicy", &T::ShowPrivacyPolicy), Field("useComplexPasswordCheck", &T::UseComplexPasswordCheck));
+}
 
 struct SubDistroInfo {
   std::optional<std::string> Id;
   std::optional<std::string> Name;
 };
+constexpr auto JsonFields(Tag<SubDistroInfo>) {
+  return Fields(Field("id", &SubDistroInfo::Id), Field("name", &SubDistroInfo::Name));
+}
 
 struct DistroInfo {
   // Whether this distro stands for several, of which the device's channel id picks one.
@@ -77,6 +102,15 @@ struct DistroInfo {
   std::optional<kit::AdditionalRules> AdditionalRules;
   SdkConfigBuild BuildConfig;
 };
+constexpr auto JsonFields(Tag<DistroInfo>) {
+  using T = DistroInfo;
+  return Fields(Field("id", &T::Id), Field("name", &T::Name), Field("deliveryPlatform", &T::DeliveryPlatform),
+                Field("grantTypes", &T::GrantTypes), Field("profiles", &T::Profiles),
+                Field("realNameConfig", &T::RealNameChannelConfig),
+                Field("antiAddictionConfig", &T::AntiAddictionChannelConfig), Field("subDistroIds", &T::SubDistroInfos),
+                Field("showPrivacyPolicy", &T::ShowPrivacyPolicy), Field("additionalRules", &T::AdditionalRules),
+                Field("buildConfig", &T::BuildConfig));
+}
 
 struct GameConfig {
   static UniversalSdkType GetSdkTypeFromGrantType(const std::shared_ptr<IGrantType>& entry);
@@ -97,6 +131,11 @@ struct GameConfig {
   std::string VersionCodeOffset;
   DistroInfo Distro;
 };
+constexpr auto JsonFields(Tag<GameConfig>) {
+  using T = GameConfig;
+  return Fields(Field("id", &T::Id), Field("name", &T::Name), Field("version", &T::Version),
+                Field("versionCodeOffset", &T::VersionCodeOffset), Field("distro", &T::Distro));
+}
 
 // A game's configurations as a server lists them.
 struct GameConfigsFromRemote {
@@ -105,6 +144,11 @@ struct GameConfigsFromRemote {
   std::optional<std::string> Version;
   std::optional<std::vector<DistroInfo>> Distros;
 };
+constexpr auto JsonFields(Tag<GameConfigsFromRemote>) {
+  using T = GameConfigsFromRemote;
+  return Fields(Field("id", &T::Id), Field("name", &T::Name), Field("version", &T::Version),
+                Field("distros", &T::Distros));
+}
 
 // What all distros of a game share.
 struct ProjectConfig {
@@ -117,5 +161,10 @@ struct ProjectConfig {
   int AgeCADPA = 0;
   std::vector<std::string> Tags;
 };
+constexpr auto JsonFields(Tag<ProjectConfig>) {
+  using T = ProjectConfig;
+  return Fields(Field("gameId", &T::GameId), Field("gameName", &T::GameName), Field("ageCADPA", &T::AgeCADPA),
+                Field("tags", &T::Tags));
+}
 
 }  // namespace quillmoor::kit

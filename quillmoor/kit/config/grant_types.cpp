@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "quillmoor/kit/config/config_json.h"
-
 namespace quillmoor::kit {
 namespace {
 

@@ -20,21 +20,47 @@ struct IGrantType {
   // "Password", or the name of a LoginType.
   std::optional<std::string> Type;
 };
+constexpr auto JsonFields(Tag<IGrantType>) {
+  return Fields(Field("type", &IGrantType::Type));
+}
 
 // An entry may be null.
 using GrantTypeList = std::vector<std::shared_ptr<IGrantType>>;
+
+// Picks a login method's record by its "type". Nothing else in a configuration chooses a type.
+class GrantTypeConverter {
+ public:
+  static std::shared_ptr<IGrantType> Read(const json::Node& node);
+  static void Write(json::Writer& writer, const IGrantType* entry);
+};
+
+inline void ReadJson(const json::Node& node, std::shared_ptr<IGrantType>& entry) {
+  entry = GrantTypeConverter::Read(node);
+}
+
+inline void WriteJson(json::Writer& writer, const std::shared_ptr<IGrantType>& entry) {
+  GrantTypeConverter::Write(writer, entry.get());
+}
 
 // A channel's or a platform's login.
 struct NativeAuthGrantType : IGrantType {
   NativeAuthGrantType() = default;
   explicit NativeAuthGrantType(LoginType type) { Type = EnumName(type); }
 };
+constexpr auto JsonFields(Tag<NativeAuthGrantType>) {
+  return JsonFields(Tag<IGrantType>{});
+}
 
 struct AllowRegister {
   PasswordAuthAccountType AccountType = PasswordAuthAccountType::Email;
   bool Disabled = false;
   std::optional<std::string> DisabledWarning;
 };
+constexpr auto JsonFields(Tag<AllowRegister>) {
+  using T = AllowRegister;
+  return Fields(Field("accountType", &T::AccountType), Field("disabled", &T::Disabled),
+                Field("disabledWarning", &T::DisabledWarning));
+}
 
 struct PasswordAuthGrantType : IGrantType {
   static constexpr std::string_view kType = "Password";
@@ -47,6 +73,11 @@ struct PasswordAuthGrantType : IGrantType {
   // Needs the app parameter "oneKeyLoginSecret".
   bool EnableOneKeyLogin = false;
 };
+constexpr auto JsonFields(Tag<PasswordAuthGrantType>) {
+  using T = PasswordAuthGrantType;
+  return Fields(JsonFields(Tag<IGrantType>{}), Field("allowLogin", &T::AllowLogin), Field("forceLogin", &T::ForceLogin),
+                Field("allowRegister", &T::AllowRegister), Field("enableOneKeyLogin", &T::EnableOneKeyLogin));
+}
 
 class GrantTypesExtension {
  public:

@@ -89,4 +89,16 @@ BOOST_DESCRIBE_ENUM(LoginType, Unknown, AccountName, Phone, Email, Carrier, Sms,
                     KuaiShou, XiaoMi, UC, HeZi4399, ByteDance, Game7723, BaiDu, FaceBook, MuMu, Fusion, HuaWei, Oppo,
                     Vivo)
 
+// The channel that a login method stands for: the member of the same name, letter case included, or Unknown where
+// there is none (Sms, MoMoYu, Fusion). Convert through this, never by a cast: the numbers part at 28.
+constexpr UniversalSdkType ToUniversalSdkType(LoginType type) {
+  for (const auto& login : MembersOf<LoginType>()) {
+    if (login.Value != static_cast<std::int64_t>(type)) continue;
+    for (const auto& channel : MembersOf<UniversalSdkType>()) {
+      if (channel.Name == login.Name) return static_cast<UniversalSdkType>(channel.Value);
+    }
+  }
+  return UniversalSdkType::Unknown;
+}
+
 }  // namespace quillmoor::kit

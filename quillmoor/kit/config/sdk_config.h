@@ -17,6 +17,11 @@ struct EngineSdkInfo {
   EngineSdkType sdkType = EngineSdkType::None;
   std::optional<std::string> version;
 };
+constexpr auto JsonFields(Tag<EngineSdkInfo>) {
+  return Fields(Field("sdkType", &EngineSdkInfo::sdkType), Field("version", &EngineSdkInfo::version),
+                ComputedField<&EngineSdkInfo::EnginePackageName>("UnityPackageName"),
+                ComputedField<&EngineSdkInfo::EnginePackageNameWithVersion>("UnityPackageNameWithVersion"));
+}
 
 // What the agents, the SDK wrappers and the services read.
 struct SdkConfig {
@@ -50,6 +55,13 @@ struct SdkConfig {
 
   std::vector<EngineSdkInfo> unitySdks;
 };
+constexpr auto JsonFields(Tag<SdkConfig>) {
+  using T = SdkConfig;
+  return Fields(Field("channelType", &T::channelType), Field("usePDns", &T::usePDns),
+                Field("packageName", &T::packageName), Field("appParams", &T::appParams), Field("tags", &T::tags),
+                Field("accountAgentConfigs", &T::accountAgentConfigs), Field("adAgentConfigs", &T::adAgentConfigs),
+                Field("specialAgentConfigs", &T::specialAgentConfigs), Field("unitySdks", &T::unitySdks));
+}
 
 // Adds what only packaging reads.
 struct SdkConfigBuild : SdkConfig {
@@ -65,7 +77,9 @@ struct SdkConfigBuild : SdkConfig {
 
   std::optional<std::string> legacyIcon;
   std::optional<std::string> roundIcon;
+  // Callers use this spelling: keep it.
   std::optional<std::string> adptiveForeground;
+  // Callers use this spelling: keep it.
   std::optional<std::string> adptiveBackground;
   std::optional<std::string> cornerSign;
   int targetSdkVersion = 30;
@@ -76,5 +90,14 @@ struct SdkConfigBuild : SdkConfig {
   std::optional<std::string> teamId;
   bool activated = false;
 };
+constexpr auto JsonFields(Tag<SdkConfigBuild>) {
+  using T = SdkConfigBuild;
+  return Fields(JsonFields(Tag<SdkConfig>{}), Field("legacyIcon", &T::legacyIcon), Field("roundIcon", &T::roundIcon),
+                Field("adptiveForeground", &T::adptiveForeground), Field("adptiveBackground", &T::adptiveBackground),
+                Field("cornerSign", &T::cornerSign), Field("targetSdkVersion", &T::targetSdkVersion),
+                Field("minSdkVersion", &T::minSdkVersion), Field("isArm64", &T::isArm64), Field("isArm32", &T::isArm32),
+                Field("initApplication", &T::initApplication), Field("teamId", &T::teamId),
+                Field("activated", &T::activated));
+}
 
 }  // namespace quillmoor::kit

@@ -1,6 +1,6 @@
 #include "quillmoor/kit/config/sdk_config_manager.h"
 
-#include "quillmoor/kit/config/config_json.h"
+#include "quillmoor/kit/config/game_config.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/storage/crypt_util.h"
 #include "quillmoor/kit/storage/file_util.h"

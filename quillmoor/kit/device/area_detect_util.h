@@ -31,6 +31,7 @@ class AreaDetectUtil {
 
   // Compares the country exactly; with `needLocalIdenfier` it ignores case, and the locale identifier may match
   // instead.
+  // Callers use this spelling: keep it.
   static bool Detect(std::string_view nativeCountryCode, bool needLocalIdenfier, std::string_view localIdenfier);
 };
 

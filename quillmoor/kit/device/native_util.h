@@ -62,6 +62,7 @@ class NativeUtil : public Singleton<NativeUtil> {
   std::function<void()> OnRecordVideoAction;
 
  private:
+  // Callers use this spelling: keep it.
   static void ShowDatePickerAndoird(std::function<void(DateTime)> callback, DateTime openDate);
 };
 

@@ -13,6 +13,7 @@ class LogUtils {
   static constexpr std::int64_t MAX_LOG_SIZE = 0xA00000;
 
   // A module logs until it is switched off.
+  // Callers use this spelling: keep it.
   static void SetLogEnbale(const std::string& moduleName, bool state);
   static void ShowLog(std::string_view moduleName, std::string_view message);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
-#include <shared_mutex>
 
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/platform/base/log.h"
@@ -54,10 +53,10 @@ class LeakyBucketThrottle::Buckets : public std::enable_shared_from_this<Buckets
 
   std::shared_ptr<Bucket> Of(std::string_view group) {
     {
-      const std::shared_lock reading(_groupsMutex);
+      const ReadLock reading(_groupsMutex);
       if (const auto found = _groups.find(group); found != _groups.end()) return found->second;
     }
-    const std::unique_lock writing(_groupsMutex);
+    const WriteLock writing(_groupsMutex);
     return _groups.try_emplace(std::string(group), std::make_shared<Bucket>(_maxTokens)).first->second;
   }
 
@@ -88,7 +87,7 @@ class LeakyBucketThrottle::Buckets : public std::enable_shared_from_this<Buckets
 
  private:
   std::vector<std::string> RemoveExpired() {
-    const std::unique_lock writing(_groupsMutex);
+    const WriteLock writing(_groupsMutex);
     const auto now = Clock::UtcNow();
     // After the clock was set back past every last use, nothing would expire until it had caught up.
     if (std::ranges::all_of(_groups, [now](const auto& entry) { return now < entry.second->LastUsed.load(); })) {
@@ -107,8 +106,8 @@ class LeakyBucketThrottle::Buckets : public std::enable_shared_from_this<Buckets
   const std::int32_t _maxTokens;
   const Duration _expiryTime;
 
-  std::shared_mutex _groupsMutex;
-  std::map<std::string, std::shared_ptr<Bucket>, std::less<>> _groups;
+  SharedMutex _groupsMutex;
+  std::map<std::string, std::shared_ptr<Bucket>, std::less<>> _groups QM_GUARDED_BY(_groupsMutex);
 
   Mutex _timerMutex;
   Timer _cleanupTimer QM_GUARDED_BY(_timerMutex);

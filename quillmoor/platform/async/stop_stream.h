@@ -6,6 +6,7 @@
 
 namespace quillmoor {
 
+// Starts for each subscriber.
 // Yields once when a stop is requested, on the thread that requests it: what `TakeUntil` needs of a token.
 inline Stream<Unit> WhenStopped(std::stop_token stop) {
   return Stream<Unit>::Create([stop = std::move(stop)](Emitter<Unit> out) {

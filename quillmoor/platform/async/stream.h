@@ -45,38 +45,48 @@ class Emitter {
 // Values that arrive over time, followed by the end or by an error; most streams yield one value. A stream is a cheap,
 // immutable recipe that runs anew for each subscriber, unless it was made `FromTask`. Handlers run one at a time on the
 // thread that produced the value. What an operator's function throws fails the stream.
+//
+// Every operation that returns a stream says when its work starts, in one of two phrases: "Starts at the call." or
+// "Starts for each subscriber." An operator starts nothing of its own: its stream starts as its source does.
 template <class T>
 class [[nodiscard]] Stream {
  public:
   using Value = T;
 
+  // Starts for each subscriber.
   // Calls `produce(Emitter<T>)` for each subscriber.
   static Stream Create(std::function<void(Emitter<T>)> produce) {
     return Stream(detail::MakeSource([produce = std::move(produce)](const auto& sink) { produce(Emitter<T>(sink)); }));
   }
 
+  // Starts for each subscriber.
   static Stream Just(T value) {
     return Create([value = std::move(value)](Emitter<T> out) { out.Finish(value); });
   }
 
+  // Starts for each subscriber.
   static Stream Empty() {
     return Create([](Emitter<T> out) { out.Complete(); });
   }
 
+  // Starts for each subscriber.
   static Stream Failed(std::exception_ptr error) {
     return Create([error = std::move(error)](Emitter<T> out) { out.Fail(error); });
   }
 
+  // Starts for each subscriber.
   // Asks `make` for the stream at each subscription.
   static Stream Defer(std::function<Stream()> make) {
     return Stream<Unit>::Just({}).FlatMap([make = std::move(make)](Unit) { return make(); });
   }
 
+  // Starts at the call. The task is already under way.
   // Replays the outcome of work that is already under way to every subscriber.
   static Stream FromTask(Task<T> task) {
     return Create([task = std::move(task)](Emitter<T> out) { Forward(task, std::move(out)); });
   }
 
+  // Starts for each subscriber.
   // Starts the work for each subscriber. The token is stopped when that subscriber leaves.
   static Stream FromAsync(std::function<Task<T>(std::stop_token)> start) {
     return Stream(detail::MakeSource([start = std::move(start)](const detail::SinkPtr& sink) {
@@ -84,6 +94,7 @@ class [[nodiscard]] Stream {
     }));
   }
 
+  // Starts for each subscriber. Each of the streams starts as it says.
   // The values of all the streams as they come; ends when all have ended, or at the first error.
   static Stream Merge(std::vector<Stream> streams) {
     const auto each = [streams = std::move(streams)](Emitter<Stream> out) {
@@ -201,12 +212,14 @@ class [[nodiscard]] Stream {
   detail::Source _source;
 };
 
+// Starts for each subscriber.
 // Yields at every raise and never ends. The event must still be there at each subscription.
 inline Stream<Unit> StreamOf(Event<>& event) {
   return Stream<Unit>::Create([&event](Emitter<Unit> out) { out.Hold(event.Subscribe([out] { out.Next({}); })); });
 }
 
 template <class Arg, class T = std::decay_t<Arg>>
+// Starts for each subscriber.
 Stream<T> StreamOf(Event<Arg>& event) {
   return Stream<T>::Create(
       [&event](Emitter<T> out) { out.Hold(event.Subscribe([out](Arg value) { out.Next(std::move(value)); })); });

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <shared_mutex>
 
 // A mutex that clang's thread-safety analysis understands. Mark what it protects with QM_GUARDED_BY, and functions
 // that expect it to be held with QM_REQUIRES.
@@ -27,6 +28,32 @@ class __attribute__((scoped_lockable)) Lock {
 
  private:
   std::unique_lock<std::mutex> _lock;
+};
+
+// A mutex that many readers may hold at once, or one writer. The compiler checks it as it checks Mutex: reading what it
+// guards needs a ReadLock or a WriteLock, changing it needs a WriteLock.
+class __attribute__((capability("mutex"))) SharedMutex {
+  friend class ReadLock;
+  friend class WriteLock;
+  std::shared_mutex _mutex;
+};
+
+class __attribute__((scoped_lockable)) ReadLock {
+ public:
+  explicit ReadLock(SharedMutex& mutex) __attribute__((acquire_shared_capability(mutex))) : _lock(mutex._mutex) {}
+  ~ReadLock() __attribute__((release_capability())) {}
+
+ private:
+  std::shared_lock<std::shared_mutex> _lock;
+};
+
+class __attribute__((scoped_lockable)) WriteLock {
+ public:
+  explicit WriteLock(SharedMutex& mutex) __attribute__((acquire_capability(mutex))) : _lock(mutex._mutex) {}
+  ~WriteLock() __attribute__((release_capability())) {}
+
+ private:
+  std::unique_lock<std::shared_mutex> _lock;
 };
 
 // A value that any thread may read or replace whole.

@@ -13,6 +13,8 @@ World::World()
 
 World::~World() {
   _entities.CompleteAllJobs();
+  // Every system stops before any is destroyed, so that one may hand another a callback that holds it, as long as its
+  // OnStopRunning takes the callback back.
   for (System* const phase : _phases) phase->StopRunning();
   for (auto index = _systems.size(); index-- > 0;) LogFailureOf([&] { _systems[index]->OnDestroy(); });
 }

@@ -81,6 +81,15 @@ std::size_t RecordTable::Size() const {
   return _fields.size();
 }
 
+std::vector<std::ptrdiff_t> RecordTable::ReadOffsets() const {
+  std::vector<std::ptrdiff_t> offsets;
+  for (const auto& field : _fields) {
+    if (field.Access->Read) offsets.push_back(field.Offset);
+  }
+  if (_otherFieldsOffset) offsets.push_back(*_otherFieldsOffset);
+  return offsets;
+}
+
 void RecordTable::WriteNullsFrom(std::size_t first) {
   for (auto& field : std::span(_fields).subspan(first)) field.Rules.WriteNull = true;
 }

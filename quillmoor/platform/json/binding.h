@@ -57,6 +57,8 @@ class RecordTable {
   void AddOtherFields(const Object* member);
   std::size_t Size() const;
   void WriteNullsFrom(std::size_t first);
+  // Where the members that reading fills lie, from the start of the record. For tests that hold a table to its record.
+  std::vector<std::ptrdiff_t> ReadOffsets() const;
 
   void Read(const Node& node, void* record) const;
   void Write(Writer& writer, const void* record) const;

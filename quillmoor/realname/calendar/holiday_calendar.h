@@ -28,6 +28,7 @@ class NetHolidayConfigurationWrapper {
   static std::string SvrUrl();
   static std::string NetHolidayConfigCachePath();
 
+  // Starts at the call.
   // Downloads, merges and saves; yields once. A calendar that is unchanged or lists nothing is a success that changes
   // nothing.
   static Stream<CalendarSync> GetVacationAndWorkdayConfigAsync(RealNameClient& client);

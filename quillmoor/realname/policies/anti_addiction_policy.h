@@ -24,10 +24,13 @@ class AntiAddictionPolicy : public std::enable_shared_from_this<AntiAddictionPol
   // Points the client's identity-check service at this policy's gateway, or at `url` unless that is empty.
   virtual void SwitchGatewayUrl(RealNameClient& client, const std::string& url) = 0;
 
+  // Each policy says when it starts.
   virtual Stream<CheckCanPurchase> CanPurchase(double price, RealNameClient& client) = 0;
 
-  // The poller's check, the one right after login, and the game's own, whose flags follow the strict switch.
+  // Starts at the call. The poller's check.
   virtual Stream<CheckCanPlay> CanPlay(RealNameClient& client, AntiAddictionClient& antiAddiction) = 0;
+  // The check right after login, and the game's own, whose flags follow the strict switch. Each policy says when they
+  // start.
   virtual Stream<CheckCanPlay> CanPlayCallFromLogin(RealNameClient& client, AntiAddictionClient& antiAddiction) = 0;
   virtual Stream<CheckCanPlay> CanPlayNoStrict(RealNameClient& client, AntiAddictionClient& antiAddiction) = 0;
 
@@ -47,12 +50,16 @@ class AntiAddictionPolicy : public std::enable_shared_from_this<AntiAddictionPol
   virtual void HeartBeat(RealNameClient& client, const std::string& uid, const std::string& deviceId) = 0;
   virtual void UploadGameTime(RealNameClient& client) = 0;
 
+  // Starts at the call.
   virtual Stream<GameTime> GetGameTimeObservable(RealNameClient& client) = 0;
 
   // Today's seconds of play: those that the service knew at login, plus what the local records add.
+  // Callers use this spelling: keep it.
   virtual std::int64_t GetCaculatedDayGameTime(const std::string& uid, std::int64_t serverSeconds) = 0;
 
   virtual void UploadLoginInfo(RealNameClient& client) = 0;
+
+  // Starts at the call.
   virtual Stream<PurchaseReport> UploadPurchasedAmountObservable(RealNameClient& client, std::int64_t amount) = 0;
 
   // Counts a purchase on this device only.

@@ -19,14 +19,18 @@ class AntiAddictionPolicy_ChinaMainLand final : public RegionalAntiAddictionPoli
 
   AntiAddictionPolicy_ChinaMainLand() : RegionalAntiAddictionPolicy(Region::ChinaMainland) {}
 
+  // Starts at the call.
   Stream<CheckCanPlay> CanPlay(RealNameClient& client, AntiAddictionClient& antiAddiction) override;
+  // Starts for each subscriber. An adult's answer is taken at the call.
   // A minor's check first waits up to 3 s for a fresh calendar.
   Stream<CheckCanPlay> CanPlayCallFromLogin(RealNameClient& client, AntiAddictionClient& antiAddiction) override;
+  // Starts for each subscriber.
   Stream<CheckCanPlay> CanPlayNoStrict(RealNameClient& client, AntiAddictionClient& antiAddiction) override;
 
   void HeartBeat(RealNameClient& client, const std::string& uid, const std::string& deviceId) override;
   void UploadGameTime(RealNameClient& client) override;
   void UploadLoginInfo(RealNameClient& client) override;
+  // Starts at the call.
   Stream<GameTime> GetGameTimeObservable(RealNameClient& client) override;
   std::int64_t GetCaculatedDayGameTime(const std::string&, std::int64_t serverSeconds) override {
     return serverSeconds;
@@ -34,15 +38,19 @@ class AntiAddictionPolicy_ChinaMainLand final : public RegionalAntiAddictionPoli
   void RemoveTargetStartTimeGameTimeCache(const std::string&, std::int64_t) override {}
   void UpdateGameTimeCache(const std::string&, std::int64_t, std::int64_t, bool) override {}
 
-  // Merges the cached calendar at once. Subscribing starts the download, which then runs to its end.
+  // Starts for each subscriber, and then runs to its end. The cached calendar is merged at the call.
   static Stream<CalendarSync> SyncNetHolidayConfig(RealNameClient& client);
 
+  // Starts for each subscriber. An answer that needs no service is taken at the call.
   // A purchase within the limits known here is allowed when the service is throttled or fails.
   Stream<CheckCanPurchase> CanPurchase(double price, RealNameClient& client) override;
   void AddFakeCharge(double price, RealNameClient& client) override;
+  // Starts at the call.
   Stream<PurchaseReport> UploadPurchasedAmountObservable(RealNameClient& client, std::int64_t amount) override;
+  // Starts at the call.
   static Stream<MonthAmount> GetPurchasedAmount(RealNameClient& client);
 
+  // Starts for each subscriber.
   // True when the service may be asked now, which then throttles the checks that follow.
   Stream<bool> CheckPurchasedAmountThrottled();
 
@@ -58,6 +66,7 @@ class AntiAddictionPolicy_ChinaMainLand final : public RegionalAntiAddictionPoli
 
   // In yuan; absent unless the cached total is this month's.
   std::optional<double> CachedMonthTotal(const std::string& uid) const;
+  // Starts at the call.
   Stream<CheckCanPurchase> AskService(double price, const PaymentLimit_China_2024& limit, const std::string& uid,
                                       RealNameClient& client);
 

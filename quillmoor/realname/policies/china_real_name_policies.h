@@ -11,6 +11,7 @@ class RealNameInfoSourcePolicy_QuillmoorServer final : public RegionalRealNameIn
  public:
   RealNameInfoSourcePolicy_QuillmoorServer() : RegionalRealNameInfoSourcePolicy(Region::ChinaMainland) {}
 
+  // Starts at the call.
   Stream<IdentityLookup> GetRealNameInfo(RealNameClient& client) override;
   void SetCacheRealNameInfo(const RealNameInfo& info) override;
   std::optional<RealNameInfo> GetCachedRealNameInfo(const std::string& uid, bool useExpired) override;
@@ -18,11 +19,14 @@ class RealNameInfoSourcePolicy_QuillmoorServer final : public RegionalRealNameIn
 
 class RealNameVerificationPolicy_QuillmoorServer final : public RealNameVerificationPolicy {
  public:
+  // Starts at the call.
   Stream<Verification> VerifyRealNameInfo(RealNameClient& client, const std::string& name, const std::string& idcard,
                                           const std::string& type, const std::optional<std::string>& extra) override;
+  // Starts at the call.
   Stream<Verification> StartSetRealNameViewObservable(RealNameClient& client) override;
   void SwitchGatewayUrl(RealNameClient& client, const std::string& url) override;
 
+  // Starts at the call.
   // Only that nothing is empty: the number's format is the service's to judge.
   static Stream<CheckedInput> PreCheck(const LaunchSetRealNameViewResult& input);
 };

@@ -22,6 +22,7 @@ class RealNameInfoSourcePolicy {
   // Points the client's identity-check service at this policy's gateway, or at `url` unless that is empty.
   virtual void SwitchGatewayUrl(RealNameClient& client, const std::string& url) = 0;
 
+  // Starts at the call.
   // Yields once; the error is `status::kNoIdentity` when the source knows none.
   virtual Stream<IdentityLookup> GetRealNameInfo(RealNameClient& client) = 0;
 
@@ -34,11 +35,13 @@ class RealNameVerificationPolicy : public std::enable_shared_from_this<RealNameV
  public:
   virtual ~RealNameVerificationPolicy() = default;
 
+  // Starts at the call.
   // Submits the data, and yields once.
   virtual Stream<Verification> VerifyRealNameInfo(RealNameClient& client, const std::string& name,
                                                   const std::string& idcard, const std::string& type,
                                                   const std::optional<std::string>& extra) = 0;
 
+  // Starts at the call.
   // Runs the form until the player is verified, skips, or leaves it. Refused submissions stay inside the form.
   virtual Stream<Verification> StartSetRealNameViewObservable(RealNameClient& client) = 0;
 

@@ -82,6 +82,7 @@ struct VerdictTexts {
   Phrase Unknown;
 };
 
+// Starts for each subscriber.
 // One submission of a form. Input that passed the local check goes to `verify` behind the loading window; a success
 // closes the form, is shown as a toast and is yielded. Every refusal is only shown as a toast.
 Stream<Verification> SubmitForm(const Stream<CheckedInput>& input,

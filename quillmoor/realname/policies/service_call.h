@@ -42,6 +42,7 @@ Task<Unit> WithoutReply(Task<> call);
 // Yields, on the main thread, the result that `judge` makes of the reply, or the error for whatever failed: the call,
 // the wait, or `judge` itself. The call runs to its end even when nobody waits for it any more.
 template <class Reply, class Judge, class Judged = std::invoke_result_t<const Judge&, const Reply&>>
+// Starts at the call. The call is already under way.
 Stream<Judged> CallService(Task<Reply> call, std::optional<Duration> timeout, const FailureTexts& texts, Judge judge) {
   const auto reply = Stream<Reply>::FromTask(std::move(call));
   return (timeout ? reply.Timeout(*timeout) : reply)

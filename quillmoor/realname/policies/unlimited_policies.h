@@ -12,17 +12,23 @@ namespace quillmoor::realname {
 class AntiAddictionPolicy_NoLimit : public AntiAddictionPolicy {
  public:
   void SwitchGatewayUrl(RealNameClient&, const std::string&) override {}
+  // Starts at the call.
   Stream<CheckCanPurchase> CanPurchase(double price, RealNameClient& client) override;
+  // Starts at the call.
   Stream<CheckCanPlay> CanPlay(RealNameClient& client, AntiAddictionClient& antiAddiction) override;
+  // Starts at the call.
   Stream<CheckCanPlay> CanPlayCallFromLogin(RealNameClient& client, AntiAddictionClient& antiAddiction) override;
+  // Starts at the call.
   Stream<CheckCanPlay> CanPlayNoStrict(RealNameClient& client, AntiAddictionClient& antiAddiction) override;
   void RemoveTargetStartTimeGameTimeCache(const std::string& uid, std::int64_t targetStart) override;
   void UpdateGameTimeCache(const std::string& uid, std::int64_t start, std::int64_t now, bool isEnd) override;
   void HeartBeat(RealNameClient& client, const std::string& uid, const std::string& deviceId) override;
   void UploadGameTime(RealNameClient&) override { Note("UploadGameTime"); }
+  // Starts at the call.
   Stream<GameTime> GetGameTimeObservable(RealNameClient& client) override;
   std::int64_t GetCaculatedDayGameTime(const std::string& uid, std::int64_t serverSeconds) override;
   void UploadLoginInfo(RealNameClient&) override { Note("UploadLoginInfo"); }
+  // Starts at the call.
   Stream<PurchaseReport> UploadPurchasedAmountObservable(RealNameClient& client, std::int64_t amount) override;
   void AddFakeCharge(double, RealNameClient&) override { Note("AddFakeCharge"); }
 
@@ -45,6 +51,7 @@ class AntiAddictionPolicy_Channel final : public AntiAddictionPolicy_NoLimit {
 class RealNameInfoSourcePolicy_Channel final : public RealNameInfoSourcePolicy {
  public:
   void SwitchGatewayUrl(RealNameClient&, const std::string&) override {}
+  // Starts at the call.
   Stream<IdentityLookup> GetRealNameInfo(RealNameClient& client) override;
   void SetCacheRealNameInfo(const RealNameInfo&) override {}
   std::optional<RealNameInfo> GetCachedRealNameInfo(const std::string&, bool) override { return std::nullopt; }
@@ -52,8 +59,10 @@ class RealNameInfoSourcePolicy_Channel final : public RealNameInfoSourcePolicy {
 
 class RealNameVerificationPolicy_Channel final : public RealNameVerificationPolicy {
  public:
+  // Starts at the call.
   Stream<Verification> VerifyRealNameInfo(RealNameClient& client, const std::string& name, const std::string& idcard,
                                           const std::string& type, const std::optional<std::string>& extra) override;
+  // Starts at the call.
   Stream<Verification> StartSetRealNameViewObservable(RealNameClient& client) override;
   void SwitchGatewayUrl(RealNameClient&, const std::string&) override {}
 };

@@ -13,11 +13,15 @@ class AntiAddictionPolicy_Vietnam final : public RegionalAntiAddictionPolicy {
  public:
   AntiAddictionPolicy_Vietnam() : RegionalAntiAddictionPolicy(Region::Vietnam) {}
 
+  // Starts at the call.
   Stream<CheckCanPlay> CanPlay(RealNameClient& client, AntiAddictionClient& antiAddiction) override;
+  // Starts at the call.
   // Lets the notice at 150 minutes appear again.
   Stream<CheckCanPlay> CanPlayCallFromLogin(RealNameClient& client, AntiAddictionClient& antiAddiction) override;
+  // Starts at the call.
   Stream<CheckCanPlay> CanPlayNoStrict(RealNameClient& client, AntiAddictionClient& antiAddiction) override;
 
+  // Starts at the call.
   Stream<GameTime> GetGameTimeObservable(RealNameClient& client) override;
   // `serverSeconds` counts only on the day of the login check. Without it the records alone tell the day.
   std::int64_t GetCaculatedDayGameTime(const std::string& uid, std::int64_t serverSeconds) override;
@@ -34,7 +38,9 @@ class AntiAddictionPolicy_Vietnam final : public RegionalAntiAddictionPolicy {
   void UploadLoginInfo(RealNameClient& client) override;
   void HeartBeat(RealNameClient& client, const std::string& uid, const std::string& deviceId) override;
 
+  // Starts at the call.
   Stream<CheckCanPurchase> CanPurchase(double price, RealNameClient& client) override;
+  // Starts at the call.
   Stream<PurchaseReport> UploadPurchasedAmountObservable(RealNameClient& client, std::int64_t amount) override;
   void AddFakeCharge(double price, RealNameClient& client) override;
 

@@ -13,6 +13,7 @@ class RealNameInfoSourcePolicy_Vietnam final : public RegionalRealNameInfoSource
  public:
   RealNameInfoSourcePolicy_Vietnam() : RegionalRealNameInfoSourcePolicy(Region::Vietnam) {}
 
+  // Starts at the call.
   Stream<IdentityLookup> GetRealNameInfo(RealNameClient& client) override;
   void SetCacheRealNameInfo(const RealNameInfo& info) override;
   std::optional<RealNameInfo> GetCachedRealNameInfo(const std::string& uid, bool useExpired) override;
@@ -20,14 +21,17 @@ class RealNameInfoSourcePolicy_Vietnam final : public RegionalRealNameInfoSource
 
 class RealNameVerificationPolicy_Vietnam final : public RealNameVerificationPolicy {
  public:
+  // Starts at the call.
   // `extra` is the JSON of the PreCheckRealNameInfoResult. Without it nothing is sent, and the error is
   // `status::kUnknownFailure`.
   Stream<Verification> VerifyRealNameInfo(RealNameClient& client, const std::string& name, const std::string& idcard,
                                           const std::string& type, const std::optional<std::string>& extra) override;
+  // Starts at the call.
   // Yields only successes: a verification or a skip.
   Stream<Verification> StartSetRealNameViewObservable(RealNameClient& client) override;
   void SwitchGatewayUrl(RealNameClient& client, const std::string& url) override;
 
+  // Starts at the call.
   // Looks at the name, the e-mail address, the phone number and the birth date only.
   static Stream<CheckedInput> PreCheck(const LaunchSetRealNameViewResult& input);
 

@@ -62,6 +62,7 @@ class SingleWindow : public Component {
     return &button;
   }
 
+  // Starts for each subscriber.
   // The raises of an event of this window's. A subscriber who comes when the window is gone gets none.
   Stream<Unit> Raises(Event<>& event) {
     return Stream<Unit>::Defer([self = Weak(this), &event] { return self ? StreamOf(event) : Stream<Unit>::Empty(); });

@@ -12,6 +12,7 @@ class VerifyRealNameView final : public SingleWindow<VerifyRealNameView> {
   static constexpr std::string_view CustomPrefabPath = "Prefabs/VerifyRealNameView";
   static constexpr std::string_view FallbackPrefabPath = "Fallback/Prefabs/VerifyRealNameView";
 
+  // Starts at the call. The window opens then.
   // Opens the form, and yields its submissions, at most one a second, until the player takes a way out. That yields
   // its error before the app is asked to quit or the account is logged out.
   static Stream<FormAnswer> LaunchSetRealNameViewObservable();
@@ -23,7 +24,9 @@ class VerifyRealNameView final : public SingleWindow<VerifyRealNameView> {
   void OnCreate() override;
 
  private:
+  // Starts for each subscriber.
   Stream<FormAnswer> Submissions();
+  // Starts for each subscriber.
   Stream<FormAnswer> WaysOut();
   void ChangeAccount();
   void Quit();

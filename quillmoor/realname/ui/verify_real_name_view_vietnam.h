@@ -13,6 +13,7 @@ class VerifyRealNameViewVietnam final : public SingleWindow<VerifyRealNameViewVi
   static constexpr std::string_view CustomPrefabPath = "Prefabs/VerifyRealNameViewVietnam";
   static constexpr std::string_view FallbackPrefabPath = "Fallback/Prefabs/VerifyRealNameViewVietnam";
 
+  // Starts at the call. The window opens then.
   // Opens the form, and yields every submission until the player skips, which closes it. Never yields an error.
   static Stream<FormAnswer> LaunchSetRealNameViewObservable();
 

@@ -37,6 +37,7 @@ class QuillmoorHyperlinkText : public ui::Label, public ui::ClickHandler {
   void SetHyperLinkColorHtml(quillmoor::Color color);
 
   // The text with colour tags in place of its link tags. Rebuilds `hrefInfos`.
+  // Callers use this spelling: keep it.
   virtual std::string GetDealedText(const std::string& originText);
   const std::vector<HyperlinkInfo>& hrefInfos() const { return _hrefInfos; }
 

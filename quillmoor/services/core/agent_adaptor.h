@@ -14,6 +14,7 @@ class AgentAdaptor {
         : Error(ErrorKind::InvalidOperation, "EnsureAgentHubInitializedRetryException") {}
   };
 
+  // Starts for each subscriber.
   // Yields whether the hub was ready within 30 looks, half a second apart. It never fails.
   Stream<bool> EnsureInitialized() const;
   void Login() const;

@@ -1,6 +1,6 @@
 #include "quillmoor/services/core/config_manager.h"
 
-#include "quillmoor/kit/config/config_json.h"
+#include "quillmoor/kit/config/game_config.h"
 #include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/engine/resources.h"

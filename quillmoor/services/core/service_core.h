@@ -54,13 +54,17 @@ class QuillmoorServiceCore {
   std::shared_ptr<QuestionnaireClient> GetQuestionnaireClient() const { return Lazy(_questionnaire); }
   std::shared_ptr<TimeClient> GetTimeClient() const { return Lazy(_time); }
 
-  // These ask the server at each subscription.
+  // Starts for each subscriber.
   Stream<FetchAnnouncementsResult> FetchAnnouncements(Instant serverTime) const;
+  // Starts for each subscriber.
   Stream<std::string> GetQuestionnaire(std::string url) const;
+  // Starts for each subscriber.
   Stream<Instant> GetUtcDateTimeFromRemoteServer() const;
+  // Starts for each subscriber.
   Stream<GetUtcDateTimeResult> GetUtcDateTimeFromRemoteServerV2() const;
 
   template <class T>
+  // Starts for each subscriber.
   Stream<FetchConfigurationsResult<T>> FetchServerDynamicConfig() const {
     using Fetched = FetchConfigurationsResult<T>;
     return FetchConfigurationsText()
@@ -68,9 +72,10 @@ class QuillmoorServiceCore {
         .Catch([](std::exception_ptr error) { return Stream<Fetched>::Just(Fetched::Err(ConfigFailure(error))); });
   }
 
-  // These ask once, at the call, and tell every subscriber that answer.
+  // Starts at the call. Every subscriber is told the one answer.
   Stream<ExchangeGiftCodeResult> ExchangeAsync(std::string giftCode) const;
   Task<QuestionnaireInfo> GetQuestionnaireAsync(std::string url) const;
+  // Starts at the call. Every subscriber is told the one answer.
   // Remembers a yes for as long as the token stays. False when the server cannot be asked. Yields on the main thread.
   Stream<bool> IsAnswered(const std::string& url) const;
 
@@ -91,6 +96,7 @@ class QuillmoorServiceCore {
  private:
   static void OnJsMessageReceived(services::WebViewClient& view, const services::WebViewClient::JSMessage& message);
   static Failure<FetchErrorKind> ConfigFailure(std::exception_ptr error);
+  // Starts for each subscriber.
   Stream<std::string> FetchConfigurationsText() const;
 
   template <class T>

@@ -8,6 +8,7 @@
 
 namespace quillmoor::services {
 
+// Callers use this spelling: keep it.
 enum class TimeUnit { Invalid, Millsecond, Second, Minute, Hour, Day, Week, Month, Year };
 
 // Unix times, day numbers and Chinese texts of durations. Any thread may call these.

@@ -31,6 +31,7 @@ class WebViewClient {
   // `width` is the screen's long side and `height` its short one.
   static void SetGameOrientationAndSize(GameOrientation gameOrientation, int width, int height);
   static bool IsLandscape(ScreenOrientation orientation);
+  // Callers use this spelling: keep it.
   static bool IsTheSameOrientatio(ScreenOrientation screen, GameOrientation game);
 
   static void SetWebContentsDebuggingEnabled(bool enabled);
@@ -95,6 +96,7 @@ class WebViewClient {
   void Present(const Override& settings, std::string_view frameLogLine);
   void PollOrientation(std::string_view frameLogLine);
 
+  // Callers use this spelling: keep it.
   void RegistEvents();
   void OnShouldClose(bool& mayClose);
   void OnMessageReceived(JSMessage message);

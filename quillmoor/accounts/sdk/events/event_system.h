@@ -15,6 +15,7 @@ namespace quillmoor::accounts {
 
 // What the account windows and the facade tell each other.
 enum class NewUIEventEnum {
+  // Callers use this spelling: keep it.
   OpenPhoneRegisteView,
   OpenChangeAccountPasswordView,
   CloseCloudSaveView,
@@ -22,6 +23,7 @@ enum class NewUIEventEnum {
   CloseLoginView,
   OpenChangeEmailView,
   AddUseAccount,
+  // Callers use this spelling: keep it.
   OpenEmailRegisteView,
 };
 

@@ -31,27 +31,27 @@ void SdkEvents::OnMialClaim(const std::vector<ClaimedPlatformGameItems>& claimed
   OnMailClaim().Raise(claimedPlatformGameItems);
 }
 
-auto SdkEvents::OnBindPhone() -> Event<Text, Text>& {
+auto SdkEvents::OnBindPhone() -> Event<const std::string&, const std::string&>& {
   return StaticEventOf<OnBindPhone>();
 }
 
-void SdkEvents::BindPhone(Text state, Text extra) {
+void SdkEvents::BindPhone(const std::string& state, const std::string& extra) {
   OnBindPhone().Raise(state, extra);
 }
 
-auto SdkEvents::OnBindEmail() -> Event<Text, Text>& {
+auto SdkEvents::OnBindEmail() -> Event<const std::string&, const std::string&>& {
   return StaticEventOf<OnBindEmail>();
 }
 
-void SdkEvents::BindEmail(Text state, Text extra) {
+void SdkEvents::BindEmail(const std::string& state, const std::string& extra) {
   OnBindEmail().Raise(state, extra);
 }
 
-auto SdkEvents::OnDisAgreePrivacy() -> Event<Text>& {
+auto SdkEvents::OnDisAgreePrivacy() -> Event<const std::string&>& {
   return StaticEventOf<OnDisAgreePrivacy>();
 }
 
-void SdkEvents::DisAgreePrivacy(Text extra) {
+void SdkEvents::DisAgreePrivacy(const std::string& extra) {
   OnDisAgreePrivacy().Raise(extra);
 }
 
@@ -159,35 +159,35 @@ void SdkEvents::OnLogoffAction(bool e, const LogOffExtra& extra) {
   RaiseGuarded("LogoffAction", LogoffAction(), e, extra);
 }
 
-auto SdkEvents::ShouldShowRealNameView() -> Event<Text>& {
+auto SdkEvents::ShouldShowRealNameView() -> Event<const std::string&>& {
   return StaticEventOf<ShouldShowRealNameView>();
 }
 
-void SdkEvents::OnShouldShowRealNameView(Text extra) {
+void SdkEvents::OnShouldShowRealNameView(const std::string& extra) {
   RaiseGuarded("ShouldShowRealNameView", ShouldShowRealNameView(), extra);
 }
 
-auto SdkEvents::ShouldCloseRealNameView() -> Event<Text>& {
+auto SdkEvents::ShouldCloseRealNameView() -> Event<const std::string&>& {
   return StaticEventOf<ShouldCloseRealNameView>();
 }
 
-void SdkEvents::OnShouldCloseRealNameView(Text extra) {
+void SdkEvents::OnShouldCloseRealNameView(const std::string& extra) {
   RaiseGuarded("ShouldCloseRealNameView", ShouldCloseRealNameView(), extra);
 }
 
-auto SdkEvents::ShouldShowAntiAddictionView() -> Event<Text>& {
+auto SdkEvents::ShouldShowAntiAddictionView() -> Event<const std::string&>& {
   return StaticEventOf<ShouldShowAntiAddictionView>();
 }
 
-void SdkEvents::OnShouldShowAntiAddictionView(Text extra) {
+void SdkEvents::OnShouldShowAntiAddictionView(const std::string& extra) {
   RaiseGuarded("ShouldShowAntiAddictionView", ShouldShowAntiAddictionView(), extra);
 }
 
-auto SdkEvents::ShouldCloseAntiAddictionView() -> Event<Text>& {
+auto SdkEvents::ShouldCloseAntiAddictionView() -> Event<const std::string&>& {
   return StaticEventOf<ShouldCloseAntiAddictionView>();
 }
 
-void SdkEvents::OnShouldCloseAntiAddictionView(Text extra) {
+void SdkEvents::OnShouldCloseAntiAddictionView(const std::string& extra) {
   RaiseGuarded("ShouldCloseAntiAddictionView", ShouldCloseAntiAddictionView(), extra);
 }
 

@@ -48,7 +48,6 @@ class Query : private Event<T&> {
 // Any thread may listen; handlers run on the raising thread, as a rule the main thread.
 class SdkEvents {
  public:
-  using Text = const std::string&;
   using ResultEvent = Event<const AccountGenericResult&>;
 
   // What a handler of one of these throws reaches the raiser's caller.
@@ -59,17 +58,18 @@ class SdkEvents {
   static void MailClaimTopic();
 
   static Event<const std::vector<ClaimedPlatformGameItems>&>& OnMailClaim();
+  // Callers use this spelling: keep it.
   static void OnMialClaim(const std::vector<ClaimedPlatformGameItems>& claimedPlatformGameItems);
 
   // The state is "0" with the page's data, "1" with its failure, or "2" with "Cancel".
-  static Event<Text, Text>& OnBindPhone();
-  static void BindPhone(Text state, Text extra);
+  static Event<const std::string&, const std::string&>& OnBindPhone();
+  static void BindPhone(const std::string& state, const std::string& extra);
 
-  static Event<Text, Text>& OnBindEmail();
-  static void BindEmail(Text state, Text extra);
+  static Event<const std::string&, const std::string&>& OnBindEmail();
+  static void BindEmail(const std::string& state, const std::string& extra);
 
-  static Event<Text>& OnDisAgreePrivacy();
-  static void DisAgreePrivacy(Text extra);
+  static Event<const std::string&>& OnDisAgreePrivacy();
+  static void DisAgreePrivacy(const std::string& extra);
 
   static Event<>& OnShowPrivacyPolicy();
   static void ShowPrivacyPolicy();
@@ -86,7 +86,9 @@ class SdkEvents {
   static Query<std::optional<std::string>>& OnGetLocalDataId();
   static std::optional<std::string> GetLocalDataId();
 
+  // Callers use this spelling: keep it.
   static Query<bool>& OnGetLegencyAvailable();
+  // Callers use this spelling: keep it.
   static bool GetLegencyAvailable();
 
   // What a handler of one of these throws is logged, and the later handlers are skipped.
@@ -114,17 +116,17 @@ class SdkEvents {
   static Event<bool, const LogOffExtra&>& LogoffAction();
   static void OnLogoffAction(bool e, const LogOffExtra& extra);
 
-  static Event<Text>& ShouldShowRealNameView();
-  static void OnShouldShowRealNameView(Text extra);
+  static Event<const std::string&>& ShouldShowRealNameView();
+  static void OnShouldShowRealNameView(const std::string& extra);
 
-  static Event<Text>& ShouldCloseRealNameView();
-  static void OnShouldCloseRealNameView(Text extra);
+  static Event<const std::string&>& ShouldCloseRealNameView();
+  static void OnShouldCloseRealNameView(const std::string& extra);
 
-  static Event<Text>& ShouldShowAntiAddictionView();
-  static void OnShouldShowAntiAddictionView(Text extra);
+  static Event<const std::string&>& ShouldShowAntiAddictionView();
+  static void OnShouldShowAntiAddictionView(const std::string& extra);
 
-  static Event<Text>& ShouldCloseAntiAddictionView();
-  static void OnShouldCloseAntiAddictionView(Text extra);
+  static Event<const std::string&>& ShouldCloseAntiAddictionView();
+  static void OnShouldCloseAntiAddictionView(const std::string& extra);
 };
 
 }  // namespace quillmoor::accounts

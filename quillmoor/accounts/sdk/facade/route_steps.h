@@ -22,6 +22,7 @@ std::vector<kit::UniversalSdkType> GrantTypesWith(std::initializer_list<kit::Uni
 // Throws Cancelled when the session of `token` has ended or been replaced: a reply to it is about somebody else.
 void RequireSession(const std::optional<std::string>& token);
 
+// Starts at the call.
 // Sends the request now. The reply comes on the main thread, or a Timeout error 10 seconds after the subscription. A
 // reply that outlives its session is a Cancelled error.
 Stream<LoginReply> RequestProfile(std::vector<kit::UniversalSdkType> grantTypes);

@@ -17,6 +17,7 @@ class CloudSaveUiUtil {
   // The handler runs the callback when the form closes.
   static Event<const UiCallback&>& OpenBindPhoneViewAction();
   static Event<>& HideBindPhoneViewAction();
+  // Callers use this spelling: keep it.
   static Event<const std::string&>& SetRegisteViewAccountAction();
   static Event<>& OpenLoginViewAction();
   static Event<>& PasswordDiffAction();
@@ -25,6 +26,7 @@ class CloudSaveUiUtil {
 
   static void OnAddAccountViewAction(const std::string& account);
   static void OnOpenBindPhoneViewAction(const UiCallback& callback);
+  // Callers use this spelling: keep it.
   static void OnSetRegisteViewAccountAction(const std::string& account);
   static void OnOpenLoginViewAction();
   static void OnPasswordDiffAction();

@@ -7,11 +7,11 @@ namespace quillmoor::accounts {
 using detail::RaiseGuarded;
 using detail::StaticEventOf;
 
-auto CommonUiUtil::ShowLoadingAction() -> Event<const UiParent&, float, Text>& {
+auto CommonUiUtil::ShowLoadingAction() -> Event<const UiParent&, float, const std::string&>& {
   return StaticEventOf<ShowLoadingAction>();
 }
 
-void CommonUiUtil::ShowLoadingWindow(const UiParent& parent, float destoryTime, Text extra) {
+void CommonUiUtil::ShowLoadingWindow(const UiParent& parent, float destoryTime, const std::string& extra) {
   RaiseGuarded("ShowLoadingWindow", ShowLoadingAction(), parent, destoryTime, extra);
 }
 
@@ -23,37 +23,39 @@ void CommonUiUtil::HideLoadingWindow(const UiParent& parent) {
   RaiseGuarded("HideLoadingWindow", HideLoadingAction(), parent);
 }
 
-auto CommonUiUtil::ShowDialogAction()
-    -> Event<const UiParent&, Text, Text, const UiCallback&, const UiCallback&, DialogOption>& {
+auto CommonUiUtil::ShowDialogAction() -> Event<const UiParent&, const std::string&, const std::string&,
+                                               const UiCallback&, const UiCallback&, DialogOption>& {
   return StaticEventOf<ShowDialogAction>();
 }
 
-void CommonUiUtil::ShowDialogWindow(const UiParent& parent, Text title, Text content, const UiCallback& onConfirm,
-                                    const UiCallback& onCancel, DialogOption hideConfirmOrCancel) {
+void CommonUiUtil::ShowDialogWindow(const UiParent& parent, const std::string& title, const std::string& content,
+                                    const UiCallback& onConfirm, const UiCallback& onCancel,
+                                    DialogOption hideConfirmOrCancel) {
   RaiseGuarded("ShowDialogAction", ShowDialogAction(), parent, title, content, onConfirm, onCancel,
                hideConfirmOrCancel);
 }
 
-void CommonUiUtil::ShowDialogWindow(const UiParent& parent, Text title, Text content, const DialogButton& confirm,
-                                    const DialogButton& cancel, DialogOption hideConfirmOrCancel) {
+void CommonUiUtil::ShowDialogWindow(const UiParent& parent, const std::string& title, const std::string& content,
+                                    const DialogButton& confirm, const DialogButton& cancel,
+                                    DialogOption hideConfirmOrCancel) {
   ShowDialogWindow(parent, title, content, confirm.OnClick, cancel.OnClick, hideConfirmOrCancel);
 }
 
 auto CommonUiUtil::ShowNewDialogAction()
-    -> Event<const UiParent&, Text, Text, const DialogButton&, const DialogButton&>& {
+    -> Event<const UiParent&, const std::string&, const std::string&, const DialogButton&, const DialogButton&>& {
   return StaticEventOf<ShowNewDialogAction>();
 }
 
-void CommonUiUtil::ShowDialogWindow(const UiParent& parent, Text title, Text content, const DialogButton& confirm,
-                                    const DialogButton& cancel) {
+void CommonUiUtil::ShowDialogWindow(const UiParent& parent, const std::string& title, const std::string& content,
+                                    const DialogButton& confirm, const DialogButton& cancel) {
   RaiseGuarded("ShowNewDialogWindow", ShowNewDialogAction(), parent, title, content, confirm, cancel);
 }
 
-auto CommonUiUtil::ShowMsgAction() -> Event<const UiParent&, Text, float>& {
+auto CommonUiUtil::ShowMsgAction() -> Event<const UiParent&, const std::string&, float>& {
   return StaticEventOf<ShowMsgAction>();
 }
 
-void CommonUiUtil::ShowMsg(const UiParent& parent, Text msg, float seconds) {
+void CommonUiUtil::ShowMsg(const UiParent& parent, const std::string& msg, float seconds) {
   RaiseGuarded("ShowMsg", ShowMsgAction(), parent, msg, seconds);
 }
 
@@ -65,11 +67,11 @@ void CommonUiUtil::SetWaitSmsText(float waitSeconds) {
   RaiseGuarded("SetWaitSmsText", WaitSmsTextAction(), waitSeconds);
 }
 
-auto CommonUiUtil::OpenUrlAction() -> Event<Text>& {
+auto CommonUiUtil::OpenUrlAction() -> Event<const std::string&>& {
   return StaticEventOf<OpenUrlAction>();
 }
 
-void CommonUiUtil::OpenUlr(Text url) {
+void CommonUiUtil::OpenUlr(const std::string& url) {
   RaiseGuarded("OpenUlr", OpenUrlAction(), url);
 }
 
@@ -89,11 +91,11 @@ void CommonUiUtil::OnApplicationQuit() {
   RaiseGuarded("ApplicationQuit", ApplicationQuit());
 }
 
-auto CommonUiUtil::OpenScene() -> Event<Text>& {
+auto CommonUiUtil::OpenScene() -> Event<const std::string&>& {
   return StaticEventOf<OpenScene>();
 }
 
-void CommonUiUtil::OnOpenScene(Text sceneName) {
+void CommonUiUtil::OnOpenScene(const std::string& sceneName) {
   RaiseGuarded("OpenScene", OpenScene(), sceneName);
 }
 

@@ -9,6 +9,7 @@ namespace quillmoor::accounts {
 enum class LegacyErrCode : std::uint16_t {
   ConnectError = 0,
   Success = 1,
+  // Callers use this spelling: keep it.
   Unknow_error = 2,
   Not_in_the_time_zone = 3,
   Not_found = 4,

@@ -13,11 +13,14 @@ namespace quillmoor::accounts {
 // thread, and never fails; before a success the session is recorded and the channel told. Main thread only.
 class UserAuthExtensions {
  public:
+  // Starts at the call.
   // First checks that the distro offers the type and that there is a network.
   static Stream<LoginResult> LoginByPassword(const UserAuthClient& client, kit::UniversalSdkType type,
                                              std::string account, std::string password);
+  // Starts at the call.
   static Stream<LoginResult> LoginByCredential(const UserAuthClient& client, kit::UniversalSdkType type,
                                                std::string credential);
+  // Starts at the call.
   // OneKey is recorded as Phone.
   static Stream<LoginResult> LoginByPNVS(const UserAuthClient& client, kit::UniversalSdkType type,
                                          std::string credential);

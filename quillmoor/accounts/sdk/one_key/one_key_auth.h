@@ -21,9 +21,11 @@ class OneKeyAuth : public std::enable_shared_from_this<OneKeyAuth> {
   // Hands over the key, checks the device and preloads the login page, in the background, as far as each step works.
   void Initialize();
 
+  // Starts for each subscriber.
   // Makes up for what `Initialize` left undone, and yields whether a login can go ahead.
   Stream<bool> PrepareLogin() const;
 
+  // Starts at the call.
   // Raises the login event only when it has got as far as asking the service.
   Stream<LoginResult> Login(const LoginOptions& options) const;
 

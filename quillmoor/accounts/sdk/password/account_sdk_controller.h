@@ -16,6 +16,7 @@ class AccountSdkController {
   enum class DataType { Email, Phone, DeviceId, UUID, CloudSaveIdentify };
 
   // The click limiter's tags. Codes by e-mail count under SendSmsCodeTag too.
+  // Callers use this spelling: keep it.
   static constexpr char RegisteTag[] = "RegisteTag";
   static constexpr char LoginTag[] = "LoginTag";
   static constexpr char ClickForgetPasswordTag[] = "ClickForgetPasswordTag";
@@ -47,16 +48,21 @@ class AccountSdkController {
   // Has every logout that a channel's agent reports end the session. However often it is called, there is one handler.
   static void ListenForAgentLogout();
 
+  // Callers use this spelling: keep it.
   static Task<FlowResult> CommonRegiste(std::string account, std::string code, std::string password,
                                         std::string confirmPassword);
+  // Callers use this spelling: keep it.
   static Task<FlowResult> EmailRegiste(std::string email, std::string code, std::string password,
                                        std::string confirmPassword);
+  // Callers use this spelling: keep it.
   static Task<FlowResult> PhoneRegiste(std::string phone, std::string code, std::string password,
                                        std::string confirmPassword);
   // No toast.
+  // Callers use this spelling: keep it.
   static Task<FlowResult> BaseRegeiste(std::string account, std::string code, std::string password,
                                        std::string confirmPassword);
   // Fails with a NotImplemented error: channels have no registration of their own.
+  // Callers use this spelling: keep it.
   static Task<FlowResult> ChannelUidRegiste();
 
   // Asks the player to confirm the number first.

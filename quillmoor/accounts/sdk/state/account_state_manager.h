@@ -49,6 +49,7 @@ class AccountStateManager : public std::enable_shared_from_this<AccountStateMana
   // Without the event.
   void ExternalLogout();
 
+  // Starts at the call.
   // One attempt to revive the cached session; phone and e-mail sessions serve for each other. The request leaves at the
   // call, and the subscriber, of which there should be one, gets whether it worked and never an error.
   Stream<bool> Renew();

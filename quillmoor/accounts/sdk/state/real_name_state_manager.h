@@ -36,6 +36,7 @@ class RealNameStateManager : public services::Singleton<RealNameStateManager> {
 
   void SetCanPurchaseFunc(CanPurchaseFunc canPurchaseFunc) { _canPurchaseFunc.Set(std::move(canPurchaseFunc)); }
 
+  // Starts at the call, unless the installed check starts for each subscriber.
   // Allows everything while no check is installed.
   Stream<CheckCanPurchase> CanPurchase(double price) const;
 

@@ -11,6 +11,7 @@
 
 namespace quillmoor::accounts {
 
+// Callers use this spelling: keep it.
 BOOST_DEFINE_ENUM_CLASS(LoginStatus, UnLogin, LoggedIn, Logining, RegisteSuccess, Registing, ChangeAccountBind, Banned,
                         Invalid)
 

@@ -54,14 +54,18 @@ class AccountSdkUIFacade final : public BaseUIView {
   void ShowRightBottom();
 
   // Whether a view is showing or, unless they are ignored, a corner button.
+  // Callers use this spelling: keep it.
   bool GetAccountisActiveAndEnabled(bool isIgnorerightbottombtn) const;
 
   LoginForm& GetLoginView() const;
+  // Callers use this spelling: keep it.
   BaseUIView& GetRegisteView() const;
   CommonPhoneVerifyView& GetCommonPhoneVerifyView() const { return *_commonPhoneVerifyView; }
 
   // What the event bus, the account events and the hooks call.
+  // Callers use this spelling: keep it.
   void OpenEmailRegisteView();
+  // Callers use this spelling: keep it.
   void OpenPhoneRegisteView();
   void OpenChangePasswordView(const AccountChangePasswordOptions& options);
   void OpenChangeEmailView();
@@ -75,6 +79,7 @@ class AccountSdkUIFacade final : public BaseUIView {
   void OnLoginResult(const AccountGenericResult& eventResult);
 
   // Runs the action once, when the app next regains focus.
+  // Callers use this spelling: keep it.
   void FoucusAction(const UiCallback& action);
 
   void OnDestroy() override;
@@ -96,7 +101,9 @@ class AccountSdkUIFacade final : public BaseUIView {
 
   CommonPhoneVerifyView* _commonPhoneVerifyView = nullptr;
   AccountLoginView* _accountLoginView = nullptr;
+  // Callers use this spelling: keep it.
   PhoneRegisteView* _phoneRegisteView = nullptr;
+  // Callers use this spelling: keep it.
   EmailLoginRegisteView* _emailLoginRegisteView = nullptr;
   ChangeEmailView* _changeEmailView = nullptr;
   AccountInformationView* _accountInformationView = nullptr;

@@ -19,6 +19,7 @@ class FrequentCheckUtil {
     float FreezeTime = 0;
     float Factorial = 0;
     // A cluster of presses spans this long from its first, and may hold this many.
+    // Callers use this spelling: keep it.
     int ThrottleMillSeconds = 0;
     int CheckLockCount = 0;
     // The presses kept when the record is trimmed.

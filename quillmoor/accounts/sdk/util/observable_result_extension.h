@@ -11,7 +11,8 @@ namespace quillmoor::accounts {
 template <class T, class E>
 using ResultStream = Stream<services::Result<T, E>>;
 
-// Chains streams of results the way results are chained. Any thread may call these, and they change no thread.
+// Chains streams of results the way results are chained. Any thread may call these, and they change no thread. They
+// are operators, which start nothing of their own: a stream they return starts as its source does.
 class ObservableResultExtension {
  public:
   // Goes on with the stream that `selector` gives for each value. Errors pass.

@@ -12,11 +12,12 @@ namespace quillmoor::accounts {
 
 using crypto::DesBlockFromText;
 
-std::string DESCrypt::Encrypt(Text cleartext, Text password, Text password2) const {
+std::string DESCrypt::Encrypt(std::string_view cleartext, std::string_view password, std::string_view password2) const {
   return ToBase64(crypto::EncryptDesCbc(cleartext, DesBlockFromText(password), DesBlockFromText(password2)));
 }
 
-std::string DESCrypt::Decrypt(Text ciphertext, Text password, Text password2) const {
+std::string DESCrypt::Decrypt(std::string_view ciphertext, std::string_view password,
+                              std::string_view password2) const {
   if (ciphertext.empty()) return "";
   try {
     const auto plain =
@@ -28,15 +29,18 @@ std::string DESCrypt::Decrypt(Text ciphertext, Text password, Text password2) co
   }
 }
 
-std::string RSACrypt::Encrypt(Text content, Text xmlPublicKey, Text /*password2*/) const {
+std::string RSACrypt::Encrypt(std::string_view content, std::string_view xmlPublicKey,
+                              std::string_view /*password2*/) const {
   return ToBase64(crypto::EncryptRsa(content, crypto::RsaKeyFromXml(xmlPublicKey)));
 }
 
-std::string RSACrypt::Decrypt(Text content, Text xmlPrivateKey, Text /*password2*/) const {
+std::string RSACrypt::Decrypt(std::string_view content, std::string_view xmlPrivateKey,
+                              std::string_view /*password2*/) const {
   return ToValidUtf8(crypto::DecryptRsa(FromBase64(content), crypto::RsaKeyFromXml(xmlPrivateKey)));
 }
 
-std::string XORCrypt::Encrypt(Text clearText, Text password, Text /*password2*/) const {
+std::string XORCrypt::Encrypt(std::string_view clearText, std::string_view password,
+                              std::string_view /*password2*/) const {
   if (clearText.empty()) return "";
   if (password.empty()) throw Error(ErrorKind::OutOfRange, "The password is empty.");
   return kit::XorCrypt::Scramble(clearText, password);

@@ -14,6 +14,7 @@ namespace quillmoor::accounts {
 // A question whose confirm button unlocks after a countdown, which starts each time the panel is enabled.
 class DelayConfirm final : public ui::Widget {
  public:
+  // Callers use this spelling: keep it.
   bool NeedDealyTime = true;
   int DelayTime = 0;  // seconds
   std::string DefaultAgreeBtnString = "是";

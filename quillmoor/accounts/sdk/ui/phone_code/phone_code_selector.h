@@ -34,6 +34,7 @@ class PhoneCodeSelectorComponent final : public ui::Widget {
   Event<const CountryPhoneCode&> OnPhoneCodeSelected;
 
   // Call it once, before anything else.
+  // Callers use this spelling: keep it.
   void UseDefaultInitliaze();
 
   // Chooses the names in the list, and the country that is selected in the first active frame if none is by then.

@@ -72,7 +72,7 @@ CommonPhoneVerifyView& CommonPhoneVerifyView::SetBindTitle() {
   return SetTitleText(Localized("cloudsave/bind_phone", "绑定手机号"));
 }
 
-CommonPhoneVerifyView& CommonPhoneVerifyView::SetBindGuide(Text email) {
+CommonPhoneVerifyView& CommonPhoneVerifyView::SetBindGuide(const std::string& email) {
   return SetGuideText(Substitute(Localized(kBindGuide), email));
 }
 
@@ -84,7 +84,8 @@ CommonPhoneVerifyView& CommonPhoneVerifyView::SetDirectClose(UiCallback action) 
 
 void CommonPhoneVerifyView::Open(PhoneFlow flow, std::string logText) {
   VerifyPhoneResult.Clear();
-  VerifyPhoneResult.Add([this, flow, logText](bool verified, Text phone, Text password, Text code) {
+  VerifyPhoneResult.Add([this, flow, logText](bool verified, const std::string& phone, const std::string& password,
+                                              const std::string& code) {
     if (!verified) return;
     Follow(flow(phone, password, code), logText, [this, phone] {
       LogFailureOf([this] { EndDirectClose(); });

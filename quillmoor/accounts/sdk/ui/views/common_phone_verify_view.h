@@ -9,16 +9,16 @@ namespace quillmoor::accounts {
 // to `VerifyPhoneResult` and hides it when all is well. Main thread only.
 class CommonPhoneVerifyView final : public FormView {
  public:
-  using Text = const std::string&;
   using PhoneFlow = Task<FlowResult> (*)(std::string phone, std::string password, std::string code);
 
   // Whether it was confirmed, the number with its calling code, the password and the code. Every hide drops the
   // handlers of both events, after raising the second.
-  Event<bool, Text, Text, Text> VerifyPhoneResult;
+  Event<bool, const std::string&, const std::string&, const std::string&> VerifyPhoneResult;
   Event<> AfterHideView;
 
   SceneObject* ChangePhoneImageGa = nullptr;
   SceneObject* BindPhoneImageGa = nullptr;
+  // Callers use this spelling: keep it.
   SceneObject* SercurityVerifyImageGa = nullptr;
   SceneObject* MaskGo = nullptr;
   ui::InputField* PasswordInputField = nullptr;
@@ -31,7 +31,7 @@ class CommonPhoneVerifyView final : public FormView {
 
   // The title and the guide for binding a number to the account with that address.
   CommonPhoneVerifyView& SetBindTitle();
-  CommonPhoneVerifyView& SetBindGuide(Text email);
+  CommonPhoneVerifyView& SetBindGuide(const std::string& email);
 
   // Closing the form, or Back, now runs the action instead of returning to the account page.
   CommonPhoneVerifyView& SetDirectClose(UiCallback action);

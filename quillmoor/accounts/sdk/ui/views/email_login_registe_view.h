@@ -11,6 +11,7 @@ class AccountDropdown;
 
 // Login and registration by e-mail, as two panes. It is the login view of a distro that accepts no phone numbers, and
 // elsewhere serves for registration alone. Main thread only.
+// Callers use this spelling: keep it.
 class EmailLoginRegisteView final : public LoginForm {
  public:
   // Begins with the login pane.
@@ -21,6 +22,7 @@ class EmailLoginRegisteView final : public LoginForm {
   void AddUsedAccounts(const std::string& account) override;
 
   // Turns to the registration pane, if the distro takes registrations.
+  // Callers use this spelling: keep it.
   void ClickRegisteViewBtn1();
 
  protected:
@@ -33,6 +35,7 @@ class EmailLoginRegisteView final : public LoginForm {
   void LeaveRegistration();
   void ClickExitBtn();
   void ClickLoginBtn();
+  // Callers use this spelling: keep it.
   void ClickRegisteBtn();
   void ClickGotoChangePasswordBtn();
 

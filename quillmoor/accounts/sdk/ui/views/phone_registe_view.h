@@ -9,6 +9,7 @@ namespace quillmoor::accounts {
 
 // Registers a phone number in two steps: the player proves it with a code, and then chooses a password. Main thread
 // only.
+// Callers use this spelling: keep it.
 class PhoneRegisteView final : public FormView {
  public:
   enum class TwoStep { CloseStep = 0, VerifyCellPhone = 1, SetPassword = 2 };

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "quillmoor/platform/json/fields.h"
+#include "quillmoor/platform/json/json.h"
+
+// Holds a record's field table to the record: a member added to a record and forgotten in its table compiles, and is
+// then never read or written. The compiler lists the members, its bases' included, through __builtin_dump_struct.
+
+namespace quillmoor::test {
+
+namespace detail {
+
+struct RecordMember {
+  std::string Name;
+  std::ptrdiff_t Offset = -1;
+};
+
+enum class Block { Base, Struct };
+
+struct DumpState {
+  const std::byte* Record;
+  std::vector<RecordMember> Members;
+  std::vector<Block> Blocks;
+  Block Opening = Block::Base;
+};
+
+// Takes in the lines of __builtin_dump_struct: one for each member, and a header and "{" ... "}" around each base and
+// each member that is itself a plain struct. Only the record's own members and its bases' are kept. The builtin copies
+// the collector, so the state lies outside.
+class MemberCollector {
+ public:
+  explicit MemberCollector(DumpState& state) : _state(&state) {}
+
+  template <class... Args>
+  void operator()(const char* format, Args&&... args) const {
+    constexpr auto kCount = sizeof...(Args);
+    if constexpr (kCount == 0) {
+      // " {" opens the block that the header before it announced, and "}" closes the outermost.
+      if (std::string_view(format).find('{') != std::string_view::npos) {
+        _state->Blocks.push_back(std::exchange(_state->Opening, Block::Base));
+      } else {
+        _state->Blocks.pop_back();
+      }
+    } else if constexpr (kCount == 1) {
+      // The record's own name, or "}" at the end of a block.
+      if (std::string_view(format).find('}') != std::string_view::npos) _state->Blocks.pop_back();
+    } else if constexpr (kCount == 2) {
+      // A base's header.
+      _state->Opening = Block::Base;
+    } else if constexpr (kCount == 3) {
+      // The header of a member that is a plain struct, whose first member tells where it lies.
+      _state->Opening = Block::Struct;
+      Add(Name(args...), std::nullopt);
+    } else {
+      Field(std::string_view(format).find("*%p") != std::string_view::npos, args...);
+    }
+  }
+
+ private:
+  bool InRecord() const { return std::ranges::count(_state->Blocks, Block::Struct) == 0; }
+
+  template <class I, class T, class N, class... Rest>
+  static std::string Name(I&&, T&&, N&& name, Rest&&...) {
+    return name;
+  }
+
+  template <class I, class T, class N, class V>
+  void Field(bool givenByAddress, I&&, T&&, N&& name, V&& value) const {
+    const void* address = nullptr;
+    if constexpr (std::is_pointer_v<std::remove_cvref_t<V>>) {
+      address = givenByAddress ? static_cast<const void*>(value) : std::addressof(value);
+    } else {
+      address = std::addressof(value);
+    }
+    const auto offset = static_cast<const std::byte*>(address) - _state->Record;
+    // The first member of a plain struct member lies where that member does.
+    auto& members = _state->Members;
+    if (!members.empty() && members.back().Offset < 0 && !InRecord()) members.back().Offset = offset;
+    Add(name, offset);
+  }
+
+  void Add(std::string name, std::optional<std::ptrdiff_t> offset) const {
+    if (InRecord()) _state->Members.push_back({std::move(name), offset.value_or(-1)});
+  }
+
+  DumpState* _state;
+};
+
+}  // namespace detail
+
+// The members of T, and of its bases, that no field of its table reads: "DistroInfo::Extra".
+template <class T>
+std::vector<std::string> MembersWithoutField() {
+  const T sample{};
+  detail::DumpState state{.Record = reinterpret_cast<const std::byte*>(&sample)};
+  __builtin_dump_struct(&sample, detail::MemberCollector(state));
+  const auto named = json::detail::TableOf<T>().ReadOffsets();
+  std::vector<std::string> missing;
+  for (const auto& member : state.Members) {
+    if (!std::ranges::count(named, member.Offset)) missing.push_back(json::TypeName<T>() + "::" + member.Name);
+  }
+  return missing;
+}
+
+}  // namespace quillmoor::test
