@@ -1,6 +1,5 @@
 #pragma once
 
-#include "quillmoor/kit/config/login_types.h"
 #include "quillmoor/platform/base/enum_names.h"
 
 // The account service's enumerations, which travel as numbers. The error kinds are the codes in its error bodies.
@@ -8,7 +7,8 @@
 namespace quillmoor::accounts {
 
 struct UserAuthService {
-  // The service's own numbering, which parts from kit::UniversalSdkType at 18.
+  // The service's own numbering, which parts from kit::UniversalSdkType at 18. Nothing converts between the two, so
+  // never cast one to the other.
   enum class LoginType {
     Unknown = 0,
     AccountName = 1,
@@ -42,16 +42,7 @@ struct UserAuthService {
     Oppo = 30,
     Vivo = 31,
   };
-  BOOST_DESCRIBE_NESTED_ENUM(LoginType, Unknown, AccountName, Phone, Email, Carrier, Sms, HuLuXia, Google,
-                             AppleGameCenter, Steam, Guest, Apple, Bilibili, ZuvezUve, FourThreeNineNine, GooglePlay,
-                             TapTap, LianYun233, XiaoMi, HeZi4399, Uc, Game7723, ByteDance, KuaiShou, BaiDu, Facebook,
-                             MuMu, OneKey, HuaWei, Oppo, Vivo)
 };
-
-// The service's number for a channel: the member of the same name, letter case aside and with 4399 spelled out, or
-// Unknown for the channels that the service has no number for (SamSung, GlobalAggregation). Convert through this, never
-// by a cast: the numbers part at 18.
-UserAuthService::LoginType ToServiceLoginType(kit::UniversalSdkType type);
 
 // Where a verification code is sent.
 enum class VerificationKind { Email = 1, Phone = 2 };
