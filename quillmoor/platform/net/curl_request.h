@@ -35,6 +35,7 @@ class CurlRequest {
   void SetHeaders();
   void SetTls();
   void SetCallbacks();
+  void SetLiveness();
 
   void ReceiveHeaderLine(std::string_view line);
   void EndHeaders();

@@ -1,5 +1,6 @@
 #include "quillmoor/platform/net/http_transfer.h"
 
+#include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/net/network_thread.h"
 
 namespace quillmoor::net {
@@ -95,6 +96,7 @@ BodyIntake HttpTransfer::ReceiveBody(std::string_view bytes) {
     _paused = true;
     return BodyIntake::Refused;
   }
+  if (PassesLimit(bytes.size())) return BodyIntake::TooLong;
   while (!_reads.empty()) {
     bytes.remove_prefix(_reads.front().Take(bytes));
     if (!_reads.front().IsFull()) break;
@@ -104,6 +106,17 @@ BodyIntake HttpTransfer::ReceiveBody(std::string_view bytes) {
   if (!_plan.Streamed || !_reads.empty() || _paused || _buffered.size() < ReadAheadRoom()) return BodyIntake::Taken;
   _paused = true;
   return BodyIntake::Hold;
+}
+
+bool HttpTransfer::PassesLimit(std::size_t more) {
+  _bodyBytes += more;
+  const auto limit = _plan.Request.MostBodyBytes;
+  if (!limit || _bodyBytes <= *limit) return false;
+  const auto message =
+      fmt::format("The reply from {} is longer than its limit of {} bytes", _plan.Target.Host(), *limit);
+  LogWarning(message);
+  EndWith(MakeError(ErrorKind::InvalidData, message));
+  return true;
 }
 
 std::size_t HttpTransfer::ReadAheadRoom() const {

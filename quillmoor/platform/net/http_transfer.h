@@ -32,6 +32,8 @@ enum class BodyIntake {
   Hold,
   // The reader is far behind: the bytes are to be offered again once the mailbox says so.
   Refused,
+  // The body is longer than its limit, which has ended the transfer.
+  TooLong,
 };
 
 // Where the sender of one request and the network thread meet. Any thread may call it. Whoever awaits its tasks goes on
@@ -80,6 +82,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
 
   Task<std::size_t> Begin(Read read);
   std::size_t ReadAheadRoom() const QM_REQUIRES(_mutex);
+  bool PassesLimit(std::size_t more) QM_REQUIRES(_mutex);
   void Answer() QM_REQUIRES(_mutex);
   void FinishRead() QM_REQUIRES(_mutex);
   void EndWith(std::exception_ptr failure) QM_REQUIRES(_mutex);
@@ -93,6 +96,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   HttpResponseHead _head QM_GUARDED_BY(_mutex);
   std::string _buffered QM_GUARDED_BY(_mutex);
   std::list<Read> _reads QM_GUARDED_BY(_mutex);
+  std::size_t _bodyBytes QM_GUARDED_BY(_mutex) = 0;
 
   // The size of the last buffer filled, which the reader is busy with.
   std::size_t _lastFilledSize QM_GUARDED_BY(_mutex) = 0;

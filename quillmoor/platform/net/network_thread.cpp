@@ -17,6 +17,10 @@ namespace quillmoor::net {
 namespace {
 
 constexpr long kMostKeptConnections = 128;
+
+// Past this, libcurl queues a host's requests until one of its connections is free, so that a batch of thousands of
+// files does not take a descriptor each.
+constexpr long kMostConnectionsPerHost = 16;
 constexpr int kLongestWaitMs = 60'000;
 
 std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> MakeMulti() {
@@ -24,6 +28,7 @@ std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> MakeMulti() {
   CURLM* const multi = initialised == CURLE_OK ? curl_multi_init() : nullptr;
   if (!multi) throw Error(ErrorKind::Io, "The HTTP library could not be started");
   curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kMostKeptConnections);
+  curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMostConnectionsPerHost);
   return {multi, curl_multi_cleanup};
 }
 
