@@ -176,6 +176,26 @@ TEST_F(HttpClientTest, TheDeadlineAndAStopAreCancellations) {
   EXPECT_EQ(KindOf(AwaitFailure(late)), ErrorKind::Cancelled);
 }
 
+TEST_F(HttpClientTest, ARequestPastItsHostsConnectionsWaitsAndItsTimeOutCountsFromThen) {
+  ManualClock clock;
+  const auto hold = server.Hold("/slow", HoldPoint::InsideBody);
+  std::vector<StreamedResponse> busy;
+  for (int i = 0; i < 16; ++i) busy.push_back(Await(client.Open({.Url = "/slow"})));
+  const auto waiting = client.Send({.Url = "/x"});
+  WaitUntil([&] { return clock.HasTimerIn(HttpClient::kDefaultTimeout); });
+  clock.Advance(HttpClient::kDefaultTimeout);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_FALSE(waiting.IsDone());
+  EXPECT_EQ(server.ConnectionCount(), 16);
+
+  busy.pop_back();
+  EXPECT_EQ(Await(waiting).Body, "hello");
+  const auto late = client.Send({.Url = "/slow"});
+  WaitUntil([&] { return hold.Arrived() == 17; });
+  clock.Advance(HttpClient::kDefaultTimeout);
+  EXPECT_EQ(KindOf(AwaitFailure(late)), ErrorKind::Cancelled);
+}
+
 TEST_F(HttpClientTest, NeitherTheDeadlineNorAStopReachesAStreamedBody) {
   ManualClock clock;
   auto hold = server.Hold("/slow", HoldPoint::InsideBody);

@@ -50,6 +50,32 @@ void HttpTransfer::Abort() {
   _mailbox->Post(TransferOrder::Drop, shared_from_this());
 }
 
+void HttpTransfer::TimeOut(Duration timeout) {
+  const Lock lock(_mutex);
+  if (!_answer) return;
+  if (_queued) {
+    _timeOutOnceStarted = timeout;
+    return;
+  }
+  EndWith(MakeError(ErrorKind::Cancelled, "The request was cancelled by the client's time-out"));
+  _mailbox->Post(TransferOrder::Drop, shared_from_this());
+}
+
+void HttpTransfer::Queue() {
+  const Lock lock(_mutex);
+  _queued = true;
+}
+
+void HttpTransfer::Dequeue() {
+  const Lock lock(_mutex);
+  _queued = false;
+  if (const auto timeout = std::exchange(_timeOutOnceStarted, std::nullopt)) {
+    _lateDeadline = Timer(*timeout, [weak = weak_from_this(), timeout = *timeout] {
+      if (const auto self = weak.lock()) self->TimeOut(timeout);
+    });
+  }
+}
+
 HttpResponseHead HttpTransfer::TakeHead() {
   const Lock lock(_mutex);
   return std::move(_head);
