@@ -10,6 +10,7 @@
 
 #include "quillmoor/platform/base/action.h"
 #include "quillmoor/platform/base/error.h"
+#include "quillmoor/platform/base/log.h"
 
 namespace quillmoor {
 namespace {
@@ -98,8 +99,9 @@ std::string GzipInflater::Inflate(std::string_view piece) {
     const auto room = stream.Most ? *stream.Most - stream.Inflated : std::numeric_limits<std::size_t>::max();
     const int status = Drain(stream, inflate, Z_NO_FLUSH, bytes, room);
     if (status == kPastLimit) {
-      throw Error(ErrorKind::InvalidData,
-                  fmt::format("The gzip data inflates past its limit of {} bytes.", *stream.Most));
+      const auto message = fmt::format("The gzip data inflates past its limit of {} bytes.", *stream.Most);
+      LogWarning(message);
+      throw Error(ErrorKind::InvalidData, message);
     }
     if (status == Z_STREAM_END) {
       stream.At = AfterMember;

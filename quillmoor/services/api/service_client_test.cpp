@@ -249,6 +249,7 @@ TEST_F(ServiceClientTest, AReplyPastItsLimitFailsAsADamagedOneDoes) {
     EXPECT_THAT(MessageOf(failure), testing::HasSubstr("limit of 65536 bytes"));
   }
   EXPECT_TRUE(log.Contains("is longer than its limit of 65536 bytes", LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("inflates past its limit of 65536 bytes", LogLevel::Warning));
   EXPECT_EQ(Await(AnsweredWith(reply(60 * 1024).Gzipped())).Text->size(), 60 * 1024);
 }
 
