@@ -1,6 +1,8 @@
 #include "quillmoor/transport/dns/safe_dns_resolver.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
