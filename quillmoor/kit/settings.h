@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -98,6 +100,16 @@ struct Settings {
 
   // The AES key, 16 ASCII characters, of the data that web pages send encrypted.
   std::string WebViewMessageKey;
+
+  // The most bytes, after decoding, of a reply that is held in memory: a service or RPC reply, the holiday calendar,
+  // the consent document, a sync manifest. A longer one fails its call as a broken reply would.
+  std::size_t MostReplyBytes = 4 * 1024 * 1024;
+
+  // The same for a picture that the image loader fetches.
+  std::size_t MostPictureBytes = 4 * 1024 * 1024;
+
+  // How long a file download or a folder sync waits while its body delivers nothing, before that file fails.
+  std::chrono::seconds LongestDownloadStall{60};
 };
 
 }  // namespace quillmoor::kit

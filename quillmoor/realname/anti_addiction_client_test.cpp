@@ -229,6 +229,8 @@ TEST_F(PlayTimeTest, ABadCalendarChangesNothing) {
       {StudioReply::Text(R"({"VacationDays":null,"WorkingDays":[1741363200]})"), 35},
       {StudioReply::Text("<html>"), 35},
       {StudioReply::Text("{}").WithHeader("Content-Encoding", "gzip"), 502},
+      {StudioReply::Text(std::string(64 * 1024 * 1024, ' ')).Gzipped(), 502},
+      {StudioReply::Text(std::string(5 * 1024 * 1024, ' ')), 502},
       {StudioReply::Text(R"({"VacationDays":[{"Item1":9000000000000,"Item2":1}],"WorkingDays":[1741363200]})"), 502},
       {StudioReply::Text("", 503), 503},
   };

@@ -1,6 +1,8 @@
 #include "host/desktop/screen.h"
 #include "quillmoor/im/ui/conversation_view_controller.h"
 #include "quillmoor/im/ui/message_cells.h"
+#include "quillmoor/im/ui/remote_picture.h"
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/ui/image_loader.h"
 #include "quillmoor/platform/ui/window_template.h"
@@ -163,7 +165,21 @@ TEST_F(ChatViewsTest, ARecycledCellNeverShowsAnEarlierSendersPicture) {
 
   view.SetContact(std::make_shared<ContactModel>(3, ContactValues{.AvatarUrl = "file:///etc/hostname"}));
   RunUntil([&] { return Log.Contains("Failed to load image: NotSupported"); });
-  EXPECT_FALSE(Await(ui::ImageLoader::Load(Server.Url("/missing"))));
+  EXPECT_FALSE(Await(ui::ImageLoader::Load(Server.Url("/missing"), 1024)));
+}
+
+TEST_F(ChatViewsTest, AnAvatarPastItsLimitFailsAndIsNotFetchedAgainAtEveryShow) {
+  kit::Settings::Edit([](kit::Settings& settings) { settings.MostPictureBytes = 1024 * 1024; });
+  const auto bomb = host::StudioReply::Text(std::string(64 * 1024 * 1024, '\0')).Gzipped();
+  Server.Get("/bomb", [bomb](auto&) { return bomb; });
+  const auto show = [&] { return KindOf(AwaitFailure(RemotePicture().Show({}, Server.Url("/bomb")))); };
+
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(show(), ErrorKind::InvalidData);
+  EXPECT_EQ(Server.Count("/bomb"), 1);
+  EXPECT_TRUE(Log.Contains("is longer than its limit of 1048576 bytes"));
+  TestClock.Advance(ui::ImageLoader::kRetryAfter);
+  EXPECT_EQ(show(), ErrorKind::InvalidData);
+  EXPECT_EQ(Server.Count("/bomb"), 2);
 }
 
 TEST_F(ChatViewsTest, AnAvatarWithoutAPictureOfItsOwnIsResetToo) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "quillmoor/kit/http/http_files.h"
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/storage/file_util.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/base/log.h"
@@ -146,7 +147,8 @@ Task<FileSync::Results> FileSync::SyncFileWithServer(std::string remoteUrl, std:
   LogInfo("[FileSync]Starting sync: {} to {}", remoteRoot, localRoot);
 
   Results results;
-  if (co_await HttpDownload::Download(Combine(remoteRoot, kManifestName), localManifest, true, kManifestAttempts)) {
+  if (co_await HttpDownload::Download(Combine(remoteRoot, kManifestName), localManifest, true, kManifestAttempts,
+                                      Settings::Current()->MostReplyBytes)) {
     // A download that was done before it was awaited goes on on the caller's thread.
     co_await WorkerThread();
     auto entries = ReadEntries(localManifest);

@@ -1,5 +1,6 @@
 #include "quillmoor/kit/http/http_files.h"
 
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/storage/file_util.h"
 #include "quillmoor/platform/async/blocking.h"
 #include "quillmoor/platform/base/date_time.h"
@@ -24,10 +25,11 @@ Task<> SaveBody(net::HttpBody body, std::string localFile) {
   file.Commit();
 }
 
-Task<> Fetch(std::string url, std::string localFile, bool checkEtag) {
+Task<> Fetch(std::string url, std::string localFile, bool checkEtag, std::optional<std::size_t> mostBytes) {
   co_await WorkerThread();
   CreateFolders(std::filesystem::path(localFile).parent_path());
-  net::HttpRequest request{.Url = std::move(url)};
+  net::HttpRequest request{
+      .Url = std::move(url), .MostBodyBytes = mostBytes, .LongestStall = Settings::Current()->LongestDownloadStall};
   if (checkEtag) request.Headers.Add("If-None-Match", FileUtil::GetMD5HashFromFile(localFile));
   auto response = co_await net::MakeWebClient(/*decompress=*/true)->Open(std::move(request));
   if (checkEtag && response.Status == kNotModified) {
@@ -48,15 +50,17 @@ net::HttpRequest FormWithFile(const std::string& url, const std::string& path) {
                               "Content-Disposition:form-data;name=\"file\";filename=\"{1}\"\r\n"
                               "Content-Type:application/octet-stream\r\n\r\n"
                               "{2}\r\n--{0}--\r\n",
-                              boundary, fileName, FileUtil::ReadByte(path))};
+                              boundary, fileName, FileUtil::ReadByte(path)),
+          .MostBodyBytes = Settings::Current()->MostReplyBytes};
 }
 
 }  // namespace
 
-Task<bool> HttpDownload::Download(std::string url, std::string localFile, bool checkEtag, int retry) {
+Task<bool> HttpDownload::Download(std::string url, std::string localFile, bool checkEtag, int retry,
+                                  std::optional<std::size_t> mostBytes) {
   for (int attempt = 0; attempt < std::max(retry, 1); ++attempt) {
     try {
-      co_await Fetch(url, localFile, checkEtag);
+      co_await Fetch(url, localFile, checkEtag, mostBytes);
       co_return true;
     } catch (const std::exception& error) {
       LogInfo(Describe(error));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "quillmoor/platform/async/task.h"
@@ -12,14 +13,17 @@ namespace quillmoor::kit {
 class HttpDownload {
  public:
   // Whether the local file now holds the server's content, after at most `retry` attempts and at least one. Failures
-  // are logged and leave the file as it was. With `checkEtag`, the file's MD5 is offered as its entity tag.
-  static Task<bool> Download(std::string url, std::string localFile, bool checkEtag, int retry = 1);
+  // are logged and leave the file as it was. With `checkEtag`, the file's MD5 is offered as its entity tag. An attempt
+  // fails when its body delivers nothing for the settings' `LongestDownloadStall`, or grows past `mostBytes`.
+  static Task<bool> Download(std::string url, std::string localFile, bool checkEtag, int retry = 1,
+                             std::optional<std::size_t> mostBytes = {});
 };
 
 class HttpUpload {
  public:
-  // Posts the file as a multipart form and gives the reply's body. Throws for every failure, an error status included.
-  // It blocks until a worker has completed the request, so call it neither from a worker nor during play.
+  // Posts the file as a multipart form and gives the reply's body, which the settings' `MostReplyBytes` limits. Throws
+  // for every failure, an error status included. It blocks until a worker has completed the request, so call it neither
+  // from a worker nor during play.
   static std::string Upload(const std::string& url, const std::string& path);
 };
 

@@ -1,9 +1,13 @@
 #include "quillmoor/kit/http/http_files.h"
 
+#include <ranges>
+
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 #include "host/studio/studio_server.h"
 #include "quillmoor/kit/http/file_sync.h"
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/storage/crypt_util.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/base/text.h"
@@ -81,6 +85,16 @@ TEST_F(HttpFiles, ABrokenDownloadIsRepeatedAndKeepsTheOldFile) {
   EXPECT_TRUE(LocalFiles() == (Tree{{"a", content}}));
 }
 
+TEST_F(HttpFiles, AStalledDownloadFailsWithATimeOutAndKeepsTheOldFile) {
+  Settings::Edit([](Settings& settings) { settings.LongestDownloadStall = std::chrono::seconds(1); });
+  Keep({{"a", "old"}});
+  Serve("a", std::string(1024 * 1024, 'x'));
+  const auto hold = _server.Hold("/pack/a", host::HoldPoint::InsideBody);
+  EXPECT_FALSE(Await(HttpDownload::Download(_server.Url("/pack/a"), _root / "a", false)));
+  EXPECT_TRUE(_log.Contains("The reply delivered nothing for 1 s"));
+  EXPECT_EQ(LocalFiles(), (Tree{{"a", "old"}}));
+}
+
 TEST_F(HttpFiles, UploadsOneFormPartAndThrowsOnFailure) {
   Keep({{"dir\\报告.bin", std::string("a\0b", 3)}});
   _server.Post("/up", [](const auto&) { return StudioReply::Text("收到"); });
@@ -112,6 +126,24 @@ TEST_F(HttpFiles, ASyncMirrorsTheFolderAndTheNextFetchesNothing) {
   EXPECT_EQ(_server.Count(), 1);
   EXPECT_TRUE(_log.Contains("File not changed: " + (_root / "manifest.json").string()));
   EXPECT_EQ(LocalFiles(), mirrored);
+}
+
+TEST_F(HttpFiles, ThousandsOfFilesSyncUnderTheDescriptorLimitOfAnOlderPhone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr int kFiles = 3000;
+  const auto syncUnderTheLimit = [&] {
+    const rlimit limit{.rlim_cur = 1024, .rlim_max = 1024};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    Tree files;
+    for (int i = 0; i < kFiles; ++i) files[fmt::format("f/{}", i)] = std::to_string(i);
+    Publish(files);
+    const auto results = Sync();
+    const auto landed = std::ranges::count(results | std::views::values, Downloaded);
+    fmt::print(stderr, "{} of {} files landed\n", landed, kFiles);
+    std::_Exit(landed == kFiles && LocalFiles() == files ? 0 : 1);
+  };
+  const auto allLanded = fmt::format("{0} of {0} files landed", kFiles);
+  EXPECT_EXIT(syncUnderTheLimit(), testing::ExitedWithCode(0), allLanded);
 }
 
 TEST_F(HttpFiles, FilesAndFoldersMayTradeNamesAndANameNeedNotFitAUrl) {
@@ -147,6 +179,12 @@ TEST_F(HttpFiles, ABadManifestTouchesNothing) {
     Serve("manifest.json", manifest);
     EXPECT_TRUE(Sync().empty() && log.Contains("[FileSync]Failed parsing manifest")) << manifest;
   }
+  Settings::Edit([](Settings& settings) { settings.MostReplyBytes = 1024; });
+  Tree many;
+  for (int i = 0; i < 30; ++i) many[std::to_string(i)] = "";
+  Publish(many);
+  EXPECT_TRUE(Sync().empty() && _log.Contains("is longer than its limit of 1024 bytes"));
+
   Publish({{"b", "1"}, {"./b", "2"}});
   EXPECT_THROW(Sync(), Error);
   EXPECT_EQ(_server.Count(), _server.Count("/pack/manifest.json"));

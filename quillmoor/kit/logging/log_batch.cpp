@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/gzip.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
@@ -63,6 +64,7 @@ NextStep AfterFailure(const std::exception_ptr& error) {
 }
 
 Task<NextStep> Attempt(net::HttpRequest request) {
+  request.MostBodyBytes = Settings::Current()->MostReplyBytes;
   try {
     const auto response = co_await net::MakeWebClient()->Send(std::move(request));
     response.EnsureSuccess();

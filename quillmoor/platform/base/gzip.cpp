@@ -3,11 +3,14 @@
 #include <array>
 #include <limits>
 
+#include <fmt/core.h>
+
 #define ZLIB_CONST
 #include <zlib.h>
 
 #include "quillmoor/platform/base/action.h"
 #include "quillmoor/platform/base/error.h"
+#include "quillmoor/platform/base/log.h"
 
 namespace quillmoor {
 namespace {
@@ -23,15 +26,21 @@ void SetInput(z_stream& stream, std::string_view bytes) {
   stream.avail_in = static_cast<uInt>(bytes.size());
 }
 
+// What `Drain` gives when the output would grow past its limit.
+constexpr int kPastLimit = std::numeric_limits<int>::min();
+
 // Calls `step` until it leaves room in its buffer, appends what it wrote, and gives its last status.
-int Drain(z_stream& stream, int (*step)(z_stream*, int), int flush, std::string& output) {
+int Drain(z_stream& stream, int (*step)(z_stream*, int), int flush, std::string& output,
+          std::size_t mostOutput = std::numeric_limits<std::size_t>::max()) {
   std::array<char, 16 * 1024> buffer;
   int status = Z_OK;
   do {
     stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
     stream.avail_out = buffer.size();
     status = step(&stream, flush);
-    output.append(buffer.data(), buffer.size() - stream.avail_out);
+    const auto written = buffer.size() - stream.avail_out;
+    if (written > mostOutput - output.size()) return kPastLimit;
+    output.append(buffer.data(), written);
   } while (status == Z_OK && stream.avail_out == 0);
   return status;
 }
@@ -51,8 +60,8 @@ std::string Gzip(std::string_view bytes, GzipLevel level) {
   return compressed;
 }
 
-std::string Gunzip(std::string_view compressed) {
-  GzipInflater inflater;
+std::string Gunzip(std::string_view compressed, std::optional<std::size_t> mostBytes) {
+  GzipInflater inflater(mostBytes);
   auto bytes = inflater.Inflate(compressed);
   inflater.Finish();
   return bytes;
@@ -67,9 +76,13 @@ struct GzipInflater::Stream : z_stream {
   ~Stream() { inflateEnd(this); }
 
   Place At = Place::Start;
+  std::optional<std::size_t> Most;
+  std::size_t Inflated = 0;
 };
 
-GzipInflater::GzipInflater() : _stream(std::make_unique<Stream>()) {}
+GzipInflater::GzipInflater(std::optional<std::size_t> mostBytes) : _stream(std::make_unique<Stream>()) {
+  _stream->Most = mostBytes;
+}
 GzipInflater::GzipInflater(GzipInflater&&) noexcept = default;
 GzipInflater& GzipInflater::operator=(GzipInflater&&) noexcept = default;
 GzipInflater::~GzipInflater() = default;
@@ -83,7 +96,13 @@ std::string GzipInflater::Inflate(std::string_view piece) {
     if (stream.At == AfterMember && *stream.next_in != kFirstHeaderByte) stream.At = PastTheEnd;
     if (stream.At == PastTheEnd) break;
     stream.At = InMember;
-    const int status = Drain(stream, inflate, Z_NO_FLUSH, bytes);
+    const auto room = stream.Most ? *stream.Most - stream.Inflated : std::numeric_limits<std::size_t>::max();
+    const int status = Drain(stream, inflate, Z_NO_FLUSH, bytes, room);
+    if (status == kPastLimit) {
+      const auto message = fmt::format("The gzip data inflates past its limit of {} bytes.", *stream.Most);
+      LogWarning(message);
+      throw Error(ErrorKind::InvalidData, message);
+    }
     if (status == Z_STREAM_END) {
       stream.At = AfterMember;
       inflateReset(&stream);
@@ -91,6 +110,7 @@ std::string GzipInflater::Inflate(std::string_view piece) {
       throw Error(ErrorKind::InvalidData, "The gzip data is damaged.");
     }
   }
+  stream.Inflated += bytes.size();
   return bytes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,13 +12,15 @@ namespace quillmoor {
 enum class GzipLevel { Default, Fastest };
 
 std::string Gzip(std::string_view bytes, GzipLevel level = GzipLevel::Default);
-std::string Gunzip(std::string_view compressed);
+// Throws an InvalidData error, which names the limit, for data that would inflate past `mostBytes`.
+std::string Gunzip(std::string_view compressed, std::optional<std::size_t> mostBytes = {});
 
 // Decompresses a stream that arrives in pieces. Several gzip members in a row read as one, and other bytes after the
 // last are ignored. One thread at a time may use it.
 class GzipInflater {
  public:
-  GzipInflater();
+  // Past `mostBytes` in all, a piece throws an InvalidData error that names the limit.
+  explicit GzipInflater(std::optional<std::size_t> mostBytes = {});
   GzipInflater(GzipInflater&&) noexcept;
   GzipInflater& operator=(GzipInflater&&) noexcept;
   ~GzipInflater();

@@ -13,6 +13,8 @@ namespace {
 
 constexpr long kMostRedirects = 50;
 constexpr long kStreamBufferBytes = 256 * 1024;
+constexpr long kKeepAliveIdleSeconds = 30;
+constexpr long kKeepAliveIntervalSeconds = 10;
 
 constexpr std::pair<CURLcode, HttpFailure> kFailures[] = {
     {CURLE_COULDNT_RESOLVE_HOST, HttpFailure::NameResolution},
@@ -82,6 +84,7 @@ struct CurlRequest::Callbacks {
   static std::size_t OnBody(char* bytes, std::size_t, std::size_t count, CurlRequest* request) try {
     const auto intake = request->_transfer->ReceiveBody({bytes, count});
     if (intake == BodyIntake::Refused) return CURL_WRITEFUNC_PAUSE;
+    if (intake == BodyIntake::TooLong) return CURL_WRITEFUNC_ERROR;
     // Unlike a refusal, this stops the next read from the socket, and leaves libcurl no bytes to keep aside.
     if (intake == BodyIntake::Hold) request->Pause();
     return count;
@@ -127,6 +130,7 @@ CurlRequest::CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, Co
   SetHeaders();
   SetTls();
   SetCallbacks();
+  SetLiveness();
   if (const CURLMcode result = curl_multi_add_handle(_multi, _easy.get())) {
     throw HttpError(ErrorKind::HttpRequest, HttpFailure::Other, curl_multi_strerror(result));
   }
@@ -163,7 +167,8 @@ void CurlRequest::SetDestination() {
 
 void CurlRequest::SetMethodAndBody() {
   CURL* const easy = _easy.get();
-  const auto& [method, url, headers, body] = _plan.Request;
+  const auto& method = _plan.Request.Method;
+  const auto& body = _plan.Request.Body;
   const bool hasBody = body || method == "POST" || method == "PUT";
   if (hasBody) {
     Set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
@@ -204,6 +209,19 @@ void CurlRequest::SetCallbacks() {
   if (_plan.Options.PrepareSocket) {
     Set(easy, CURLOPT_SOCKOPTFUNCTION, Callbacks::OnSocket);
     Set(easy, CURLOPT_SOCKOPTDATA, this);
+  }
+}
+
+void CurlRequest::SetLiveness() {
+  CURL* const easy = _easy.get();
+  // A phone that changes networks keeps its dead connections open, and only a probe finds them out.
+  Set(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+  Set(easy, CURLOPT_TCP_KEEPIDLE, kKeepAliveIdleSeconds);
+  Set(easy, CURLOPT_TCP_KEEPINTVL, kKeepAliveIntervalSeconds);
+  if (const auto stall = _plan.Request.LongestStall) {
+    // Less than a byte a second for that long. libcurl does not count the time that a body waits for its reader.
+    Set(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Set(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(stall->count())));
   }
 }
 
@@ -267,6 +285,11 @@ std::exception_ptr CurlRequest::FailureOf(int curlResult) const {
   const auto result = static_cast<CURLcode>(curlResult);
   const std::string message = _errorText[0] ? _errorText.data() : curl_easy_strerror(result);
   if (result == CURLE_BAD_CONTENT_ENCODING) return MakeError(ErrorKind::InvalidData, message);
+  if (result == CURLE_OPERATION_TIMEDOUT && _plan.Request.LongestStall) {
+    return std::make_exception_ptr(HttpError(
+        ErrorKind::Timeout, HttpFailure::Receive,
+        fmt::format("The reply delivered nothing for {} s: {}", _plan.Request.LongestStall->count(), message)));
+  }
 
   const auto failure = Classify(result);
   if (failure == HttpFailure::Tls) {

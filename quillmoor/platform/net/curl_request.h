@@ -22,6 +22,8 @@ class CurlRequest {
   CurlRequest& operator=(const CurlRequest&) = delete;
   ~CurlRequest();
 
+  const std::shared_ptr<HttpTransfer>& Transfer() const { return _transfer; }
+
   // Goes on with a body that waited for its reader. False when that finished the request.
   bool Resume();
   void Finish(int curlResult);
@@ -35,6 +37,7 @@ class CurlRequest {
   void SetHeaders();
   void SetTls();
   void SetCallbacks();
+  void SetLiveness();
 
   void ReceiveHeaderLine(std::string_view line);
   void EndHeaders();

@@ -49,9 +49,7 @@ void Launch(const std::shared_ptr<HttpTransfer>& transfer) {
 
 Task<> Exchange(std::shared_ptr<HttpTransfer> transfer, Duration timeout, std::stop_token stop) {
   ThrowIfStopped(stop);
-  const Timer deadline(timeout, [transfer] {
-    transfer->FailUnlessAnswered(MakeError(ErrorKind::Cancelled, "The request was cancelled by the client's time-out"));
-  });
+  const Timer deadline(timeout, [transfer, timeout] { transfer->TimeOut(timeout); });
   const std::stop_callback onStop(stop, [transfer] { transfer->FailUnlessAnswered(MakeCancellation()); });
   Launch(transfer);
   co_await transfer->Answered();

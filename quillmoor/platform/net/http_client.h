@@ -17,8 +17,9 @@ namespace quillmoor::net {
 class HttpTransfer;
 
 // The body of a reply that is still arriving. The network waits while nobody reads, and destroying the body ends the
-// transfer. A read fails with an error of kind Io when the body breaks off, and of kind InvalidData when it cannot be
-// decoded.
+// transfer. A read fails with an error of kind Io when the body breaks off, of kind Timeout when it stalls past the
+// request's `LongestStall`, and of kind InvalidData when it cannot be decoded or grows past the request's
+// `MostBodyBytes`.
 class HttpBody {
  public:
   explicit HttpBody(std::shared_ptr<HttpTransfer> transfer) : _transfer(std::move(transfer)) {}
@@ -60,7 +61,8 @@ struct HttpClientOptions {
 };
 
 // Sends HTTP and HTTPS requests, follows redirects, and adds no header that was not asked for. Any thread may use it,
-// and a request in flight does not need the client to stay alive.
+// and a request in flight does not need the client to stay alive. Past 16 connections to one host, requests wait for
+// one to be free, and their time-out counts from then.
 //
 // Tasks complete on a worker, and any status is a reply. They fail with a cancellation when a stop is requested or the
 // time-out passes, with an HttpError when there is no reply, and with an error of kind Format, InvalidOperation or

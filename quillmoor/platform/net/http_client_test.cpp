@@ -1,9 +1,12 @@
 #include "quillmoor/platform/net/http_client.h"
 
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "host/studio/studio_server.h"
 #include "quillmoor/platform/net/network.h"
+#include "testing/platform/log_capture.h"
 #include "testing/platform/wait.h"
 
 namespace quillmoor::net {
@@ -40,6 +43,7 @@ class HttpClientTest : public testing::Test {
     return KindOf(error) == ErrorKind::HttpRequest && KindOf(CauseOf(error)) == ErrorKind::Authentication;
   }
 
+  test::LogCapture Log;
   host::StudioServer server;
   HttpClient client{{.BaseAddress = server.Url("/api/")}};
 };
@@ -102,6 +106,45 @@ TEST_F(HttpClientTest, DecodesOnlyWhenAsked) {
   EXPECT_EQ(KindOf(AwaitFailure(decoding->Send({.Url = server.Url("/zip")}))), ErrorKind::InvalidData);
 }
 
+TEST_F(HttpClientTest, ABodyPastItsLimitFailsAfterDecoding) {
+  const std::string plain(4 * kMiB, 'z');
+  server.Get("/plain", [plain](const StudioRequest&) { return StudioReply::Text(plain); });
+  server.Get("/zip", [plain](const StudioRequest&) { return StudioReply::Text(plain).Gzipped(); });
+  const auto decoding = MakeWebClient(true);
+  struct Case {
+    std::string Path;
+    std::size_t Limit;
+    bool Fits;
+  };
+  for (const auto& [path, limit, fits] :
+       {Case{"/plain", 4 * kMiB, true}, {"/plain", 4 * kMiB - 1, false}, {"/zip", kMiB, false}}) {
+    const HttpRequest request{.Url = server.Url(path), .MostBodyBytes = limit};
+    const auto whole = decoding->Send(request);
+    auto streamed = Await(decoding->Open(request));
+    const auto read = streamed.Body.ReadToEnd();
+    if (fits) {
+      EXPECT_EQ(Await(whole).Body.size(), plain.size()) << path;
+      EXPECT_EQ(Await(read).size(), plain.size()) << path;
+    } else {
+      EXPECT_EQ(KindOf(AwaitFailure(whole)), ErrorKind::InvalidData) << path << limit;
+      EXPECT_EQ(KindOf(AwaitFailure(read)), ErrorKind::InvalidData) << path << limit;
+    }
+  }
+  EXPECT_TRUE(Log.Contains(fmt::format("is longer than its limit of {} bytes", kMiB)));
+  EXPECT_EQ(Await(decoding->Send({.Url = server.Url("/zip")})).Body.size(), plain.size());
+}
+
+TEST_F(HttpClientTest, ABodyThatStallsFailsWithATimeOutButOneThatWaitsForItsReaderDoesNot) {
+  const auto hold = server.Hold("/stalled", HoldPoint::InsideBody);
+  auto stalled = Await(client.Open({.Url = "/stalled", .LongestStall = 1s}));
+  EXPECT_EQ(KindOf(AwaitFailure(stalled.Body.ReadToEnd())), ErrorKind::Timeout);
+
+  server.ReplyWith("/big", {.Body = std::string(kMiB, 'a'), .Repeats = 8});
+  auto waiting = Await(client.Open({.Url = "/big", .LongestStall = 1s}));
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_EQ(Await(waiting.Body.ReadToEnd()).size(), 8 * kMiB);
+}
+
 TEST_F(HttpClientTest, FollowsRedirectsWithoutLeakingTheToken) {
   server.Impersonate("cdn.test");
   server.ReplyWith("/old", StudioReply::Text("moved", 302).WithHeader("Location", "https://cdn.test/new"));
@@ -130,6 +173,26 @@ TEST_F(HttpClientTest, TheDeadlineAndAStopAreCancellations) {
   clock.Advance(99s);
   EXPECT_FALSE(late.IsDone());
   clock.Advance(1s);
+  EXPECT_EQ(KindOf(AwaitFailure(late)), ErrorKind::Cancelled);
+}
+
+TEST_F(HttpClientTest, ARequestPastItsHostsConnectionsWaitsAndItsTimeOutCountsFromThen) {
+  ManualClock clock;
+  const auto hold = server.Hold("/slow", HoldPoint::InsideBody);
+  std::vector<StreamedResponse> busy;
+  for (int i = 0; i < 16; ++i) busy.push_back(Await(client.Open({.Url = "/slow"})));
+  const auto waiting = client.Send({.Url = "/x"});
+  WaitUntil([&] { return clock.HasTimerIn(HttpClient::kDefaultTimeout); });
+  clock.Advance(HttpClient::kDefaultTimeout);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_FALSE(waiting.IsDone());
+  EXPECT_EQ(server.ConnectionCount(), 16);
+
+  busy.pop_back();
+  EXPECT_EQ(Await(waiting).Body, "hello");
+  const auto late = client.Send({.Url = "/slow"});
+  WaitUntil([&] { return hold.Arrived() == 17; });
+  clock.Advance(HttpClient::kDefaultTimeout);
   EXPECT_EQ(KindOf(AwaitFailure(late)), ErrorKind::Cancelled);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -55,6 +57,14 @@ struct HttpRequest {
   // Each hides the client's default header of the same name. "Host" also names whom the certificate must be for.
   HttpHeaders Headers;
   std::optional<std::string> Body;
+
+  // The most bytes of the reply's body, counted after any decoding; absent for no limit. A longer body fails the
+  // exchange, or the read of a streamed body, with an error of kind InvalidData.
+  std::optional<std::size_t> MostBodyBytes;
+
+  // How long, in whole seconds, the reply may deliver nothing before it fails with a time-out; absent for no limit.
+  // A body that waits for its reader is not stalled.
+  std::optional<std::chrono::seconds> LongestStall;
 };
 
 // A "Content-Range" of bytes; whatever the header gives as "*" is absent.
@@ -86,8 +96,8 @@ struct HttpResponse : HttpResponseHead {
 
 enum class HttpFailure { NameResolution, Connect, Send, Receive, ConnectionClosed, Tls, ErrorStatus, Other };
 
-// A failed exchange. Its kind is HttpRequest, or Io when a streamed body broke off. A failed TLS handshake, a rejected
-// certificate above all, has a cause of kind Authentication.
+// A failed exchange. Its kind is HttpRequest, Io when a streamed body broke off, or Timeout when the reply stalled. A
+// failed TLS handshake, a rejected certificate above all, has a cause of kind Authentication.
 class HttpError : public Error {
  public:
   HttpError(ErrorKind kind, HttpFailure failure, const std::string& message, std::exception_ptr cause = nullptr)

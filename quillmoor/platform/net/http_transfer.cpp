@@ -1,5 +1,6 @@
 #include "quillmoor/platform/net/http_transfer.h"
 
+#include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/net/network_thread.h"
 
 namespace quillmoor::net {
@@ -49,6 +50,32 @@ void HttpTransfer::Abort() {
   _mailbox->Post(TransferOrder::Drop, shared_from_this());
 }
 
+void HttpTransfer::TimeOut(Duration timeout) {
+  const Lock lock(_mutex);
+  if (!_answer) return;
+  if (_queued) {
+    _timeOutOnceStarted = timeout;
+    return;
+  }
+  EndWith(MakeError(ErrorKind::Cancelled, "The request was cancelled by the client's time-out"));
+  _mailbox->Post(TransferOrder::Drop, shared_from_this());
+}
+
+void HttpTransfer::Queue() {
+  const Lock lock(_mutex);
+  _queued = true;
+}
+
+void HttpTransfer::Dequeue() {
+  const Lock lock(_mutex);
+  _queued = false;
+  if (const auto timeout = std::exchange(_timeOutOnceStarted, std::nullopt)) {
+    _lateDeadline = Timer(*timeout, [weak = weak_from_this(), timeout = *timeout] {
+      if (const auto self = weak.lock()) self->TimeOut(timeout);
+    });
+  }
+}
+
 HttpResponseHead HttpTransfer::TakeHead() {
   const Lock lock(_mutex);
   return std::move(_head);
@@ -95,6 +122,7 @@ BodyIntake HttpTransfer::ReceiveBody(std::string_view bytes) {
     _paused = true;
     return BodyIntake::Refused;
   }
+  if (PassesLimit(bytes.size())) return BodyIntake::TooLong;
   while (!_reads.empty()) {
     bytes.remove_prefix(_reads.front().Take(bytes));
     if (!_reads.front().IsFull()) break;
@@ -104,6 +132,17 @@ BodyIntake HttpTransfer::ReceiveBody(std::string_view bytes) {
   if (!_plan.Streamed || !_reads.empty() || _paused || _buffered.size() < ReadAheadRoom()) return BodyIntake::Taken;
   _paused = true;
   return BodyIntake::Hold;
+}
+
+bool HttpTransfer::PassesLimit(std::size_t more) {
+  _bodyBytes += more;
+  const auto limit = _plan.Request.MostBodyBytes;
+  if (!limit || _bodyBytes <= *limit) return false;
+  const auto message =
+      fmt::format("The reply from {} is longer than its limit of {} bytes", _plan.Target.Host(), *limit);
+  LogWarning(message);
+  EndWith(MakeError(ErrorKind::InvalidData, message));
+  return true;
 }
 
 std::size_t HttpTransfer::ReadAheadRoom() const {

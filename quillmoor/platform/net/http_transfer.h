@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "quillmoor/platform/async/clock.h"
 #include "quillmoor/platform/net/http_client.h"
 #include "quillmoor/platform/net/network_settings.h"
 
@@ -32,6 +33,8 @@ enum class BodyIntake {
   Hold,
   // The reader is far behind: the bytes are to be offered again once the mailbox says so.
   Refused,
+  // The body is longer than its limit, which has ended the transfer.
+  TooLong,
 };
 
 // Where the sender of one request and the network thread meet. Any thread may call it. Whoever awaits its tasks goes on
@@ -51,6 +54,10 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   void FailUnlessAnswered(std::exception_ptr error);
   void Abort();
 
+  // Fails the request with a cancellation unless it has been answered. A request that waits for a connection to its
+  // host fails only once it has had `timeout` after it got one.
+  void TimeOut(Duration timeout);
+
   HttpResponseHead TakeHead();
   Task<std::size_t> Fill(std::shared_ptr<std::string> buffer);
 
@@ -61,6 +68,11 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   // For the network thread.
 
   bool HasEnded() const;
+
+  // The request waits for a connection to its host, or has one now.
+  void Queue();
+  void Dequeue();
+
   void ReceiveHead(HttpResponseHead head);
 
   BodyIntake ReceiveBody(std::string_view bytes);
@@ -80,6 +92,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
 
   Task<std::size_t> Begin(Read read);
   std::size_t ReadAheadRoom() const QM_REQUIRES(_mutex);
+  bool PassesLimit(std::size_t more) QM_REQUIRES(_mutex);
   void Answer() QM_REQUIRES(_mutex);
   void FinishRead() QM_REQUIRES(_mutex);
   void EndWith(std::exception_ptr failure) QM_REQUIRES(_mutex);
@@ -93,10 +106,14 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   HttpResponseHead _head QM_GUARDED_BY(_mutex);
   std::string _buffered QM_GUARDED_BY(_mutex);
   std::list<Read> _reads QM_GUARDED_BY(_mutex);
+  std::size_t _bodyBytes QM_GUARDED_BY(_mutex) = 0;
 
   // The size of the last buffer filled, which the reader is busy with.
   std::size_t _lastFilledSize QM_GUARDED_BY(_mutex) = 0;
   bool _paused QM_GUARDED_BY(_mutex) = false;
+  bool _queued QM_GUARDED_BY(_mutex) = false;
+  std::optional<Duration> _timeOutOnceStarted QM_GUARDED_BY(_mutex);
+  Timer _lateDeadline QM_GUARDED_BY(_mutex);
   bool _ended QM_GUARDED_BY(_mutex) = false;
   std::exception_ptr _failure QM_GUARDED_BY(_mutex);
 };

@@ -1,6 +1,7 @@
 #include "quillmoor/platform/net/network_thread.h"
 
 #include <csignal>
+#include <deque>
 #include <map>
 #include <span>
 #include <thread>
@@ -17,6 +18,10 @@ namespace quillmoor::net {
 namespace {
 
 constexpr long kMostKeptConnections = 128;
+
+// Past this, a host's requests wait for one of its connections to be free, so that a batch of thousands of files does
+// not take a descriptor each.
+constexpr int kMostConnectionsPerHost = 16;
 constexpr int kLongestWaitMs = 60'000;
 
 std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> MakeMulti() {
@@ -41,10 +46,11 @@ class RunningRequests {
   explicit RunningRequests(CURLM* multi) : _multi(multi) {}
 
   void Obey(TransferOrder order, const std::shared_ptr<HttpTransfer>& transfer) {
-    if (order == TransferOrder::Start) return Start(transfer);
+    if (order == TransferOrder::Start) return Admit(transfer);
+    // A request that waits for a connection is passed over when its turn comes.
     const auto found = _requests.find(transfer.get());
     if (found == _requests.end()) return;
-    if (order == TransferOrder::Drop || !found->second.Resume()) _requests.erase(found);
+    if (order == TransferOrder::Drop || !found->second.Resume()) Remove(found);
   }
 
   void Advance() {
@@ -53,26 +59,68 @@ class RunningRequests {
     while (const CURLMsg* const message = curl_multi_info_read(_multi, &count)) {
       HttpTransfer* transfer = nullptr;
       curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-      _requests.extract(transfer).mapped().Finish(message->data.result);
+      const auto found = _requests.find(transfer);
+      found->second.Finish(message->data.result);
+      Remove(found);
     }
   }
 
  private:
-  void Start(const std::shared_ptr<HttpTransfer>& transfer) {
+  using Requests = std::unordered_map<const HttpTransfer*, CurlRequest>;
+
+  struct Host {
+    int Running = 0;
+    std::deque<std::shared_ptr<HttpTransfer>> Waiting;
+  };
+
+  static std::string HostOf(const HttpTransfer& transfer) {
+    const auto& target = transfer.Plan().Target;
+    return target.Host() + ':' + std::to_string(target.Port());
+  }
+
+  void Admit(const std::shared_ptr<HttpTransfer>& transfer) {
+    if (transfer->HasEnded()) return;
+    auto& host = _hosts[HostOf(*transfer)];
+    if (host.Running < kMostConnectionsPerHost) {
+      Start(transfer, host);
+      if (host.Running == 0) _hosts.erase(HostOf(*transfer));
+      return;
+    }
+    transfer->Queue();
+    host.Waiting.push_back(transfer);
+  }
+
+  void Start(const std::shared_ptr<HttpTransfer>& transfer, Host& host) {
     if (transfer->HasEnded()) return;
     try {
       const auto& plan = transfer->Plan();
       _verifier.Trust(plan.Network->TrustRoots);
       _requests.try_emplace(transfer.get(), transfer, _multi, _pools[plan.Options.CheckCertificate], _verifier);
+      ++host.Running;
     } catch (...) {
       transfer->End(std::current_exception());
     }
   }
 
+  // Gives the request's connection to the next one of its host that waits.
+  void Remove(Requests::iterator request) {
+    const auto name = HostOf(*request->second.Transfer());
+    _requests.erase(request);
+    const auto host = _hosts.find(name);
+    for (--host->second.Running; host->second.Running < kMostConnectionsPerHost && !host->second.Waiting.empty();) {
+      const auto next = std::move(host->second.Waiting.front());
+      host->second.Waiting.pop_front();
+      next->Dequeue();
+      Start(next, host->second);
+    }
+    if (host->second.Running == 0) _hosts.erase(host);
+  }
+
   CURLM* const _multi;
   CertificateVerifier _verifier;
   std::map<CertificateCheck, ConnectionPool> _pools;
-  std::unordered_map<const HttpTransfer*, CurlRequest> _requests;
+  Requests _requests;
+  std::unordered_map<std::string, Host> _hosts;
 };
 
 }  // namespace

@@ -14,15 +14,18 @@ constexpr std::size_t kPicturesKept = 64;
 struct Picture {
   std::string Url;
   Task<Sprite> Load;
+  Duration Began;
+
+  bool IsWorthRetrying() const { return Load.Failure() && Clock::Now() - Began >= ImageLoader::kRetryAfter; }
 };
 
 AppStatic<Guarded<ImageLoader::Decoder>> installedDecoder;
 AppStatic<Guarded<std::deque<Picture>>> latestFirst;
 
-Task<Sprite> Fetch(std::string url) {
+Task<Sprite> Fetch(std::string url, std::size_t mostBytes) {
   const auto decode = installedDecoder->Get();
   if (!decode) throw Error(ErrorKind::NotSupported, "No image decoder is installed.");
-  const auto reply = co_await net::MakeWebClient(true)->Send({.Url = std::move(url)});
+  const auto reply = co_await net::MakeWebClient(true)->Send({.Url = std::move(url), .MostBodyBytes = mostBytes});
   if (reply.Status == 404) co_return nullptr;
   reply.EnsureSuccess();
   co_return MakeSprite(decode(reply.Body));
@@ -34,15 +37,17 @@ void ImageLoader::SetDecoder(Decoder decoder) {
   installedDecoder->Set(std::move(decoder));
 }
 
-Task<Sprite> ImageLoader::Load(const std::string& url) {
+Task<Sprite> ImageLoader::Load(const std::string& url, std::size_t mostBytes) {
   return latestFirst->With([&](std::deque<Picture>& pictures) {
-    Task<Sprite> load;
+    std::optional<Picture> picture;
     if (const auto known = std::ranges::find(pictures, url, &Picture::Url); known != pictures.end()) {
-      load = known->Load;
+      picture = std::move(*known);
       pictures.erase(known);
     }
-    if (!load || load.Failure()) load = Fetch(url);
-    pictures.push_front({url, load});
+    // A failed picture would otherwise be fetched again each time it is shown.
+    if (!picture || picture->IsWorthRetrying()) picture = Picture{url, Fetch(url, mostBytes), Clock::Now()};
+    const auto load = picture->Load;
+    pictures.push_front(std::move(*picture));
     if (pictures.size() > kPicturesKept) pictures.pop_back();
     return load;
   });

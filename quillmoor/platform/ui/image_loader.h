@@ -18,8 +18,11 @@ class ImageLoader {
   // The host's decoder, for this run of the app. Without one every load fails.
   static void SetDecoder(Decoder decoder);
 
-  // Gives null when the server has no such picture. A load that failed is tried again by the next.
-  static Task<Sprite> Load(const std::string& url);
+  // Gives null when the server has no such picture, and fails for one longer than `mostBytes`. A load that failed
+  // gives that failure again until `kRetryAfter` has passed since it began, and is then tried again.
+  static Task<Sprite> Load(const std::string& url, std::size_t mostBytes);
+
+  static constexpr Duration kRetryAfter = std::chrono::minutes(5);
 };
 
 }  // namespace quillmoor::ui

@@ -78,14 +78,17 @@ net::HttpRequest CalendarRequest(std::string_view baseUrl, const std::string& di
                            .Headers = {{"Accept", "application/json"},
                                        {"Accept-Encoding", "gzip"},
                                        {"Content-Type", "application/json; charset=utf-8"}},
-                           .Body = ""};
+                           .Body = "",
+                           .MostBodyBytes = kit::Settings::Current()->MostReplyBytes};
   if (!digest.empty()) request.Headers.Add("If-None-Match", digest);
   return request;
 }
 
 Wrapper::Calendar ReadCalendar(const net::HttpResponseHead& head, const std::string& body) {
   if (body.empty()) throw ApiException("Content is null", kOk, "", head.Headers);
-  const auto text = services::detail::ContentIsGzipEncoded(head.Headers) ? Gunzip(body) : body;
+  const auto text = services::detail::ContentIsGzipEncoded(head.Headers)
+                        ? Gunzip(body, kit::Settings::Current()->MostReplyBytes)
+                        : body;
   try {
     return json::ReadFirst<VacationAndWorkdayConfig>(text);
   } catch (const Error&) {

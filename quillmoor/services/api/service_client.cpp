@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/gzip.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/device.h"
@@ -89,7 +90,9 @@ Task<ServiceReply> ServiceClient::Send(std::string_view method, ServiceOperation
 
 net::HttpRequest ServiceClient::MakeRequest(std::string_view method, std::string_view path, const BodyWriter& writeBody,
                                             bool wantsReply) const {
-  net::HttpRequest request{.Method = std::string(method), .Url = std::string(TrimEnd(BaseUrl(), '/')).append(path)};
+  net::HttpRequest request{.Method = std::string(method),
+                           .Url = std::string(TrimEnd(BaseUrl(), '/')).append(path),
+                           .MostBodyBytes = kit::Settings::Current()->MostReplyBytes};
   if (wantsReply) request.Headers.Add("Accept", "application/json");
   request.Headers.Add("Accept-Encoding", "gzip");
   if (writeBody) {

@@ -2,11 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/gzip.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/device.h"
 #include "quillmoor/services/api/json_converters.h"
 #include "quillmoor/services/api/parameter_text.h"
+#include "testing/platform/log_capture.h"
 #include "testing/services/service_fixture.h"
 
 namespace quillmoor::services {
@@ -233,6 +235,22 @@ TEST_F(ServiceClientTest, TroubleInsideTheBodyPassesThrough) {
   EXPECT_EQ(KindOf(AwaitFailure(AnsweredWith(Encoded("not gzip", "gzip")))), ErrorKind::InvalidData);
   Server.Cut(kPath, 4);
   EXPECT_EQ(KindOf(AwaitFailure(Client.SendAsync())), ErrorKind::Io);
+}
+
+TEST_F(ServiceClientTest, AReplyPastItsLimitFailsAsADamagedOneDoes) {
+  const test::LogCapture log;
+  kit::Settings::Edit([](kit::Settings& settings) { settings.MostReplyBytes = 64 * 1024; });
+  const auto reply = [](std::size_t length) {
+    return StudioReply::Json(json::Object{{"text", std::string(length, 'a')}});
+  };
+  for (const auto& tooLong : {reply(64 * 1024), reply(16 * 1024 * 1024).Gzipped()}) {
+    const auto failure = AwaitFailure(AnsweredWith(tooLong));
+    EXPECT_EQ(KindOf(failure), ErrorKind::InvalidData) << tooLong.Body.size();
+    EXPECT_THAT(MessageOf(failure), testing::HasSubstr("limit of 65536 bytes"));
+  }
+  EXPECT_TRUE(log.Contains("is longer than its limit of 65536 bytes", LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("inflates past its limit of 65536 bytes", LogLevel::Warning));
+  EXPECT_EQ(Await(AnsweredWith(reply(60 * 1024).Gzipped())).Text->size(), 60 * 1024);
 }
 
 TEST_F(ServiceClientTest, ABodyThatStallsEndsAtTheTimeOutAndIgnoresAStop) {

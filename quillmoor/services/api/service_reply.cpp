@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/gzip.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/services/api/api_exception.h"
@@ -67,7 +68,9 @@ void ThrowSendFailure(const std::exception_ptr& error, bool wasOffline) {
 
 ServiceReply::ServiceReply(net::HttpResponseHead head, std::string body, const json::Settings& settings)
     : _head(std::move(head)), _text(std::move(body)), _settings(settings) {
-  if (!_text.empty() && ContentIsGzipEncoded(_head.Headers)) _text = Gunzip(_text);
+  if (!_text.empty() && ContentIsGzipEncoded(_head.Headers)) {
+    _text = Gunzip(_text, kit::Settings::Current()->MostReplyBytes);
+  }
   // The JSON reader sees to UTF-8 itself.
   if (const auto* encoding = WideEncodingOf(_text)) _text = DecodeWide(_text, *encoding);
 }

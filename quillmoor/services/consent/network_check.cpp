@@ -35,7 +35,9 @@ Task<bool> CheckInternetConnection() {
   try {
     const auto client = net::MakeWebClient();
     client->SetTimeout(kProbeTimeout);
-    const auto request = client->Send({.Url = kit::Settings::Current()->ConnectivityProbeUrl});
+    const auto settings = kit::Settings::Current();
+    const auto request =
+        client->Send({.Url = settings->ConnectivityProbeUrl, .MostBodyBytes = settings->MostReplyBytes});
     while (!request.IsDone()) {
       LogInfo("Task Yield");
       co_await NextFrame();

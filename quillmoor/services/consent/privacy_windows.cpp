@@ -2,6 +2,7 @@
 
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/windows/common_ui_utils.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
@@ -104,7 +105,8 @@ void PrivacyPopWindow::SetHyperLinkColor(float red, float green, float blue, flo
 Task<std::optional<std::string>> PrivacyPopWindow::GetHTMLString(std::string url) {
   try {
     const auto http = PrivacyViewManager::Instance().agreementClient->HttpClient();
-    auto response = co_await InCallerContext(http->Send({.Url = std::move(url)}));
+    auto response = co_await InCallerContext(
+        http->Send({.Url = std::move(url), .MostBodyBytes = kit::Settings::Current()->MostReplyBytes}));
     if (response.Status == 200) co_return std::move(response.Body);
   } catch (...) {
     // The caller only needs to know that there is no page.

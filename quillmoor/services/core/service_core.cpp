@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/net/http_status.h"
@@ -49,8 +50,12 @@ std::string UserAgentSuffix(const kit::GameConfig& config) {
 
 Task<DistroSetting> FetchDistroSetting(transport::RPCClient client) {
   try {
-    const auto reply = co_await client.AsHttpClient()->Send(
-        {"POST", "Distro/Setting", {{"Content-Type", "text/plain; charset=utf-8"}}, ""});
+    const auto reply =
+        co_await client.AsHttpClient()->Send({.Method = "POST",
+                                              .Url = "Distro/Setting",
+                                              .Headers = {{"Content-Type", "text/plain; charset=utf-8"}},
+                                              .Body = "",
+                                              .MostBodyBytes = kit::Settings::Current()->MostReplyBytes});
     if (reply.Status == 200) {
       LogInfo("SyncDistroSetting completed: {}", net::NameOfStatus(reply.Status));
       co_return json::Read<std::optional<DistroSetting>>(reply.Body).value_or(DistroSetting());

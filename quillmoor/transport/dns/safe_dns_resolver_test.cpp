@@ -1,5 +1,7 @@
 #include "quillmoor/transport/dns/safe_dns_resolver.h"
 
+#include <future>
+
 #include <gmock/gmock.h>
 
 #include "host/android/public_dns.h"
@@ -48,6 +50,56 @@ TEST_F(SafeDnsTest, GivesTheAddressesOrNothingInTheOrderAsked) {
   EXPECT_TRUE(Log.Contains("Get ips:\n1.2.3.4,5.6.7.8"));
   EXPECT_EQ(Log.Lines(LogLevel::Exception).size(), 1);
   EXPECT_THAT(dns->LookUps(), ElementsAre("failing", "unknown", "garbled", "good"));
+}
+
+// Holds up the look-ups of one host until released.
+class HangingDns : public JavaPeer {
+ public:
+  explicit HangingDns(std::shared_ptr<host::PublicDns> dns) : _dns(std::move(dns)) {}
+
+  void Release() {
+    if (!_isReleased.exchange(true)) _released.set_value();
+  }
+
+  JavaValue Invoke(JavaScope scope, std::string_view method, const JavaArgs& args) override {
+    if (args.size() == 1 && args[0].As<std::string>() == kHungHost) _wait.wait();
+    return _dns->Invoke(scope, method, args);
+  }
+  JavaValue Read(JavaScope scope, std::string_view field) override { return _dns->Read(scope, field); }
+  void Write(JavaScope scope, std::string_view field, const JavaValue& value) override {
+    _dns->Write(scope, field, value);
+  }
+  JavaObject Class() override { return {}; }
+
+  static constexpr std::string_view kHungHost = "hung.test";
+
+ private:
+  const std::shared_ptr<host::PublicDns> _dns;
+  std::atomic<bool> _isReleased = false;
+  std::promise<void> _released;
+  const std::shared_future<void> _wait = _released.get_future().share();
+};
+
+TEST_F(SafeDnsTest, ALookUpThatHangsIsGivenUpAndTheOthersGoToTheSystemMeanwhile) {
+  const auto hanging = std::make_shared<HangingDns>(dns);
+  JavaSide->Define(std::string(host::PublicDns::kClassName), hanging);
+  const ScopeExit release([&] { hanging->Release(); });
+  dns->Answer("game.invalid", "127.0.0.1");
+
+  const auto hung = SafeDNSResolver::Resolve(std::string(HangingDns::kHungHost));
+  const auto queued = SafeDNSResolver::Resolve("game.invalid");
+  test::WaitUntil([&] { return TestClock.HasTimerIn(SafeDNSResolver::kLongestLookUp); });
+  TestClock.Advance(SafeDNSResolver::kLongestLookUp);
+  EXPECT_FALSE(Await(hung) || Await(queued));
+
+  EXPECT_TRUE(Await(Call("localhost")));
+  EXPECT_FALSE(Await(SafeDNSResolver::Resolve("game.invalid")));
+  EXPECT_EQ(Log.Count("The public DNS has not answered for hung.test in 5 s", LogLevel::Warning), 1);
+  EXPECT_THAT(dns->LookUps(), IsEmpty());
+
+  hanging->Release();
+  test::WaitUntil([&] { return dns->LookUps().size() == 2; });
+  EXPECT_THAT(Await(SafeDNSResolver::Resolve("game.invalid")), Optional(ElementsAre("127.0.0.1")));
 }
 
 TEST_F(SafeDnsTest, TheWorkerIsAttachedOnlyDuringALookUp) {

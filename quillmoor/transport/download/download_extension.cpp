@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/transport/download/output_file.h"
 
@@ -81,7 +82,7 @@ Task<> WriteBody(FileJob job, net::HttpBody body) {
 Task<> DownloadFileCoreAsync(FileJob job, std::int64_t offset) {
   auto& report = job.Report();
   report.ReceivedBytes = offset;
-  net::HttpRequest request{.Url = job.File().Url};
+  net::HttpRequest request{.Url = job.File().Url, .LongestStall = kit::Settings::Current()->LongestDownloadStall};
   if (offset > 0) request.Headers.Add("Range", "bytes=" + std::to_string(offset) + "-");
   auto reply = co_await job.Owner->Client->Open(std::move(request));
   const auto range = reply.ContentRange();

@@ -14,8 +14,9 @@
 
 namespace quillmoor::transport {
 
-// Downloads batches of files, and continues those that are partly on disk. It does not check what it downloads, does
-// not retry, and has only the HTTP client's time-out. Any thread may start a batch.
+// Downloads batches of files, and continues those that are partly on disk. It does not check what it downloads and
+// does not retry. Besides the HTTP client's time-out, a file fails when its body delivers nothing for the settings'
+// `LongestDownloadStall`. Any thread may start a batch.
 class DownloadExtension {
  public:
   struct UrlAndPath {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "host/studio/studio_server.h"
+#include "quillmoor/kit/settings.h"
+#include "quillmoor/platform/base/action.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/transport/download/output_file.h"
 #include "testing/platform/temp_folder.h"
@@ -112,6 +114,24 @@ TEST_F(DownloadTest, AShortBodyFailsAndItsChunksStay) {
   server.Cut("/file", 2 * kMiB + 5);
   EXPECT_EQ(KindOf(Resume(std::nullopt, {})), ErrorKind::Io);
   EXPECT_TRUE(Holds(remote.substr(0, 2 * kMiB)));
+}
+
+TEST_F(DownloadTest, AStalledBodyFailsWithATimeOutAndTheNextTryResumes) {
+  const auto usual = kit::Settings::Current()->LongestDownloadStall;
+  const ScopeExit restore(
+      [usual] { kit::Settings::Edit([usual](auto& settings) { settings.LongestDownloadStall = usual; }); });
+  kit::Settings::Edit([](kit::Settings& settings) { settings.LongestDownloadStall = std::chrono::seconds(1); });
+  const auto whole = remote + remote;
+  const auto kept = whole.substr(0, 3 * kMiB);
+  {
+    // Sends the first half, and then nothing.
+    const auto hold = server.Hold("/file", host::HoldPoint::InsideBody, 1);
+    EXPECT_EQ(KindOf(Resume(std::nullopt, {{.Body = whole}})), ErrorKind::Timeout);
+  }
+  EXPECT_TRUE(Holds(kept));
+  EXPECT_FALSE(Resume(kept, {Ranged(206, "3145728-6291455/6291456", whole.substr(kept.size()))}));
+  EXPECT_EQ(server.LastRequest().Header("Range"), "bytes=3145728-");
+  EXPECT_TRUE(Holds(whole));
 }
 
 TEST_F(DownloadTest, ReportsEmptyAndUnknownTotals) {

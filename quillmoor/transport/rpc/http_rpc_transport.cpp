@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/transport/dns/safe_dns_resolver.h"
@@ -102,8 +103,11 @@ Task<std::string> HttpRPCTransport::Post(std::string path, std::string contentTy
   if (InternalClient->BaseAddress().value().Resolve(path).Origin() != GetServerAddress()) {
     throw Error(ErrorKind::Format, "An RPC path must be relative to the server's URL");
   }
-  net::HttpRequest request{
-      .Method = "POST", .Url = std::move(path), .Headers = {{"Content-Type", contentType}}, .Body = std::move(payload)};
+  net::HttpRequest request{.Method = "POST",
+                           .Url = std::move(path),
+                           .Headers = {{"Content-Type", contentType}},
+                           .Body = std::move(payload),
+                           .MostBodyBytes = kit::Settings::Current()->MostReplyBytes};
   if (!IsBlank(OverrideHost)) request.Headers.Add("Host", OverrideHost);
 
   auto reply = co_await SendWithin(InternalClient, std::move(request), timeoutMS);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/gzip.h"
 
@@ -30,7 +31,7 @@ void ByteBuffer::Utility::WriteUInt16ToBuffer(std::uint16_t value, std::span<cha
 
 std::string ByteBuffer::ZipHelper::Decompress(std::string_view buf, std::size_t idx, std::size_t len) {
   RequireRoom(buf.size(), idx, len);
-  return Gunzip(buf.substr(idx, len));
+  return Gunzip(buf.substr(idx, len), kit::Settings::Current()->MostReplyBytes);
 }
 
 ByteBuffer::ByteBuffer(std::string buf) : m_wpos(ToPosition(buf.size())), m_buff(std::move(buf)) {}

@@ -26,7 +26,8 @@ std::optional<std::string> WithTlsPort(std::string_view address) {
 // Absent on any failure.
 Task<std::optional<std::string>> ResolveServerAddress(std::string resolveURL, bool secure) {
   try {
-    const auto reply = co_await net::MakeWebClient()->Send({.Url = resolveURL + "/addr?game="});
+    const auto reply = co_await net::MakeWebClient()->Send(
+        {.Url = resolveURL + "/addr?game=", .MostBodyBytes = kit::Settings::Current()->MostReplyBytes});
     reply.EnsureSuccess();
     const auto address = WithoutBom(reply.Body);
     co_return secure ? WithTlsPort(address) : std::string(address);

@@ -90,6 +90,8 @@ TEST_F(RPCClientTest, NeitherReLoginNorAFailureReachesTheCallback) {
       {{.Body = "\xFF\xFF\xFF\xFF"}, "...ReLogin..."},
       {{.Status = 500}, "rpc error: RPCHttpRequestException: InternalServerError"},
       {{.Body = "\0\0\0\x80not gzip"s}, "rpc error: InvalidData"},
+      {{.Body = "\0\0\0\x80"s + Gzip(std::string(64 * 1024 * 1024, '\0'))}, "inflates past its limit of 4194304"},
+      {{.Body = std::string(5 * 1024 * 1024, '\0')}, "is longer than its limit of 4194304"},
   };
   for (const auto& [reply, line] : cases) {
     server.ReplyWith("/client_rpc", reply, 2);
