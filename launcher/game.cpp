@@ -117,6 +117,7 @@ void Game::StartAccounts() {
   _listening.push_back(SdkEvents::LoginResultAction().Subscribe([this](const accounts::AccountGenericResult& login) {
     ++_loginsTold;
     _lobby.Write(OutcomeOf(login));
+    _loggedIn = _loggedIn || login.IsOk();
     if (login.IsOk()) _lobby.Report(Enter()).Forget();
   }));
   _listening.push_back(SdkEvents::LogoutAction().Subscribe([this](bool) { Leave(); }));
@@ -175,7 +176,8 @@ void Game::Leave() {
   ++_visit;
   if (const auto chat = std::exchange(_chat, nullptr)) chat->Disconnect().Forget();
   _broker->Disconnect().Forget();
-  _lobby.Write("Logged out");
+  // A login that fails clears the session too, but nobody was logged in.
+  if (std::exchange(_loggedIn, false)) _lobby.Write("Logged out");
 }
 
 }  // namespace quillmoor::launcher

@@ -5,6 +5,7 @@
 namespace quillmoor::launcher {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::StartsWith;
 
 class LoginJournalTest : public test::TourFixture {
@@ -29,6 +30,8 @@ TEST_F(LoginJournalTest, TellsEachAttemptInTheWindowAsItEnds) {
   TryPassword("walls1234");
   EXPECT_THAT(_tour.NextLine(), StartsWith("Not logged in: "));
   ASSERT_NE(Scene::Find("AccountLoginView"), nullptr);
+  _tour.Pass(1s);
+  EXPECT_FALSE(_tour.HasUnreadLine());
 
   _tour.Pass(kPause);
   TryPassword("towers5678");
