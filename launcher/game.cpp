@@ -2,6 +2,7 @@
 
 #include "host/android/scripted_browser.h"
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
+#include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/accounts/sdk/ui/kit/view.h"
 #include "quillmoor/im/message_controller.h"
 #include "quillmoor/im/ui/conversation_view_controller.h"
@@ -19,7 +20,36 @@ using namespace std::chrono_literals;
 using accounts::SdkEvents;
 using realname::ServerTimePoller;
 
-constexpr int kGameId = 1;
+// As in the distribution configuration. This game reports what players spend.
+constexpr int kGameId = 2;
+
+std::string WayOf(kit::UniversalSdkType type) {
+  using enum kit::UniversalSdkType;
+  switch (type) {
+    case Phone:
+      return "by phone";
+    case Email:
+      return "by e-mail";
+    case Guest:
+      return "as a guest";
+    default:
+      return "through " + EnumName(type);
+  }
+}
+
+// What the player was told, or else what the code stands for.
+std::string WordsFor(const std::string& description, accounts::LoginErrorCode code) {
+  return description.empty() ? accounts::LoginErrorCodeExtension::Localize(code) : description;
+}
+
+std::string OutcomeOf(const accounts::AccountGenericResult& login) {
+  if (login.IsOk()) {
+    return "Logged in " + WayOf(login.Data.SdkType) + (login.Data.IsRenew ? ", with the kept session" : "");
+  }
+  const auto& failure = login.Error;
+  return "Not logged in: " +
+         WordsFor(failure.Description, static_cast<accounts::LoginErrorCode>(failure.Error.ErrCode));
+}
 
 struct RemoteConfig {
   std::string Season;
@@ -42,11 +72,13 @@ Game::~Game() {
 }
 
 // The activity's consent screen comes before the game's own start. The journal tells of the start before it tells of
-// the kept session's renewal, however soon that ends.
+// the kept session's renewal, however soon that ends. The session is renewed the way it was opened.
 Task<> Game::Start() {
   co_await _phone.Consent.Ask();
   co_await _lobby.Report(StartUp());
-  if (_accounts && _accounts->HasSession()) _lobby.Report(LogIn(kit::UniversalSdkType::Phone)).Forget();
+  if (!_accounts || !_accounts->HasSession()) co_return;
+  const auto kept = accounts::Cache::GetSdkStateCache(*_core->Cache);
+  if (kept && kept->HasSession()) _lobby.Report(LogIn(kept->Session->LoginBy)).Forget();
 }
 
 void Game::GoBack() {
@@ -94,8 +126,11 @@ void Game::StartAccounts() {
   _antiAddiction = realname::AntiAddictionClient::Create(_realName);
   _broker = transport::MessagingClient::Create(kGameId, "127.0.0.1");
 
-  // The login's own stream tells only of the window's first attempt; this event tells of every one.
+  // The login's own stream tells only of the window's first attempt; this event tells of every one, as it happens.
   _listening.push_back(SdkEvents::LoginResultAction().Subscribe([this](const accounts::AccountGenericResult& login) {
+    ++_loginsTold;
+    _lobby.Write(OutcomeOf(login));
+    _loggedIn = _loggedIn || login.IsOk();
     if (login.IsOk()) _lobby.Report(Enter()).Forget();
   }));
   _listening.push_back(SdkEvents::LogoutAction().Subscribe([this](bool) { Leave(); }));
@@ -103,8 +138,11 @@ void Game::StartAccounts() {
 
 Task<std::string> Game::LogIn(kit::UniversalSdkType type) {
   if (_accounts->StateManager->HasLoggedIn()) co_return "Log out first";
+  const int told = _loginsTold;
   const auto login = co_await _accounts->Login(type).ToTask();
-  co_return login.IsOk() ? "" : "Not logged in: " + EnumName(login.Error.Error);
+  // Most outcomes have been told by the event already; a renewal without a session, for one, raises none.
+  if (login.IsOk() || _loginsTold != told) co_return "";
+  co_return "Not logged in: " + WordsFor(login.Error.Description, login.Error.Error);
 }
 
 Task<std::string> Game::Enter() {
@@ -151,7 +189,8 @@ void Game::Leave() {
   ++_visit;
   if (const auto chat = std::exchange(_chat, nullptr)) chat->Disconnect().Forget();
   _broker->Disconnect().Forget();
-  _lobby.Write("Logged out");
+  // A login that fails clears the session too, but nobody was logged in.
+  if (std::exchange(_loggedIn, false)) _lobby.Write("Logged out");
 }
 
 }  // namespace quillmoor::launcher

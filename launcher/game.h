@@ -69,6 +69,9 @@ class Game {
   std::shared_ptr<TownScene> _town;
   std::vector<Subscription> _listening;
 
+  // Counts the login outcomes that the journal has told of.
+  int _loginsTold = 0;
+  bool _loggedIn = false;
   // Counts logins and logouts, so that checks which one of them has overtaken let nobody in.
   int _visit = 0;
 };

@@ -124,8 +124,9 @@ Task<std::string> Game::Buy() {
       co_await OnMainThread(accounts::RealNameStateManager::Instance().CanPurchase(kPriceInFen).ToTask());
   if (!check.IsOk()) co_return fmt::format("Purchase refused, code {}", check.Error.StatusCode);
   _antiAddiction->AddFakeCharge(kPriceInFen);
-  co_await _antiAddiction->UploadPurchasedAmountObservable(*_realName, kPriceInFen).ToTask();
-  co_return "Bought";
+  const auto upload = co_await _antiAddiction->UploadPurchasedAmountObservable(*_realName, kPriceInFen).ToTask();
+  if (!upload.IsOk()) co_return "Not bought: the spending was not recorded, " + upload.Error.ToString();
+  co_return fmt::format("Bought for {} yuan", kPriceInFen / 100);
 }
 
 Task<std::string> Game::OpenChat() {

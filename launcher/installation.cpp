@@ -1,6 +1,12 @@
 #include "launcher/installation.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/storage/crypt_util.h"
@@ -27,11 +33,33 @@ json::Value LoadOrMakeKeys(const std::filesystem::path& file) {
   return keys;
 }
 
+std::filesystem::path MadeFolder(std::filesystem::path folder) {
+  CreateFolders(folder);
+  return folder;
+}
+
 }  // namespace
 
-Installation::Installation(std::filesystem::path folder) : _folder(std::move(folder)) {
-  CreateFolders(_folder);
+Installation::FolderLock::FolderLock(const std::filesystem::path& folder)
+    : _descriptor(open((folder / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+  if (_descriptor < 0) {
+    throw Error(ErrorKind::Io, fmt::format("{} cannot be written: {}", folder.string(), std::strerror(errno)));
+  }
+  if (flock(_descriptor, LOCK_EX | LOCK_NB) == 0) return;
+  close(_descriptor);
+  throw Error(ErrorKind::InvalidOperation,
+              fmt::format("another launcher is using {}; end it, or pass --data with another folder", folder.string()));
+}
+
+Installation::FolderLock::~FolderLock() {
+  close(_descriptor);
+}
+
+Installation::Installation(std::filesystem::path folder, std::string phone)
+    : _folder(MadeFolder(std::move(folder))), _phone(std::move(phone)), _lock(_folder) {
   _keys = LoadOrMakeKeys(_folder / "keys.json");
+  // The last run's log tells of its crash, if it had one.
+  if (FileExists(LogFile())) RenameFile(LogFile(), PreviousLogFile());
   ReplaceFile(LogFile(), "");
   _logging = OnLog().Subscribe([file = LogFile()](const LogEntry& entry) {
     constexpr std::string_view kLevels = "IWEX";

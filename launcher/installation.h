@@ -8,14 +8,18 @@
 
 namespace quillmoor::launcher {
 
-// The launcher's data folder: the build's keys, made at random on the first run, the log, and the phone's files.
+// The launcher's data folder: the build's keys, made at random on the first run, the log and the one before it, the
+// studio's records, and the phone's files. One launcher at a time may use it.
 class Installation {
  public:
-  // Throws when the folder cannot be written.
-  explicit Installation(std::filesystem::path folder);
+  // The phone's files are in the subfolder `phone`. Throws when the folder cannot be written, or when another launcher
+  // uses it.
+  explicit Installation(std::filesystem::path folder, std::string phone = "phone");
 
   std::filesystem::path LogFile() const { return _folder / "quillmoor.log"; }
-  std::filesystem::path PhoneFolder() const { return _folder / "phone"; }
+  std::filesystem::path PreviousLogFile() const { return _folder / "quillmoor.previous.log"; }
+  std::filesystem::path StudioFile() const { return _folder / "studio.json"; }
+  std::filesystem::path PhoneFolder() const { return _folder / _phone; }
   void WipePhone() const;
 
   kit::Settings Keys() const;
@@ -24,7 +28,20 @@ class Installation {
   static void PackageConfiguration();
 
  private:
+  // Held until the descriptor is closed, which also happens when the process dies.
+  class FolderLock {
+   public:
+    explicit FolderLock(const std::filesystem::path& folder);
+    FolderLock(const FolderLock&) = delete;
+    ~FolderLock();
+
+   private:
+    int _descriptor;
+  };
+
   std::filesystem::path _folder;
+  std::string _phone;
+  FolderLock _lock;
   json::Value _keys;
   Subscription _logging;
 };

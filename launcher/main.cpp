@@ -1,5 +1,7 @@
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "host/desktop/screen.h"
 #include "launcher/options.h"
@@ -8,11 +10,19 @@
 namespace quillmoor::launcher {
 namespace {
 
+using namespace std::chrono_literals;
+
 // Exit statuses.
 constexpr int kFailed = 1;
 constexpr int kInterrupted = 130;
 
+// How often the studio's records are written, and the friend writes to a player who is in the game.
+constexpr auto kSaveEvery = 1s;
+constexpr auto kChatterEvery = 40s;
+
 std::atomic<bool> interrupted = false;
+
+constexpr const char* kVietnamese = "an@example.com";
 
 void Say(const std::string& line) {
   std::puts(line.c_str());
@@ -37,11 +47,45 @@ int PlayTour(const Installation& installation, const Options& options) {
   return 0;
 }
 
-int PlayInWindow(const Installation& installation) {
-  Studio studio;
-  studio.Accounts.AddUser("an@example.com", "towers5678");
+// Calls `action` at most once a period, the first time a period after the first call.
+class Every {
+ public:
+  explicit Every(std::chrono::steady_clock::duration period) : _period(period) {}
+
+  void operator()(const std::function<void()>& action) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < _next) return;
+    if (_next != std::chrono::steady_clock::time_point()) action();
+    _next = now + _period;
+  }
+
+  void Reset() { _next = {}; }
+
+ private:
+  const std::chrono::steady_clock::duration _period;
+  std::chrono::steady_clock::time_point _next;
+};
+
+void TellCodes(Studio& studio) {
   studio.Accounts.OnCodeSent.Add(
       [](const auto& account, const auto& code) { Say("Code for " + account + ": " + code); });
+}
+
+// The studio alone, for a game of one's own.
+int Serve(const Installation& installation) {
+  Studio studio(installation.StudioFile());
+  TellCodes(studio);
+  Say(studio.Server.Url());
+  for (Every save(kSaveEvery); !interrupted; std::this_thread::sleep_for(50ms)) save([&] { studio.Save(); });
+  studio.Save();
+  return kInterrupted;
+}
+
+int PlayInWindow(const Installation& installation) {
+  Studio studio(installation.StudioFile());
+  if (!studio.Accounts.FindUser(kVietnamese)) studio.Accounts.AddUser(kVietnamese, "towers5678");
+  TellCodes(studio);
+  Say("The windows speak Chinese, as the game's do. To register, press Log in, then 注册 at the foot of the form.");
   Say("Register with any mobile number, such as 13800138000; the code appears here.");
   Say("The real-name form takes any name with 110101199003070011 (an adult) or 110101201501010011 (a minor).");
   Say("For Vietnam's rules, log in as an@example.com with the password towers5678.");
@@ -55,19 +99,30 @@ int PlayInWindow(const Installation& installation) {
   });
   host::DesktopWindow window(phone.Engine, "Quillmoor");
   window.OnBack = [&game] { game.GoBack(); };
+  Every save(kSaveEvery);
+  Every chatter(kChatterEvery);
   while (!App::QuitRequested() && !interrupted) {
     window.PumpEvents();
     phone.Engine.Step();
     window.Present();
+    save([&] { studio.Save(); });
+    if (const auto& chat = game.Chat()) {
+      chatter([&] { studio.Chatter(chat->UserId); });
+    } else {
+      chatter.Reset();
+    }
   }
+  studio.Save();
   return interrupted ? kInterrupted : 0;
 }
 
 int Run(const Options& options) {
   if (options.Help) return std::fputs(kUsage.data(), stdout) < 0 ? kFailed : 0;
-  const Installation installation(options.Data.value_or(std::filesystem::absolute("build/launcher-data")));
+  const auto folder = options.Data.value_or(std::filesystem::absolute("build/launcher-data"));
+  if (options.Serve) return Serve(Installation(folder));
+  // The tour has a phone of its own, so that what it leaves there never meets a person's run.
   const bool tour = options.Headless || options.Screenshots || !host::DesktopWindow::HasDisplay();
-  return tour ? PlayTour(installation, options) : PlayInWindow(installation);
+  return tour ? PlayTour(Installation(folder, "tour-phone"), options) : PlayInWindow(Installation(folder));
 }
 
 }  // namespace
@@ -79,6 +134,7 @@ int main(int argc, char** argv) try {
   for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, [](int) { interrupted = true; });
   return Run(Options::Parse({argv + 1, argv + argc}));
 } catch (const std::exception& error) {
+  using namespace quillmoor::launcher;
   std::fprintf(stderr, "quillmoor: %s\n", error.what());
-  return quillmoor::launcher::kFailed;
+  return interrupted ? kInterrupted : kFailed;
 }

@@ -11,8 +11,10 @@ a scripted tour, prints one line a step, and fails when a step does.
 
   --headless         play the tour even if there is a display
   --screenshots DIR  play the tour, and save each window it shows there as a PNG
-  --data DIR         keep the keys, the log and the phone's files there (default: build/launcher-data);
-                     the tour begins by emptying DIR/phone
+  --serve            run only the studio: print its endpoint, and serve until Ctrl-C
+  --data DIR         keep the keys, the logs of this run and the last, the studio's records and the phone's files
+                     there (default: build/launcher-data); one launcher at a time may use it. The tour has a studio
+                     and a phone of its own, and begins by emptying DIR/tour-phone
   --help             show this
 )";
 
@@ -27,6 +29,8 @@ Options Options::Parse(std::span<const char* const> arguments) {
     };
     if (option == "--help") {
       options.Help = true;
+    } else if (option == "--serve") {
+      options.Serve = true;
     } else if (option == "--headless") {
       options.Headless = true;
     } else if (option == "--screenshots") {

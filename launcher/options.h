@@ -15,6 +15,7 @@ struct Options {
 
   bool Help = false;
   bool Headless = false;
+  bool Serve = false;
   std::optional<std::filesystem::path> Screenshots;
   std::optional<std::filesystem::path> Data;
 };

@@ -22,6 +22,7 @@ using host::StudioReply;
 constexpr const char* kPassword = "towers5678";
 constexpr const char* kStarted = "Started; the season is Winter siege";
 constexpr const char* kEntered = "Player";
+constexpr const char* kLoggedIn = "Logged in ";
 constexpr const char* kDone = "Done";
 constexpr const char* kDeclined = "Declined";
 constexpr const char* kToast = "Toast";
@@ -139,7 +140,8 @@ class Player {
       _tour.Expect("Logged out");
     }
     _readsDialogs = true;
-    Report(AccountSdkController::EmailOrPhoneLogin(_account, kPassword), "");
+    // The game writes the login's outcome itself.
+    AccountSdkController::EmailOrPhoneLogin(_account, kPassword).Forget();
   }
   void SendForm() { _tour.Click("VerifyRealNameView", "content/buttonGroup/confirmButton"); }
   void SendVietnamForm() { _tour.Click("VerifyRealNameViewVietnam", "content/buttonGroup/submitButton"); }
@@ -280,7 +282,7 @@ constexpr Request kRequests[] = {
     {"/UserAuth/ValidateVerificationCode", {&Player::Nobody, &Player::VerifyCode, kDone}, kDeclined, Need::Status},
     {"/UserAuth/RegisterByPhone", {&Player::Nobody, &Player::Register, kDone}, kDeclined},
     {"/UserAuth/ResetPasswordByPhone", {&Player::Nobody, &Player::ResetPassword, kDone}, kDeclined, Need::Status},
-    {"/UserAuth/Login", kEntry, kDeclined},
+    {"/UserAuth/Login", kEntry, "Not logged in"},
     {"/Time/UtcNow", kEntry, "Failed"},
     {"/Idcheck/Validate", {&Player::AtForm, &Player::SendForm, kEntered}, kToast},
     {"/game/RealNameVacation/VacationAndWorkdayConfig.data", kMinorsEntry, kMinorsEntry.Success},
@@ -327,12 +329,21 @@ class RequestFaultsTest : public test::TourFixture, public testing::WithParamInt
     _tour.Until("the request", [&] { return Server().Count(_request.Path) > _sentBefore; });
   }
 
+  // A login that works is told of before what comes of it, which is the outcome.
+  std::string NextOutcome() {
+    auto line = _tour.NextLine();
+    return line.starts_with(kLoggedIn) ? _tour.NextLine() : line;
+  }
+
   void ExpectOnlyOutcome(const char* beginning) {
-    EXPECT_THAT(_tour.NextLine(), testing::StartsWith(beginning));
+    EXPECT_THAT(NextOutcome(), testing::StartsWith(beginning));
     _tour.Pass(500ms);
     EXPECT_EQ(Scene::Find("ui_loading"), nullptr);
     AwaitRequest();
-    while (_tour.HasUnreadLine()) ADD_FAILURE() << "A second outcome: " << _tour.NextLine();
+    while (_tour.HasUnreadLine()) {
+      if (const auto line = _tour.NextLine(); !line.starts_with(kLoggedIn))
+        ADD_FAILURE() << "A second outcome: " << line;
+    }
   }
 
   void ExpectNextAttemptToWork() {

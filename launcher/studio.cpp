@@ -1,11 +1,21 @@
 #include "launcher/studio.h"
 
 #include "quillmoor/platform/base/date_time.h"
+#include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/json/json.h"
 #include "quillmoor/platform/net/url.h"
 
 namespace quillmoor::launcher {
+namespace {
 
-Studio::Studio() {
+constexpr std::string_view kChatter[] = {
+    "北门外有火光，像是斥候。",   "我的箭塔修好了，你的呢？",     "集市上石料便宜，要不要一起去？",
+    "城东的麦田熟了，别忘了收。", "今晚记得上线，我们一起守城。",
+};
+
+}  // namespace
+
+Studio::Studio(std::optional<std::filesystem::path> records) : _records(std::move(records)) {
   // The phone may still hold the files of an earlier studio's players.
   Accounts.NumberUsersFrom(Instant::UtcNow().ToUnixMilliseconds());
   GiftCodes.AddCode(kGiftCode, "100 gold");
@@ -15,6 +25,38 @@ Studio::Studio() {
       {"title": "Closed beta", "availableSince": "2020-01-01T00:00:00Z", "availableUntil": "2020-02-01T00:00:00Z"}])"));
   Chat.UseBroker(Broker);
   Chat.AddProfile(kFriend, "阿岚");
+  if (_records && FileExists(*_records)) Restore(_saved = ReadFileText(*_records));
+}
+
+void Studio::Save() {
+  if (!_records) return;
+  auto snapshot = Snapshot();
+  if (snapshot == _saved) return;
+  ReplaceFile(*_records, snapshot);
+  _saved = std::move(snapshot);
+}
+
+std::string Studio::Snapshot() const {
+  return json::Value(json::Object{{"accounts", Accounts.Snapshot()},
+                                  {"mail", Mail.Snapshot()},
+                                  {"chat", Chat.Snapshot()},
+                                  {"giftCodes", GiftCodes.Snapshot()},
+                                  {"identities", Idcheck.Snapshot()},
+                                  {"welcomed", json::ToValue(std::vector(_welcomed.begin(), _welcomed.end()))}})
+      .ToIndentedString();
+}
+
+void Studio::Restore(const std::string& snapshot) try {
+  const auto kept = json::Parse(snapshot);
+  Accounts.Restore(kept["accounts"]);
+  Mail.Restore(kept["mail"]);
+  Chat.Restore(kept["chat"]);
+  GiftCodes.Restore(kept["giftCodes"]);
+  Idcheck.Restore(kept["identities"]);
+  const auto welcomed = json::FromValue<std::vector<std::int64_t>>(kept["welcomed"]);
+  _welcomed = {welcomed.begin(), welcomed.end()};
+} catch (const Error&) {
+  throw Error(ErrorKind::InvalidData, _records->string() + " is damaged; delete it to start afresh");
 }
 
 void Studio::Introduce(kit::Settings& settings) {
@@ -32,6 +74,10 @@ void Studio::Welcome(std::int64_t userId) {
   Chat.AddProfile(userId, "新城主");
   Chat.MakeFriends(userId, kFriend);
   Chat.Send(kFriend, userId, "欢迎来到羽原！今晚敌人从北门来，记得先修城墙。");
+}
+
+void Studio::Chatter(std::int64_t userId) {
+  Chat.Send(kFriend, userId, std::string(kChatter[_chatter++ % std::size(kChatter)]));
 }
 
 void Studio::SetTime(Instant now) {

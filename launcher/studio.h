@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <set>
 
 #include "host/studio/account_service.h"
@@ -13,8 +15,8 @@
 
 namespace quillmoor::launcher {
 
-// The studio's side of the game, with something in every service. It outlives the runs of the app, but remembers
-// nothing beyond this process. Main thread only.
+// The studio's side of the game, with something in every service. It outlives the runs of the app, and with a file of
+// records also this process. Main thread only.
 class Studio {
  public:
   static constexpr const char* kEndpoint = "https://api.quillmoor.test";
@@ -22,8 +24,11 @@ class Studio {
   // The player whom everybody has for a friend.
   static constexpr std::int64_t kFriend = 7;
 
-  // Throws when the broker cannot be started.
-  Studio();
+  // Takes up what the file holds, if it exists. Throws when the broker cannot be started, or the file is damaged.
+  explicit Studio(std::optional<std::filesystem::path> records = {});
+
+  // Writes the records, if they have changed since they were last read or written.
+  void Save();
 
   // Names its hosts in the settings and leads their connections here, for this run of the app.
   void Introduce(kit::Settings& settings);
@@ -32,6 +37,9 @@ class Studio {
   void Welcome(std::int64_t userId);
 
   void SetTime(Instant now);
+
+  // The friend writes to the player, one of a few lines in turn.
+  void Chatter(std::int64_t userId);
 
   host::BrokerProcess Broker;
   host::StudioServer Server;
@@ -43,7 +51,13 @@ class Studio {
   host::ChatService& Chat = Server.Add<host::ChatService>(Accounts);
 
  private:
+  std::string Snapshot() const;
+  void Restore(const std::string& snapshot);
+
+  const std::optional<std::filesystem::path> _records;
+  std::string _saved;
   std::set<std::int64_t> _welcomed;
+  std::size_t _chatter = 0;
 };
 
 }  // namespace quillmoor::launcher

@@ -1,4 +1,4 @@
-// Logs in as a guest and prints the player's id. A second run on the same folder renews that session.
+// Logs in as a guest and prints the player's id. A second run on the same folder renews that session, and says so.
 
 #include <chrono>
 #include <thread>
@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "quillmoor/accounts/sdk/account_sdk.h"
+#include "quillmoor/accounts/sdk/events/sdk_events.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/settings.h"
@@ -36,19 +37,27 @@ void Configure(const net::Url& endpoint) {
   net::RedirectConnections({endpoint.Host()}, {endpoint.Host(), endpoint.Port()});
 }
 
-Task<std::int64_t> LogIn(std::string endpoint) {
+struct Player {
+  std::int64_t Id = 0;
+  bool Renewed = false;
+};
+
+Task<Player> LogIn(std::string endpoint) {
   const auto core =
       std::make_shared<services::QuillmoorServiceCore>(endpoint, "English", kit::SdkConfigManager::gameConfig());
   core->Context->PrepareHttpClient(core->HttpClient());
   co_await core->EnsureInitialized();
 
   const auto sdk = accounts::AccountSdk::Bootstrap({core, core->GameConfig});
+  bool renewed = false;
+  const auto listening = accounts::SdkEvents::RenewResultAction().Subscribe(
+      [&renewed](const accounts::AccountGenericResult& renewal) { renewed = renewal.IsOk(); });
   const auto login = co_await sdk->Login(kit::UniversalSdkType::Guest).ToTask();
   if (!login.IsOk()) throw Error(ErrorKind::General, "Not logged in: " + EnumName(login.Error.Error));
-  co_return sdk->GetUserInfo().Id;
+  co_return Player{sdk->GetUserInfo().Id, renewed};
 }
 
-std::int64_t Run(const std::string& endpoint, const std::string& dataFolder) {
+Player Run(const std::string& endpoint, const std::string& dataFolder) {
   CreateFolders(dataFolder);
   Engine engine({.App = {.Identifier = "com.example.login",
                          .Version = "1.0.0",
@@ -73,7 +82,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    fmt::print("Logged in as player {}\n", Run(argv[1], argv[2]));
+    const auto player = Run(argv[1], argv[2]);
+    fmt::print("{} player {}\n", player.Renewed ? "Renewed the session of" : "Logged in as", player.Id);
   } catch (const std::exception& error) {
     fmt::print(stderr, "{}\n", error.what());
     return 1;

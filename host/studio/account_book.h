@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "quillmoor/platform/json/fields.h"
 #include "quillmoor/platform/json/value.h"
 
 namespace quillmoor::host {
@@ -14,6 +15,9 @@ struct StudioBan {
   std::int64_t SecondsLeft = 0;
   std::string Reason;
 };
+constexpr auto JsonFields(Tag<StudioBan>) {
+  return Fields(Field("secondsLeft", &StudioBan::SecondsLeft), Field("reason", &StudioBan::Reason));
+}
 
 // One account. Whatever it lacks is empty.
 struct StudioUser {
@@ -30,12 +34,21 @@ struct StudioUser {
 
   json::Value Profile() const;
 };
+constexpr auto JsonFields(Tag<StudioUser>) {
+  return Fields(Field("id", &StudioUser::Id), Field("createdAt", &StudioUser::CreatedAt),
+                Field("phone", &StudioUser::Phone), Field("email", &StudioUser::Email),
+                Field("password", &StudioUser::Password), Field("channels", &StudioUser::Channels),
+                Field("ban", &StudioUser::Ban), Field("cancelDeactivationToken", &StudioUser::CancelDeactivationToken));
+}
 
 struct StudioSession {
   std::int64_t UserId = 0;
   // The channel that the player came through.
   std::string Channel;
 };
+constexpr auto JsonFields(Tag<StudioSession>) {
+  return Fields(Field("userId", &StudioSession::UserId), Field("channel", &StudioSession::Channel));
+}
 
 // All that the account service remembers. It has no lock of its own.
 struct AccountBook {
@@ -62,5 +75,10 @@ struct AccountBook {
   std::map<std::string, std::string> PasswordsAwaitingLink;
   std::map<std::string, std::string> PhonesByOneKeyToken;
 };
+// What outlasts a run of the studio: codes and links are sent again.
+constexpr auto JsonFields(Tag<AccountBook>) {
+  return Fields(Field("firstUserId", &AccountBook::FirstUserId), Field("users", &AccountBook::Users),
+                Field("sessions", &AccountBook::SessionsByToken));
+}
 
 }  // namespace quillmoor::host

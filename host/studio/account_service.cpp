@@ -2,6 +2,7 @@
 
 #include "host/studio/account_operations.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/json/json.h"
 
 namespace quillmoor::host {
 namespace {
@@ -57,6 +58,13 @@ std::int64_t AccountService::AddUser(const std::string& account, const std::stri
   });
 }
 
+std::optional<std::int64_t> AccountService::FindUser(const std::string& account) {
+  return _book.With([&](AccountBook& book) {
+    const auto* user = book.FindByAccount(account);
+    return user ? std::optional(user->Id) : std::nullopt;
+  });
+}
+
 StudioUser AccountService::User(std::int64_t id) const {
   return _book.With([&](const AccountBook& book) { return book.Users.at(id); });
 }
@@ -75,6 +83,19 @@ std::string AccountService::OpenSession(std::int64_t userId) {
 
 void AccountService::NumberUsersFrom(std::int64_t firstId) {
   _book.With([&](AccountBook& book) { book.FirstUserId = firstId; });
+}
+
+json::Value AccountService::Snapshot() const {
+  return _book.With([](const AccountBook& book) { return json::ToValue(book); });
+}
+
+void AccountService::Restore(const json::Value& snapshot) {
+  auto kept = json::FromValue<AccountBook>(snapshot);
+  _book.With([&](AccountBook& book) {
+    book.FirstUserId = kept.FirstUserId;
+    book.Users = std::move(kept.Users);
+    book.SessionsByToken = std::move(kept.SessionsByToken);
+  });
 }
 
 void AccountService::EndSessionsOf(std::int64_t userId) {

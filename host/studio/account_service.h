@@ -36,8 +36,14 @@ class AccountService {
   // Before there are any users.
   void NumberUsersFrom(std::int64_t firstId);
 
+  // The users and their sessions, which `Restore` puts in place of those that the service has.
+  json::Value Snapshot() const;
+  void Restore(const json::Value& snapshot);
+
   // The account is an e-mail address if it holds an "@", else a phone number. Gives the user's id.
   std::int64_t AddUser(const std::string& account, const std::string& password);
+  // By phone number or e-mail address.
+  std::optional<std::int64_t> FindUser(const std::string& account);
   // Both throw for an unknown id.
   StudioUser User(std::int64_t id) const;
   void EditUser(std::int64_t id, const std::function<void(StudioUser&)>& edit);

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include <fmt/core.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -58,6 +59,15 @@ pid_t SpawnKeeper(const std::string& program, std::uint16_t port, MqttSocket inp
   return keeper;
 }
 
+constexpr std::string_view kNotReady = "The broker was not ready";
+
+// The last line that the broker said, if it said any.
+std::string Quoted(std::string_view said) {
+  while (said.ends_with('\n')) said.remove_suffix(1);
+  if (said.empty()) return ".";
+  return fmt::format("; it last said \"{}\".", said.substr(said.rfind('\n') + 1));
+}
+
 MqttPacket AnonymousConnect() {
   // Version 5, a clean start, no keep-alive, no properties; the broker picks the identifier.
   return {MqttPacketType::Connect, MqttText("MQTT") + "\x05\x02\0\0\0"s + MqttText("")};
@@ -65,7 +75,8 @@ MqttPacket AnonymousConnect() {
 
 }  // namespace
 
-BrokerProcess::BrokerProcess(std::string program) : _program(std::move(program)) {
+BrokerProcess::BrokerProcess(std::string program, std::chrono::milliseconds patience)
+    : _program(std::move(program)), _patience(patience) {
   Start();
 }
 
@@ -76,15 +87,28 @@ void BrokerProcess::Start() {
   _keeper = SpawnKeeper(_program, Port(), std::move(input), std::move(output));
   _lifeline = std::move(lifeline);
 
-  std::string said;
-  while (const auto character = log.Read(1)) {
-    // Until it has served a client the broker may overlook a request to stop.
-    if ((said += *character).ends_with(" running\n") && Publish({})) return;
-  }
-  if (const int status = End("KILL\n"); WEXITSTATUS(status) == kNotInstalled) {
+  const auto said = AwaitReady(log);
+  if (said.empty()) return;
+  if (const int status = End("KILL\n"); WIFEXITED(status) && WEXITSTATUS(status) == kNotInstalled) {
     throw Error(ErrorKind::NotFound, fmt::format("'{}' was not found. Install the package mosquitto.", _program));
   }
-  throw Error(ErrorKind::Io, fmt::format("The broker did not start:\n{}", said));
+  throw Error(said.starts_with(kNotReady) ? ErrorKind::Timeout : ErrorKind::Io, said);
+}
+
+std::string BrokerProcess::AwaitReady(const MqttSocket& log) {
+  const auto deadline = std::chrono::steady_clock::now() + _patience;
+  std::string said;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd readable{.fd = log.Descriptor(), .events = POLLIN};
+    const int ready = poll(&readable, 1, static_cast<int>(std::max(left.count(), std::int64_t{0})));
+    if (ready < 0 && errno == EINTR) throw Error(ErrorKind::Cancelled, "Interrupted while the broker was starting.");
+    if (ready == 0) return fmt::format("{} within {} s{}", kNotReady, _patience.count() / 1000.0, Quoted(said));
+    const auto character = log.Read(1);
+    if (!character) return fmt::format("The broker ended before it was ready{}", Quoted(said));
+    // Until it has served a client the broker may overlook a request to stop.
+    if ((said += *character).ends_with(" running\n") && Publish({})) return "";
+  }
 }
 
 void BrokerProcess::Restart() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <span>
 
 #include <sys/types.h>
@@ -13,15 +14,17 @@ namespace quillmoor::host {
 // start and stop it.
 class BrokerProcess {
  public:
-  // Starts the broker.
-  explicit BrokerProcess(std::string program = "mosquitto");
+  // Starts the broker, which has `patience` to become ready.
+  explicit BrokerProcess(std::string program = "mosquitto",
+                         std::chrono::milliseconds patience = std::chrono::seconds(10));
   BrokerProcess(const BrokerProcess&) = delete;
   ~BrokerProcess() { Kill(); }
 
   // The same after every restart.
   std::uint16_t Port() const { return _port.Port(); }
 
-  // Returns once the broker listens. Throws a NotFound error when the program is not installed.
+  // Returns once the broker listens. Throws a NotFound error when the program is not installed, a Timeout error when
+  // it is not ready in time, and a Cancelled error when a signal interrupts the wait.
   void Start();
 
   // These return once the process has ended.
@@ -38,7 +41,11 @@ class BrokerProcess {
   // Gives the wait status.
   int End(std::string_view signalLine);
 
+  // Empty once the broker is ready; else why it is not, in a line that ends with the last that it said.
+  std::string AwaitReady(const MqttSocket& log);
+
   const std::string _program;
+  const std::chrono::milliseconds _patience;
   const MqttSocket _port = MqttSocket::OnFreePort();  // keeps others off the port while the broker is down
   MqttSocket _lifeline;
   pid_t _keeper = 0;

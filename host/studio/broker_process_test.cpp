@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include "quillmoor/platform/base/files.h"
+#include "testing/platform/temp_folder.h"
 #include "testing/platform/wait.h"
 
 namespace quillmoor::host {
@@ -26,6 +28,20 @@ TEST(BrokerProcess, ComesBackOnTheSamePort) {
 TEST(BrokerProcess, TellsAMissingProgramFromOneThatFails) {
   EXPECT_EQ(test::KindThrownBy([] { BrokerProcess("no-such-broker"); }), ErrorKind::NotFound);
   EXPECT_EQ(test::KindThrownBy([] { BrokerProcess("false"); }), ErrorKind::Io);
+}
+
+TEST(BrokerProcess, GivesUpOnOneThatNeverBecomesReady) {
+  const test::TempFolder folder;
+  const auto program = folder / "stalling-broker";
+  ReplaceFile(program, "#!/bin/sh\necho 'mosquitto starting'\nexec sleep 60\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  try {
+    BrokerProcess broker(program, std::chrono::milliseconds(300));
+    FAIL() << "the broker counts as ready";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.Kind(), ErrorKind::Timeout);
+    EXPECT_STREQ(error.what(), "The broker was not ready within 0.3 s; it last said \"mosquitto starting\".");
+  }
 }
 
 TEST(BrokerProcess, DiesWithAParentThatIsKilled) {

@@ -5,6 +5,8 @@
 
 #include <fmt/core.h>
 
+#include "quillmoor/platform/json/json.h"
+
 namespace quillmoor::host {
 namespace {
 
@@ -23,7 +25,33 @@ ChatRelation OtherSideOf(ChatRelation relation) {
   return relation;
 }
 
+struct KeptChat {
+  std::map<std::int64_t, ChatProfile> Profiles;
+  std::map<std::int64_t, std::map<std::int64_t, ChatRelation>> Relations;
+  std::map<std::string, ChatGroup> Groups;
+  std::map<std::int64_t, ChatInbox> Inboxes;
+  std::int64_t LastMessageId = 0;
+};
+constexpr auto JsonFields(Tag<KeptChat>) {
+  return Fields(Field("profiles", &KeptChat::Profiles), Field("relations", &KeptChat::Relations),
+                Field("groups", &KeptChat::Groups), Field("inboxes", &KeptChat::Inboxes),
+                Field("lastMessageId", &KeptChat::LastMessageId));
+}
+
 }  // namespace
+
+json::Value ChatBook::Snapshot() const {
+  return json::ToValue(KeptChat{_profiles, _relations, _groups, _inboxes, _lastMessageId});
+}
+
+void ChatBook::Restore(const json::Value& snapshot) {
+  auto kept = json::FromValue<KeptChat>(snapshot);
+  _profiles = std::move(kept.Profiles);
+  _relations = std::move(kept.Relations);
+  _groups = std::move(kept.Groups);
+  _inboxes = std::move(kept.Inboxes);
+  _lastMessageId = kept.LastMessageId;
+}
 
 const ChatProfile* ChatBook::FindProfile(UserId user) const {
   const auto entry = _profiles.find(user);

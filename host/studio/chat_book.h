@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quillmoor/platform/base/date_time.h"
+#include "quillmoor/platform/json/fields.h"
 #include "quillmoor/platform/json/value.h"
 #include "quillmoor/platform/net/mqtt/mqtt_types.h"
 
@@ -31,6 +32,10 @@ struct ChatProfile {
   std::int64_t MasterStatus = 1;
   Instant LastUpdate;
 };
+constexpr auto JsonFields(Tag<ChatProfile>) {
+  return Fields(Field("nickName", &ChatProfile::NickName), Field("avatar", &ChatProfile::Avatar),
+                Field("masterStatus", &ChatProfile::MasterStatus), Field("lastUpdate", &ChatProfile::LastUpdate));
+}
 
 struct ChatGroup {
   std::string Id;
@@ -40,6 +45,19 @@ struct ChatGroup {
   std::vector<std::int64_t> Members;
   std::optional<Instant> ValidTil;
 };
+constexpr auto JsonFields(Tag<ChatGroup>) {
+  return Fields(Field("id", &ChatGroup::Id), Field("name", &ChatGroup::Name), Field("owner", &ChatGroup::Owner),
+                Field("members", &ChatGroup::Members), Field("validTil", &ChatGroup::ValidTil));
+}
+
+// One user's messages, by id, and how far they have read each conversation.
+struct ChatInbox {
+  std::map<std::int64_t, json::Value> Messages;
+  std::map<std::string, std::int64_t> ReadProgress;
+};
+constexpr auto JsonFields(Tag<ChatInbox>) {
+  return Fields(Field("messages", &ChatInbox::Messages), Field("readProgress", &ChatInbox::ReadProgress));
+}
 
 // All that the chat service knows, for one thread at a time. A change leaves in the outbox what the broker is to tell
 // the users it concerns.
@@ -69,16 +87,18 @@ class ChatBook {
   // The reply to a pull.
   json::Value Page(UserId user, std::int64_t cursor, bool withProgress);
 
+  // The profiles, relations, groups and inboxes, which `Restore` puts in place of those that the book has, announcing
+  // nothing.
+  json::Value Snapshot() const;
+  void Restore(const json::Value& snapshot);
+
   std::size_t PageSize = 200;
   json::Object Texts;
   json::Array Avatars;
   std::vector<net::MqttMessage> Outbox;
 
  private:
-  struct Inbox {
-    std::map<std::int64_t, json::Value> Messages;
-    std::map<std::string, std::int64_t> ReadProgress;
-  };
+  using Inbox = ChatInbox;
 
   std::int64_t Deliver(json::Object message, const std::vector<UserId>& readers);
   void Notify(UserId user, int type, const json::Value& content);

@@ -236,6 +236,14 @@ std::int64_t ChatService::ReadProgress(std::int64_t user, const std::string& con
   return _book.With([&](ChatBook& book) { return book.ReadProgress(user, conversationId); });
 }
 
+json::Value ChatService::Snapshot() const {
+  return _book.With([](const ChatBook& book) { return book.Snapshot(); });
+}
+
+void ChatService::Restore(const json::Value& snapshot) {
+  _book.With([&](ChatBook& book) { book.Restore(snapshot); });
+}
+
 void ChatService::Edit(const std::function<void(ChatBook&)>& edit) {
   const auto outbox = _book.With([&](ChatBook& book) {
     edit(book);

@@ -39,6 +39,10 @@ class ChatService {
   // The newest message that the user has reported as read, or 0.
   std::int64_t ReadProgress(std::int64_t user, const std::string& conversationId);
 
+  // See `ChatBook::Snapshot`.
+  json::Value Snapshot() const;
+  void Restore(const json::Value& snapshot);
+
   // Any other change, or many at once. They are announced together.
   void Edit(const std::function<void(ChatBook&)>& edit);
 

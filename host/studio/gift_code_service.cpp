@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "quillmoor/platform/base/guid.h"
+#include "quillmoor/platform/json/json.h"
 
 namespace quillmoor::host {
 namespace {
@@ -26,6 +27,17 @@ GiftCodeService::GiftCodeService(StudioServer& server) {
 std::string GiftCodeService::AddCode(const std::string& code, const std::string& content) {
   const Lock lock(_mutex);
   return (_gifts[code] = {Guid::Random().ToString(), content}).Id;
+}
+
+json::Value GiftCodeService::Snapshot() const {
+  const Lock lock(_mutex);
+  return json::ToValue(_gifts);
+}
+
+void GiftCodeService::Restore(const json::Value& snapshot) {
+  auto gifts = json::FromValue<std::map<std::string, Gift>>(snapshot);
+  const Lock lock(_mutex);
+  _gifts = std::move(gifts);
 }
 
 StudioReply GiftCodeService::Exchange(const std::string& code) {

@@ -6,6 +6,7 @@
 
 #include "host/studio/studio_server.h"
 #include "quillmoor/platform/base/mutex.h"
+#include "quillmoor/platform/json/fields.h"
 
 namespace quillmoor::host {
 
@@ -19,18 +20,27 @@ class GiftCodeService {
 
   int StockRefreshes() const { return _stockRefreshes; }
 
- private:
+  // The codes, which `Restore` puts in place of those that the service has.
+  json::Value Snapshot() const;
+  void Restore(const json::Value& snapshot);
+
   struct Gift {
     std::string Id;
     std::string Content;
     bool IsRedeemed = false;
   };
 
+ private:
   StudioReply Exchange(const std::string& code);
 
-  Mutex _mutex;
+  mutable Mutex _mutex;
   std::map<std::string, Gift> _gifts QM_GUARDED_BY(_mutex);
   std::atomic<int> _stockRefreshes = 0;
 };
+
+constexpr auto JsonFields(Tag<GiftCodeService::Gift>) {
+  using Gift = GiftCodeService::Gift;
+  return Fields(Field("id", &Gift::Id), Field("content", &Gift::Content), Field("isRedeemed", &Gift::IsRedeemed));
+}
 
 }  // namespace quillmoor::host

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "quillmoor/platform/base/numbers.h"
+#include "quillmoor/platform/json/json.h"
 
 namespace quillmoor::host {
 namespace {
@@ -147,6 +148,17 @@ std::string IdcheckService::ThisMonth() const {
 
 std::string IdcheckService::Today() const {
   return Now().ToOffset(kVietnam).Reading().Format("yyyy-MM-dd");
+}
+
+json::Value IdcheckService::Snapshot() const {
+  const Lock lock(_mutex);
+  return json::ToValue(_players);
+}
+
+void IdcheckService::Restore(const json::Value& snapshot) {
+  auto players = json::FromValue<std::map<std::int64_t, Player>>(snapshot);
+  const Lock lock(_mutex);
+  _players = std::move(players);
 }
 
 }  // namespace quillmoor::host

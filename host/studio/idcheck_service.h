@@ -8,6 +8,7 @@
 #include "host/studio/account_service.h"
 #include "host/studio/content_service.h"
 #include "quillmoor/platform/base/date_time.h"
+#include "quillmoor/platform/json/fields.h"
 
 namespace quillmoor::host {
 
@@ -39,6 +40,10 @@ class IdcheckService {
   void SetFenSpentThisMonth(std::int64_t userId, std::int64_t fen);
 
   Player PlayerOf(std::int64_t userId) const;
+
+  // The players but their open sessions, which `Restore` puts in place of those that the service has.
+  json::Value Snapshot() const;
+  void Restore(const json::Value& snapshot);
   std::int64_t SecondsPlayedToday(std::int64_t userId) const { return PlayerOf(userId).SecondsPlayed[Today()]; }
 
  private:
@@ -52,5 +57,12 @@ class IdcheckService {
   mutable Mutex _mutex;
   std::map<std::int64_t, Player> _players QM_GUARDED_BY(_mutex);
 };
+
+constexpr auto JsonFields(Tag<IdcheckService::Player>) {
+  using Player = IdcheckService::Player;
+  return Fields(Field("identity", &Player::Identity), Field("vietnamIdentity", &Player::VietnamIdentity),
+                Field("fenSpent", &Player::FenSpent), Field("secondsPlayed", &Player::SecondsPlayed),
+                Field("logins", &Player::Logins));
+}
 
 }  // namespace quillmoor::host

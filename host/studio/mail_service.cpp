@@ -4,6 +4,7 @@
 
 #include "quillmoor/platform/base/date_time.h"
 #include "quillmoor/platform/base/guid.h"
+#include "quillmoor/platform/json/json.h"
 
 namespace quillmoor::host {
 namespace {
@@ -114,6 +115,19 @@ std::string MailService::Send(std::int64_t userId, const StudioMail& mail) {
   const json::Object listed{{"mailBox", content}, {"isRead", false}, {"isAccepted", false}, {"tag", kUntagged}};
   _mailboxes.With([&](auto& mailboxes) { mailboxes[userId].Mails.push_back(listed); });
   return id;
+}
+
+}  // namespace quillmoor::host
+
+namespace quillmoor::host {
+
+json::Value MailService::Snapshot() const {
+  return _mailboxes.With([](const auto& mailboxes) { return json::ToValue(mailboxes); });
+}
+
+void MailService::Restore(const json::Value& snapshot) {
+  auto mailboxes = json::FromValue<std::map<std::int64_t, Mailbox>>(snapshot);
+  _mailboxes.With([&](auto& kept) { kept = std::move(mailboxes); });
 }
 
 }  // namespace quillmoor::host

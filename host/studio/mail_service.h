@@ -21,6 +21,9 @@ struct Mailbox {
   json::Array Mails;
   json::Array Claimed;
 };
+constexpr auto JsonFields(Tag<Mailbox>) {
+  return Fields(Field("mails", &Mailbox::Mails), Field("claimed", &Mailbox::Claimed));
+}
 
 // Each logged-in player's mails, whose attachments can be claimed once. Any thread may call it.
 class MailService {
@@ -34,6 +37,10 @@ class MailService {
 
   // Gives the mail's id.
   std::string Send(std::int64_t userId, const StudioMail& mail);
+
+  // Every mailbox, which `Restore` puts in place of those that the service has.
+  json::Value Snapshot() const;
+  void Restore(const json::Value& snapshot);
 
  private:
   Guarded<std::map<std::int64_t, Mailbox>> _mailboxes;

@@ -182,11 +182,15 @@ TEST_F(HttpClientTest, ARequestPastItsHostsConnectionsWaitsAndItsTimeOutCountsFr
   std::vector<StreamedResponse> busy;
   for (int i = 0; i < 16; ++i) busy.push_back(Await(client.Open({.Url = "/slow"})));
   const auto waiting = client.Send({.Url = "/x"});
+  // The network thread takes its orders in turn, so once a call to another host is answered the one above waits.
+  auto otherHost = server.Url("/x");
+  otherHost.replace(otherHost.find("127.0.0.1"), 9, "localhost");
+  EXPECT_EQ(Await(client.Send({.Url = otherHost})).Body, "hello");
   WaitUntil([&] { return clock.HasTimerIn(HttpClient::kDefaultTimeout); });
   clock.Advance(HttpClient::kDefaultTimeout);
   std::this_thread::sleep_for(100ms);
   EXPECT_FALSE(waiting.IsDone());
-  EXPECT_EQ(server.ConnectionCount(), 16);
+  EXPECT_EQ(server.ConnectionCount(), 17);  // the sixteen held, and the one to the other host
 
   busy.pop_back();
   EXPECT_EQ(Await(waiting).Body, "hello");

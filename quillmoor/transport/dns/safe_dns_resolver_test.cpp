@@ -97,9 +97,11 @@ TEST_F(SafeDnsTest, ALookUpThatHangsIsGivenUpAndTheOthersGoToTheSystemMeanwhile)
   EXPECT_EQ(Log.Count("The public DNS has not answered for hung.test in 5 s", LogLevel::Warning), 1);
   EXPECT_THAT(dns->LookUps(), IsEmpty());
 
+  // Once the hung call returns, and the one queued behind it has run, the public DNS answers again.
   hanging->Release();
-  test::WaitUntil([&] { return dns->LookUps().size() == 2; });
+  test::WaitUntil([&] { return Await(SafeDNSResolver::Resolve("game.invalid")).has_value(); });
   EXPECT_THAT(Await(SafeDNSResolver::Resolve("game.invalid")), Optional(ElementsAre("127.0.0.1")));
+  EXPECT_GE(dns->LookUps().size(), 3u);
 }
 
 TEST_F(SafeDnsTest, TheWorkerIsAttachedOnlyDuringALookUp) {

@@ -1,0 +1,80 @@
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "launcher/studio.h"
+#include "quillmoor/platform/base/files.h"
+#include "testing/platform/temp_folder.h"
+#include "testing/platform/wait.h"
+
+namespace quillmoor::launcher {
+namespace {
+
+using testing::HasSubstr;
+
+// The whole reply, status line first, to a POST on its own connection.
+std::string Post(const Studio& studio, std::string_view path, std::string_view body, std::string_view token = "") {
+  const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(studio.Server.Port())};
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const auto request = fmt::format(
+      "POST {} HTTP/1.1\r\nHost: api.quillmoor.test\r\nAuthorization: Bearer {}\r\nContent-Type: application/json\r\n"
+      "Content-Length: {}\r\n\r\n{}",
+      path, token, body.size(), body);
+  EXPECT_EQ(send(connection, request.data(), request.size(), MSG_NOSIGNAL), std::ssize(request));
+  // The server answers, then finds the end of the requests.
+  shutdown(connection, SHUT_WR);
+  std::string reply;
+  char buffer[4096];
+  for (ssize_t got; (got = recv(connection, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, got);
+  close(connection);
+  return reply;
+}
+
+constexpr std::string_view kRedeem = R"({"code": "WELCOME"})";
+
+TEST(StudioRecords, ASecondStudioTakesUpWhereTheFirstLeftOff) {
+  const test::TempFolder folder;
+  const auto records = folder / "studio.json";
+  std::int64_t player = 0;
+  std::int64_t lastMessage = 0;
+  std::string token;
+  const std::string conversation = "1";
+  {
+    Studio studio(records);
+    player = studio.Accounts.AddUser("+86 13800138000", "walls1234");
+    token = studio.Accounts.OpenSession(player);
+    studio.Welcome(player);
+    studio.Idcheck.SetIdentity(player, 636739200);
+    ASSERT_THAT(Post(studio, "/v1/GiftCode/Exchange", kRedeem), HasSubstr("100 gold"));
+    lastMessage = studio.Chat.Send(player, Studio::kFriend, "城墙修好了。");
+    studio.Chat.Edit([&](host::ChatBook& book) { book.MarkRead(player, conversation, lastMessage); });
+    studio.Save();
+  }
+  Studio studio(records);
+  EXPECT_THAT(Post(studio, "/UserProfile/GetUserProfile", "{}", token), HasSubstr("13800138000"));
+  EXPECT_THAT(Post(studio, "/v1/GiftCode/Exchange", kRedeem), HasSubstr("already redeemed"));
+  EXPECT_FALSE(studio.Idcheck.PlayerOf(player).Identity.IsNull());
+  EXPECT_EQ(studio.Chat.ReadProgress(player, conversation), lastMessage);
+  EXPECT_EQ(studio.Chat.Send(Studio::kFriend, player, "出发了。"), lastMessage + 1);
+
+  // A player is welcomed once, whatever the number of runs.
+  studio.Welcome(player);
+  const auto mails = Post(studio, "/Mail/GetMails", "{}", token);
+  EXPECT_THAT(mails, HasSubstr("Supplies"));
+  EXPECT_EQ(mails.find("Supplies"), mails.rfind("Supplies"));
+}
+
+TEST(StudioRecords, RefusesADamagedFileAndLeavesItAsItIs) {
+  const test::TempFolder folder;
+  const auto records = folder / "studio.json";
+  ReplaceFile(records, R"({"accounts": {"users": 7}})");
+  EXPECT_EQ(test::KindThrownBy([&] { Studio studio(records); }), ErrorKind::InvalidData);
+  EXPECT_EQ(ReadFileText(records), R"({"accounts": {"users": 7}})");
+}
+
+}  // namespace
+}  // namespace quillmoor::launcher
