@@ -125,7 +125,8 @@ TEST_F(ContactControllerTest, AFloodOfChangesToAContactMakesOneMoreLookUpAndEnds
     Chat.AddProfile(9, "Renamed");
     for (int i = 0; i < 2'000; ++i) Contacts().UpdateContactInfo({9});
   }
-  RunUntil([&] { return Contacts().GetContact(9)->NickName() == "Renamed"; });
+  RunUntil([&] { return Server.Count(kLookUpPath) == 2 && Contacts().GetContact(9)->NickName() == "Renamed"; });
+  // Once the flood is served, the next change is looked up again.
   Contacts().UpdateContactInfo({9});
   RunUntil([&] { return Server.Count(kLookUpPath) == 3; });
   StepFrames(10);
