@@ -195,19 +195,22 @@ TEST_P(DiskFaultsTest, KilledWhileWritingAgainAndAgain) {
   if (const char* folder = std::getenv(kWriterVariable)) return WriteUntilKilled(folder);
   StartWithOldContent();
   std::deque<test::TestProcess> writers;
+  int leftovers = 0;
   for (int life = 0, started = 0, known = kOld; life < kKills; ++life) {
     SCOPED_TRACE(life);
     for (; started < kKills && writers.size() < kWritersAhead; ++started) writers.emplace_back(WriterJob());
     Running.reset();
     const int written = WrittenBeforeTheKill(writers.front(), known);
     writers.pop_front();
+    // Counted at once, since a later start removes them.
+    leftovers += Leftovers();
     EXPECT_THAT(StartAgain(), AnyOf(Held(GetParam(), written), Held(GetParam(), written + 1)));
     known = written + 2;
     GetParam().Write(known);
     ASSERT_EQ(StartAgain(), Held(GetParam(), known));
   }
   // Else the moments missed the span in which a torn file could be seen.
-  if (!test::kSanitized) EXPECT_GT(Leftovers(), 0);
+  if (!test::kSanitized) EXPECT_GT(leftovers, 0);
 }
 
 TEST_P(DiskFaultsTest, FullAtAnyStepOfAWrite) {

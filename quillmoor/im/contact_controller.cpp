@@ -135,7 +135,8 @@ Task<Contacts> ContactController::QueryContactByIdsPreferCache(UserIds userIds) 
 }
 
 void ContactController::UpdateContactInfo(UserIds userIds) {
-  QueryContactByIds(std::move(userIds)).Forget();
+  _refetches.Refetch(userIds,
+                     [self = shared_from_this()](UserIds ids) { return self->QueryContactByIds(std::move(ids)); });
 }
 
 Contacts ContactController::UpdateContacts(const Contacts& contacts) {

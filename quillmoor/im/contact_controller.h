@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "quillmoor/im/api/chat_clients.h"
+#include "quillmoor/im/refetch_queue.h"
 #include "quillmoor/im/store/models.h"
 
 namespace quillmoor::im {
@@ -43,7 +44,8 @@ class ContactController : public std::enable_shared_from_this<ContactController>
   Task<Contacts> QueryContactByIds(UserIds userIds);
   // Gives the cached ones first, and asks the service only for the rest.
   Task<Contacts> QueryContactByIdsPreferCache(UserIds userIds);
-  // Refetches in the background, and logs a failure.
+  // Refetches in the background, and logs a failure. While a contact is being refetched, further calls for it make one
+  // more refetch after that, however many they are.
   void UpdateContactInfo(UserIds userIds);
 
   // Merges the models into the cache, and gives the cached instance of each.
@@ -101,6 +103,7 @@ class ContactController : public std::enable_shared_from_this<ContactController>
   const std::unique_ptr<ContactClient> _contactClient;
   const std::unique_ptr<ProfileClient> _profileClient;
   Guarded<Instant> _lastContactRefreshTime;
+  RefetchQueue<std::int64_t> _refetches;
 
   mutable Mutex _mutex;
   std::map<std::int64_t, ContactPtr> _contacts QM_GUARDED_BY(_mutex);

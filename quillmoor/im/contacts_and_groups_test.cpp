@@ -115,6 +115,24 @@ TEST_F(ContactControllerTest, RemovingAFriendTellsTheMainThreadAndDeletesTheConv
   RunUntil([&] { return Messages().GetConversations().empty(); });
 }
 
+TEST_F(ContactControllerTest, AFloodOfChangesToAContactMakesOneMoreLookUpAndEndsWithTheLastReply) {
+  Connect();
+  Server.ClearRequests();
+  {
+    auto hold = Server.Hold(kLookUpPath);
+    Contacts().UpdateContactInfo({9});
+    RunUntil([&] { return hold.Arrived() == 1; });
+    Chat.AddProfile(9, "Renamed");
+    for (int i = 0; i < 2'000; ++i) Contacts().UpdateContactInfo({9});
+  }
+  RunUntil([&] { return Server.Count(kLookUpPath) == 2 && Contacts().GetContact(9)->NickName() == "Renamed"; });
+  // Once the flood is served, the next change is looked up again.
+  Contacts().UpdateContactInfo({9});
+  RunUntil([&] { return Server.Count(kLookUpPath) == 3; });
+  StepFrames(10);
+  EXPECT_EQ(Server.Count(kLookUpPath), 3);
+}
+
 TEST_F(ContactControllerTest, AllPendingRequestsAreAnsweredInCompressedBatches) {
   for (int user = 100; user < 1701; ++user) {
     Chat.AddProfile(user, "Fan");
@@ -174,6 +192,23 @@ TEST_F(GroupControllerTest, GroupsGetTheirPeopleWithOneRequestAndTellOfJoiningAn
     EXPECT_THAT(Await(Groups().UpdateGroups({Group{.GroupId = "a", .Members = members}})), ElementsAre(group));
   }
   EXPECT_THAT(Events.Take(), ElementsAre("joined a", "joined b", "left a", "changed a"));
+}
+
+TEST_F(GroupControllerTest, AFloodOfChangesToAGroupMakesOneMoreRequestAndEndsWithTheLastReply) {
+  constexpr auto kInfoPath = "/im/Group/GetGroupInfo";
+  Chat.PutGroup({.Id = "a", .Owner = 5, .Members = {5}});
+  Connect();
+  Server.ClearRequests();
+  {
+    auto hold = Server.Hold(kInfoPath);
+    Groups().UpdateGroupInfo({"a"});
+    RunUntil([&] { return hold.Arrived() == 1; });
+    Chat.PutGroup({.Id = "a", .Name = "Renamed", .Owner = 5, .Members = {5}});
+    for (int i = 0; i < 2'000; ++i) Groups().UpdateGroupInfo({"a"});
+  }
+  RunUntil([&] { return Server.Count(kInfoPath) == 2 && Groups().GetGroup("a")->Name() == "Renamed"; });
+  StepFrames(10);
+  EXPECT_EQ(Server.Count(kInfoPath), 2);
 }
 
 TEST_F(GroupControllerTest, AThrowingSubscriberStopsNoLaterExpiry) {

@@ -50,7 +50,9 @@ GroupPtr GroupController::GetGroup(const std::string& id) const {
 }
 
 void GroupController::UpdateGroupInfo(std::vector<std::string> groupIds) {
-  MergeReply(_groupClient->GetGroupInfoAsync({std::move(groupIds)})).Forget();
+  _refetches.Refetch(groupIds, [self = shared_from_this()](std::vector<std::string> ids) {
+    return self->MergeReply(self->_groupClient->GetGroupInfoAsync({std::move(ids)}));
+  });
 }
 
 Task<> GroupController::MergeReply(Task<ListGroupResponse> call) {

@@ -25,7 +25,8 @@ class GroupController : public std::enable_shared_from_this<GroupController> {
   // Null when unknown.
   GroupPtr GetGroup(const std::string& id) const;
 
-  // Refetches in the background, and logs a failure.
+  // Refetches in the background, and logs a failure. While a group is being refetched, further calls for it make one
+  // more refetch after that, however many they are.
   void UpdateGroupInfo(std::vector<std::string> groupIds);
 
   // These merge into the cache and give the cached instances. The first looks up owners and members before.
@@ -59,6 +60,7 @@ class GroupController : public std::enable_shared_from_this<GroupController> {
   const std::shared_ptr<ContactController> _contactController;
   const std::unique_ptr<GroupClient> _groupClient;
   std::atomic<std::int64_t> _userId = 0;
+  RefetchQueue<std::string> _refetches;
 
   mutable Mutex _mutex;
   std::map<std::string, GroupPtr> _allGroups QM_GUARDED_BY(_mutex);

@@ -145,15 +145,16 @@ std::vector<MessagePtr> MessageController::ToModels(std::vector<Message> message
 Task<> MessageController::ReceivePage(std::vector<MessagePtr> messages, std::int64_t cursor,
                                       ConversationCache::ReadMarks readMarks) {
   const auto self = shared_from_this();
-  const auto changes =
-      co_await _dbManager->WithDb([self, messages, cursor, marks = std::move(readMarks)](ChatDatabase& db) {
+  const auto page = co_await _dbManager->WithDb(
+      [self, messages = std::move(messages), cursor, marks = std::move(readMarks)](ChatDatabase& db) {
         return self->_conversations->SavePage(db, messages, cursor, marks);
       });
-  for (const auto& [conversation, newMessages] : changes) {
+  for (const auto& [conversation, newMessages] : page.Changes) {
     AnnounceUpdate(conversation);
     if (!newMessages.empty()) conversation->NotifyNewMessages(newMessages);
   }
-  for (const auto& message : messages) OnMessageReceived.Raise(message);
+  // A message that a page repeats has been received before.
+  for (const auto& message : page.Added) OnMessageReceived.Raise(message);
 }
 
 Task<> MessageController::MarkMessageAsRead(MessagePtr message) {

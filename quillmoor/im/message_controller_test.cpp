@@ -1,6 +1,7 @@
 #include <random>
 #include <thread>
 
+#include "quillmoor/platform/base/files.h"
 #include "testing/im/chat_fixture.h"
 #include "testing/platform/test_process.h"
 
@@ -80,6 +81,34 @@ TEST_F(MessageControllerTest, APageThatCannotBeStoredWholeLeavesNoTrace) {
   EXPECT_EQ(Log.Count("Failed to fetch messages: ", LogLevel::Error), 1);
   Pull();
   EXPECT_EQ(Server.LastRequest(kPullPath).Json()["cursor"], 21);
+}
+
+TEST_F(MessageControllerTest, AMessageThatComesAgainKeepsItsReadMarkAndCountsOnce) {
+  Script(Page({Text(11, 9)}));
+  Connect();
+  Await(Messages().MarkMessageAsRead(Recent(1).front()));
+  Events.Take();
+  Script(Page({Text(11, 9), Text(12, 9), Text(12, 9)}));
+  Pull();
+
+  EXPECT_THAT(Counts(), Pair(2, 1));
+  EXPECT_THAT(Sql("SELECT Id || ' ' || IsRead FROM MessageModel ORDER BY Id"), ElementsAre("11 1", "12 0"));
+  EXPECT_THAT(Events.Take(), ElementsAre("conversation 5-9", "unread 1", "batch 1", "message 12"));
+}
+
+TEST_F(MessageControllerTest, AnOverwrittenStoreIsSetAsideAndChatStartsAfresh) {
+  Script(Page({Text(11, 9)}));
+  Connect();
+  NewClient();
+  const auto store = Folder / "data/5/msg.db";
+  ReplaceFile(store, std::string(8192, 'x'));
+  Script(Page({Text(11, 9), Text(12, 9)}));
+  Connect();
+
+  EXPECT_EQ(Server.LastRequest(kPullPath).Json()["cursor"], 0);
+  EXPECT_THAT(Counts(), Pair(2, 2));
+  EXPECT_EQ(ReadFileBytes(Folder / "data/5/msg.db.damaged"), std::string(8192, 'x'));
+  EXPECT_EQ(Log.Count("is set aside", LogLevel::Warning), 1);
 }
 
 TEST_F(MessageControllerTest, RequestsDuringAPullCauseExactlyOneMore) {

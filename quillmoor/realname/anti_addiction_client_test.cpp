@@ -243,6 +243,23 @@ TEST_F(PlayTimeTest, ABadCalendarChangesNothing) {
   }
 }
 
+TEST_F(PlayTimeTest, VacationsLongerThanAYearAreLeftOutWithOneWarning) {
+  std::string vacations;
+  for (int i = 0; i < 200; ++i) vacations += R"({"Item1":0,"Item2":65535},)";
+  Server.ReplyWith(kCalendar, StudioReply::Text(fmt::format(
+                                  R"({{"VacationDays":[{}{{"Item1":1759248000,"Item2":8}},{{"Item1":{},"Item2":367}},)"
+                                  R"({{"Item1":{},"Item2":366}}],"WorkingDays":[]}})",
+                                  vacations, InChina(2039, 1, 1), InChina(2040, 1, 1))));
+  EXPECT_TRUE(Await(Calendar::GetVacationAndWorkdayConfigAsync(*RealName).ToTask()).IsOk());
+
+  // The National Day's two days off, and the 261 weekdays of 2040.
+  const auto& daysOff = RealNameConfigManager::Instance().TiaoXiuDays;
+  ASSERT_EQ(daysOff.size(), 263u);
+  EXPECT_THAT(DatesOf({daysOff.begin(), daysOff.begin() + 3}), ElementsAre("10-07", "10-08", "01-02"));
+  EXPECT_EQ(daysOff.back().Reading().Format("yyyy-MM-dd"), "2040-12-31");
+  EXPECT_EQ(Log.Count("lists 201 vacations longer than 366 days", LogLevel::Warning), 1);
+}
+
 TEST_F(PlayTimeTest, ASlowCalendarHoldsTheLoginForThreeSecondsAndStillArrives) {
   const auto fullDisk = test::FailFileStep(FileStep::Write, ".data");
   auto hold = Server.Hold(kCalendar);

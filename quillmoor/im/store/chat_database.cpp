@@ -1,5 +1,6 @@
 #include "quillmoor/im/store/chat_database.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "quillmoor/im/store/schema.h"
@@ -14,6 +15,14 @@ std::string SelectMessages(std::string_view condition) {
       .append(condition);
 }
 
+// The last tick of the year 9999.
+constexpr std::int64_t kLastTick = 3'155'378'975'999'999'999;
+
+// A time beyond the calendar, as another program may have written, is read as the nearest one on it.
+Instant TimestampOf(std::int64_t ticks) {
+  return Instant::FromUtcTicks(Ticks(std::clamp<std::int64_t>(ticks, 0, kLastTick)));
+}
+
 MessagePtr ReadMessage(const SqlRun& row) {
   auto message = std::make_shared<MessageModel>();
   message->Id = row.Integer(0);
@@ -23,7 +32,7 @@ MessagePtr ReadMessage(const SqlRun& row) {
   message->IsRead = row.Integer(4) != 0;
   message->Type = static_cast<MessageType>(row.Integer(5));
   message->Content = row.Text(6);
-  message->Timestamp = Instant::FromUtcTicks(Ticks(row.Integer(7)));
+  message->Timestamp = TimestampOf(row.Integer(7));
   return message;
 }
 
@@ -45,19 +54,21 @@ std::int64_t ChatDatabase::GetMessageCursor() {
   return FirstInteger(_connection.Query("SELECT MessageCursor FROM IMMeta WHERE Id = 0")).value_or(0);
 }
 
-void ChatDatabase::SaveMessages(const std::vector<MessagePtr>& messageModels, std::int64_t cursor) {
+std::vector<MessagePtr> ChatDatabase::SaveMessages(const std::vector<MessagePtr>& messageModels, std::int64_t cursor) {
+  std::vector<MessagePtr> added;
   InTransaction([&] {
     for (const auto& message : messageModels) {
-      _connection.Execute(
-          "INSERT OR REPLACE INTO MessageModel "
-          "(Id, SenderId, RecipientId, ConversationId, IsRead, Type, Content, Timestamp) "
-          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      const auto inserted = _connection.Execute(
+          "INSERT INTO MessageModel (Id, SenderId, RecipientId, ConversationId, IsRead, Type, Content, Timestamp) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (Id) DO NOTHING",
           message->Id, message->SenderId, message->RecipientId, message->ConversationId, message->IsRead.load(),
           static_cast<std::int32_t>(message->Type), message->Content, message->Timestamp.UtcTicks().count());
+      if (inserted > 0) added.push_back(message);
     }
     _connection.Execute("INSERT OR REPLACE INTO IMMeta (Id, MessageCursor) VALUES (0, ?)",
                         cursor < 0 ? GetMessageCursor() : cursor);
   });
+  return added;
 }
 
 void ChatDatabase::SaveContacts(const std::vector<ContactPtr>& contacts) {

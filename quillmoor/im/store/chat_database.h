@@ -30,8 +30,10 @@ class ChatDatabase {
   // 0 before the first page.
   std::int64_t GetMessageCursor();
 
-  // These replace the rows that are already stored. A negative cursor keeps the stored one.
-  void SaveMessages(const std::vector<MessagePtr>& messageModels, std::int64_t cursor);
+  // A message that is already stored stays as it is, read mark and all, and a repeat within the list counts once. Gives
+  // the messages that were new. A negative cursor keeps the stored one.
+  std::vector<MessagePtr> SaveMessages(const std::vector<MessagePtr>& messageModels, std::int64_t cursor);
+  // Replaces the contacts that are already stored.
   void SaveContacts(const std::vector<ContactPtr>& contacts);
 
   // Messages without a conversation id belong to none.

@@ -54,12 +54,12 @@ void ConversationCache::Load(ChatDatabase& db) {
   }
 }
 
-std::vector<ConversationCache::Change> ConversationCache::SavePage(ChatDatabase& db,
-                                                                   const std::vector<MessagePtr>& messages,
-                                                                   std::int64_t cursor, const ReadMarks& marks) {
+ConversationCache::SavedPage ConversationCache::SavePage(ChatDatabase& db, const std::vector<MessagePtr>& messages,
+                                                         std::int64_t cursor, const ReadMarks& marks) {
   std::vector<std::pair<ConversationPtr, std::int32_t>> marked;
+  std::vector<MessagePtr> added;
   db.InTransaction([&] {
-    db.SaveMessages(messages, cursor);
+    added = db.SaveMessages(messages, cursor);
     for (const auto& [id, readMessageId] : marks) {
       const auto conversation = Find(id);
       const auto count = conversation ? db.MarkConversationRead(id, readMessageId) : 0;
@@ -67,14 +67,14 @@ std::vector<ConversationCache::Change> ConversationCache::SavePage(ChatDatabase&
     }
   });
 
-  auto changes = Count(messages);
+  auto changes = Count(added);
   for (const auto& [conversation, count] : marked) {
     LowerUnreadCount(*conversation, count);
     if (std::ranges::find(changes, conversation, &Change::Conversation) == changes.end()) {
       changes.push_back({.Conversation = conversation});
     }
   }
-  return changes;
+  return {std::move(added), std::move(changes)};
 }
 
 ConversationCache::Marked ConversationCache::MarkRead(ChatDatabase& db, const std::string& id,

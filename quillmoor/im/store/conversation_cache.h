@@ -24,6 +24,12 @@ class ConversationCache {
     std::vector<MessagePtr> NewMessages;
   };
 
+  struct SavedPage {
+    // Those that were not stored before.
+    std::vector<MessagePtr> Added;
+    std::vector<Change> Changes;
+  };
+
   struct Marked {
     std::int32_t Messages = 0;
     bool CountFell = false;
@@ -38,9 +44,10 @@ class ConversationCache {
   // Adds the stored conversations that are not cached yet.
   void Load(ChatDatabase& db);
 
-  // Gives the page's conversations in the order of their first messages, then the others that a mark changed.
-  std::vector<Change> SavePage(ChatDatabase& db, const std::vector<MessagePtr>& messages, std::int64_t cursor,
-                               const ReadMarks& marks);
+  // Counts only the messages that were not stored before. Gives the page's conversations in the order of their first
+  // new messages, then the others that a mark changed.
+  SavedPage SavePage(ChatDatabase& db, const std::vector<MessagePtr>& messages, std::int64_t cursor,
+                     const ReadMarks& marks);
   Marked MarkRead(ChatDatabase& db, const std::string& id, std::int64_t readMessageId);
 
   // These give the conversations that left the cache.

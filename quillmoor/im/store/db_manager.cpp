@@ -4,9 +4,26 @@
 
 #include "quillmoor/im/engine_helper.h"
 #include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/engine/app.h"
 
 namespace quillmoor::im {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file and what SQLite keeps beside it: a journal left over would otherwise be played into a new file.
+constexpr std::string_view kParts[] = {"", "-journal", "-wal", "-shm"};
+
+// Kept under another name, so that what might be rescued is not lost.
+void SetAside(const fs::path& path) {
+  for (const auto part : kParts) {
+    const auto piece = fs::path(path.native() + std::string(part));
+    if (FileExists(piece)) RenameFile(piece, path.native() + ".damaged" + std::string(part));
+  }
+}
+
+}  // namespace
 
 std::shared_ptr<DBManager> DBManager::OpenDBForUser(std::int64_t userId) {
   const std::filesystem::path data = App::PersistentDataPath();
@@ -15,7 +32,12 @@ std::shared_ptr<DBManager> DBManager::OpenDBForUser(std::int64_t userId) {
 
 DBManager::DBManager(std::int64_t userId, std::filesystem::path plaintextPath, std::string encryptionKey)
     : _userId(userId), _plaintextPath(std::move(plaintextPath)), _encryptionKey(std::move(encryptionKey)) {
-  if (_plaintextPath.has_parent_path()) CreateFolders(_plaintextPath.parent_path());
+  if (!_plaintextPath.has_parent_path()) return;
+  const auto folder = _plaintextPath.parent_path();
+  CreateFolders(folder);
+  // A folder made before it was made private.
+  std::error_code ignored;
+  fs::permissions(folder, fs::perms::owner_all, ignored);
 }
 
 Task<> DBManager::InitializeAsync() {
@@ -33,7 +55,16 @@ void DBManager::Open() {
                 fmt::format("DBManager: This build cannot encrypt the database of user {}.", _userId));
   }
   EngineHelper::Trace("DBManager: Skipping migration from plaintext to encrypted database, encryption key is not set.");
-  _db.emplace(_plaintextPath);
+  try {
+    _db.emplace(_plaintextPath);
+  } catch (const Error& error) {
+    // Else chat would stay down for this user for good. The service still has the messages.
+    if (error.Kind() != ErrorKind::InvalidData) throw;
+    LogWarning("DBManager: The database of user {} cannot be read and is set aside, so chat starts afresh: {}", _userId,
+               error.what());
+    SetAside(_plaintextPath);
+    _db.emplace(_plaintextPath);
+  }
 }
 
 ChatDatabase& DBManager::Db() {

@@ -13,7 +13,10 @@ constexpr int kBusyTimeoutMs = 5000;
 
 void Check(int status, sqlite3* connection) {
   if (status == SQLITE_OK) return;
-  throw Error(ErrorKind::Io, fmt::format("SQLite error {}: {}", status, sqlite3_errmsg(connection)));
+  const int primary = status & 0xff;
+  const bool isDamaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  throw Error(isDamaged ? ErrorKind::InvalidData : ErrorKind::Io,
+              fmt::format("SQLite error {}: {}", status, sqlite3_errmsg(connection)));
 }
 
 void Check(int status, sqlite3_stmt* statement) {
@@ -63,6 +66,10 @@ SqlConnection::SqlConnection(const std::filesystem::path& path) {
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   _connection.reset(opened);
   Check(status, opened);
+  // Before anything is written, for SQLite gives its journals the mode of the file. A folder that is read-only, where
+  // nothing can be written anyway, may refuse.
+  std::error_code ignored;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
   sqlite3_busy_timeout(opened, kBusyTimeoutMs);
 }
 

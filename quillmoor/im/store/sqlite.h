@@ -12,7 +12,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A thin layer over SQLite, for one thread at a time. Whatever SQLite refuses is thrown as an Io error.
+// A thin layer over SQLite, for one thread at a time. Whatever SQLite refuses is thrown as an Io error, and a file that
+// is not a database, or is damaged, as an InvalidData one.
 
 namespace quillmoor::im {
 
@@ -45,7 +46,7 @@ class SqlRun {
 
 class SqlConnection {
  public:
-  // Creates the file when it is missing.
+  // Creates the file when it is missing. Only the app may read it.
   explicit SqlConnection(const std::filesystem::path& path);
 
   // Each text is prepared once, and can have one run at a time.

@@ -74,6 +74,31 @@ TEST_F(StoreTest, AnOlderFileGainsItsMissingColumnsAndContentComesBackWhole) {
   EXPECT_EQ(messages[1]->Content, message->Content);
 }
 
+TEST_F(StoreTest, ATimeBeyondTheCalendarLeavesTheRestOfTheConversationReadable) {
+  {
+    ChatDatabase db(Path);
+    db.SaveMessages({Stored(1, true), Stored(2, false), Stored(3, false)}, 3);
+  }
+  SqlConnection(Path).Execute("UPDATE MessageModel SET Timestamp = ? WHERE Id = 2", std::int64_t{INT64_MAX});
+  SqlConnection(Path).Execute("UPDATE MessageModel SET Timestamp = -1 WHERE Id = 3");
+
+  const auto messages = ChatDatabase(Path).GetMessagesFromConversation("5-9", 0, 9, true);
+  ASSERT_THAT(IdsOf(messages), ElementsAre(1, 2, 3));
+  EXPECT_EQ(messages[1]->Timestamp.UtcReading().Year(), 9999);
+  EXPECT_EQ(messages[2]->Timestamp.UtcReading().Year(), 1);
+}
+
+TEST_F(StoreTest, OnlyTheAppMayReadTheStoreAndItsFolder) {
+  namespace fs = std::filesystem;
+  const auto path = Folder / "5" / "msg.db";
+  const auto store = std::make_shared<DBManager>(5, path);
+  test::Await(store->InitializeAsync());
+  test::Await(store->WithDb([](ChatDatabase& db) { db.SaveMessages({Stored(1, true)}, 1); }));
+
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(path.parent_path()).permissions(), fs::perms::owner_all);
+}
+
 TEST_F(StoreTest, UsesTakeTheirTurnsWithOpeningAndClosing) {
   const auto store = std::make_shared<DBManager>(5, Path);
   const auto early = store->WithDb(&ChatDatabase::GetMessageCursor);

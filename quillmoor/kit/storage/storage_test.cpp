@@ -88,6 +88,15 @@ TEST_F(Storage, TheInternalFolderIsAskedForEachTimeAndFallsBackToTheDataFolder) 
   EXPECT_THAT(_log.Lines(LogLevel::Error), testing::ElementsAre(testing::HasSubstr("no context")));
 }
 
+TEST_F(Storage, TheFirstAskForTheInternalFolderClearsItOfWhatAKilledWriteLeft) {
+  const auto leftover = Folder / "files" / "AntiAddiction" / ".Qx7p2B.tmp";
+  CreateFolders(leftover.parent_path());
+  ReplaceFile(leftover, "half");
+  std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  FileUtil::InternalPersistentPath();
+  RunUntil([&] { return !FileExists(leftover); });
+}
+
 TEST_F(Storage, RegisteredClassesAreFoundByNameAndByMarker) {
   struct Saved {};
   struct Chest : Component, Saved {};

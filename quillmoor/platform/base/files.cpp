@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/error.h"
+#include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 
 namespace quillmoor {
@@ -21,6 +24,27 @@ namespace fs = std::filesystem;
 constexpr std::string_view kTemporaryExtension = ".tmp";
 
 AppStatic<Event<FileStep, const fs::path&>> beforeFileStep;
+
+// What FileReplacement writes to, as mkostemps names it: a dot, six letters or digits, and the extension.
+constexpr std::string_view kTemporaryPattern = ".XXXXXX";
+
+// Files of this run are not older.
+const fs::file_time_type processStart = fs::file_time_type::clock::now();
+
+bool IsLeftoverName(std::string_view name) {
+  if (name.size() != kTemporaryPattern.size() + kTemporaryExtension.size() || !name.ends_with(kTemporaryExtension)) {
+    return false;
+  }
+  const auto random = name.substr(1, kTemporaryPattern.size() - 1);
+  return name.front() == '.' && std::ranges::all_of(random, [](char c) { return std::isalnum(c) != 0; });
+}
+
+bool IsLeftover(const fs::directory_entry& entry) {
+  std::error_code error;
+  if (!entry.is_regular_file(error) || !IsLeftoverName(entry.path().filename().native())) return false;
+  const auto changed = entry.last_write_time(error);
+  return !error && changed < processStart;
+}
 
 [[noreturn]] void Fail(std::string_view verb, const fs::path& path, int code = errno) {
   throw Error(code == ENOENT ? ErrorKind::NotFound : ErrorKind::Io,
@@ -108,8 +132,20 @@ void RemoveFile(const fs::path& path) {
 void CreateFolders(const fs::path& path) {
   if (path.empty()) return;
   std::error_code error;
-  fs::create_directories(path, error);
-  if (error) Fail("create", path, error.value());
+  if (fs::is_directory(path, error)) return;
+  CreateFolders(path.parent_path());
+  if (mkdir(path.c_str(), S_IRWXU) == 0) return;
+  // Another thread may have made it meanwhile.
+  const int code = errno;
+  if (code != EEXIST || !fs::is_directory(path, error)) Fail("create", path, code);
+}
+
+void RemoveLeftoverReplacements(const fs::path& folder) {
+  std::error_code error;
+  for (fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error), end;
+       !error && entry != end; entry.increment(error)) {
+    if (IsLeftover(*entry)) LogFailureOf([&] { RemoveFile(entry->path()); });
+  }
 }
 
 bool IsInsideFolder(const fs::path& path, const fs::path& folder) {

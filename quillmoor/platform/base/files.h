@@ -35,7 +35,7 @@ void RenameFile(const std::filesystem::path& from, const std::filesystem::path& 
 // A file that is already missing is no failure.
 void RemoveFile(const std::filesystem::path& path);
 
-// With its parents.
+// With its parents. Only the app may enter the folders that it makes.
 void CreateFolders(const std::filesystem::path& path);
 
 // Whether `path` lies below `folder` once "." and ".." are resolved. Looks at the names only, not at the disk.
@@ -59,6 +59,10 @@ class FileReplacement {
   std::string _temporary;
   int _descriptor = -1;
 };
+
+// Removes the files that replacements cut short by a kill or a power cut left behind, in the folder and those below it.
+// Only those of earlier runs of the app go: a replacement under way now keeps its file. Logs what fails.
+void RemoveLeftoverReplacements(const std::filesystem::path& folder);
 
 enum class FileStep { Read, Create, Write, Flush, Rename, Remove };
 

@@ -42,6 +42,32 @@ TEST_F(Files, AStreamedReplacementShowsOnlyWhenCommitted) {
   EXPECT_EQ(FileCount(), 1);
 }
 
+TEST_F(Files, WhatKilledReplacementsLeftGoesAndAReplacementUnderWayStays) {
+  namespace fs = std::filesystem;
+  const auto earlierRun = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto write = [&](const fs::path& path) {
+    CreateFolders(path.parent_path());
+    ReplaceFile(path, "half");
+    fs::last_write_time(path, earlierRun);
+  };
+  for (const auto* left : {".a1B2c3.tmp", "Privacy/deeper/.zZ09yY.tmp"}) write(_folder / left);
+  for (const auto* kept : {"notes.tmp", ".abc.tmp", ".a1B2c3.tmp.old", "file"}) write(_folder / kept);
+  FileReplacement underWay(_folder / "file");
+  underWay.Write("new");
+
+  RemoveLeftoverReplacements(_folder.Path());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(_folder.Path())) {
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(names);
+  ASSERT_EQ(names.size(), 5u);
+  EXPECT_THAT(names, testing::IsSupersetOf({".a1B2c3.tmp.old", ".abc.tmp", "file", "notes.tmp"}));
+  EXPECT_EQ(fs::status(_folder / "Privacy/deeper").permissions(), fs::perms::owner_all);
+  underWay.Commit();
+  EXPECT_EQ(ReadFileBytes(_folder / "file"), "new");
+}
+
 TEST_F(Files, TellAMissingFileFromAnUnreadableOne) {
   EXPECT_EQ(KindThrownBy([&] { ReadFileBytes(_file); }), ErrorKind::NotFound);
   EXPECT_EQ(KindThrownBy([&] { ReplaceFile(_file / "below", ""); }), ErrorKind::NotFound);

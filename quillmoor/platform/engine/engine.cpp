@@ -4,6 +4,7 @@
 
 #include "quillmoor/platform/async/threads.h"
 #include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/mutex.h"
 #include "quillmoor/platform/engine/frame_loop.h"
@@ -78,6 +79,10 @@ Engine::Engine(EngineOptions options) {
   running.Set(std::make_shared<EngineOptions>(std::move(options)));
   detail::StartFrameClocks();
   app->Playing = true;
+  // What an earlier run was killed in the middle of writing. It may take a while in a large folder.
+  if (const auto folder = App::PersistentDataPath(); !folder.empty()) {
+    PostToWorker([folder] { RemoveLeftoverReplacements(folder); });
+  }
 }
 
 Engine::~Engine() {

@@ -154,6 +154,15 @@ TEST_F(EngineTest, KeepsPreferencesThroughRestartsAFullDiskAndDamage) {
   EXPECT_EQ(ReadFileBytes(Preferences::FilePath() + ".damaged"), "{\"text\":");
 }
 
+TEST_F(EngineTest, AStartClearsTheDataFolderOfWhatAKilledWriteLeft) {
+  const auto leftover = std::filesystem::path(Options.App.PersistentDataPath) / "Privacy" / ".Qx7p2B.tmp";
+  CreateFolders(leftover.parent_path());
+  ReplaceFile(leftover, "half");
+  std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() - 1h);
+  Restart();
+  RunUntil([&] { return !FileExists(leftover); });
+}
+
 TEST_F(EngineTest, LetsALogListenerReadThePreferencesWhileTheyAreFoundDamaged) {
   Preferences::SetInt("int", 1);
   Restart();

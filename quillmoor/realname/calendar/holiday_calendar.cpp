@@ -1,6 +1,7 @@
 #include "quillmoor/realname/calendar/holiday_calendar.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "quillmoor/kit/settings.h"
@@ -41,36 +42,101 @@ bool IsSaturdayOrSunday(Instant day) {
   return weekday == DayOfWeek::Saturday || weekday == DayOfWeek::Sunday;
 }
 
-void AddDays(std::vector<Instant>& known, const Wrapper::Days& days) {
-  if (!days) return;
-  std::set<Instant> all(known.begin(), known.end());
-  all.insert(days->begin(), days->end());
-  known.assign(all.begin(), all.end());
+// The days of one calendar, ascending and without repeats, ready to be merged.
+struct ExpandedCalendar {
+  VacationAndWorkdayConfig Source;
+  std::vector<Instant> WorkDays;
+  std::vector<Instant> TiaoXiuDays;
+};
+
+bool ListsNothing(const VacationAndWorkdayConfig& calendar) {
+  return calendar.VacationDays.empty() && calendar.WorkingDays.empty();
 }
 
-// Throws, and merges nothing, when a date is out of range.
-void Merge(const Wrapper::Calendar& calendar) {
-  Wrapper::UpdateWorkDaysAndTiaoXiuDays(Wrapper::ConvertToWorkDays(calendar), Wrapper::ConvertToTiaoXiuDays(calendar));
+// In file order. Throws when a date is out of range.
+std::vector<Instant> VacationWeekdays(const VacationAndWorkdayConfig& calendar, std::set<Instant> taken) {
+  std::vector<Instant> days;
+  int tooLong = 0;
+  for (const auto& vacation : calendar.VacationDays) {
+    if (vacation.days > Wrapper::LongestVacation) {
+      ++tooLong;
+      continue;
+    }
+    for (int index = 0; index < vacation.days; ++index) {
+      const auto day = InChina(vacation.dateTime) + std::chrono::days(index);
+      if (!IsSaturdayOrSunday(day) && taken.insert(day).second) days.push_back(day);
+    }
+  }
+  if (tooLong > 0) {
+    LogWarning(
+        "[AntiAddictionPolicy_ChinaMainLand] The holiday calendar lists {} vacations longer than {} days, which "
+        "are left out",
+        tooLong, Wrapper::LongestVacation);
+  }
+  return days;
 }
 
-CalendarSync Adopt(const Wrapper::Calendar& calendar) {
-  if (calendar && !(calendar->VacationDays.empty() && calendar->WorkingDays.empty())) {
+std::vector<Instant> WeekendWorkDays(const VacationAndWorkdayConfig& calendar) {
+  std::set<Instant> taken;
+  std::vector<Instant> days;
+  for (const auto unixSeconds : calendar.WorkingDays) {
+    const auto day = InChina(unixSeconds);
+    if (IsSaturdayOrSunday(day) && taken.insert(day).second) days.push_back(day);
+  }
+  return days;
+}
+
+std::vector<Instant> Sorted(std::vector<Instant> days) {
+  std::ranges::sort(days);
+  days.erase(std::ranges::unique(days).begin(), days.end());
+  return days;
+}
+
+// May take a while, so it runs on a worker. Throws when a date is out of range.
+ExpandedCalendar Expand(VacationAndWorkdayConfig calendar, const std::vector<Instant>& holidays) {
+  auto workDays = Sorted(WeekendWorkDays(calendar));
+  auto tiaoXiuDays = Sorted(VacationWeekdays(calendar, {holidays.begin(), holidays.end()}));
+  return {std::move(calendar), std::move(workDays), std::move(tiaoXiuDays)};
+}
+
+// Linear in the lengths, so that a long list costs the main thread little.
+void AddSortedDays(std::vector<Instant>& known, const std::vector<Instant>& sortedDays) {
+  if (sortedDays.empty()) return;
+  if (!std::ranges::is_sorted(known)) known = Sorted(std::move(known));
+  std::vector<Instant> all;
+  all.reserve(known.size() + sortedDays.size());
+  std::ranges::set_union(known, sortedDays, std::back_inserter(all));
+  known = std::move(all);
+}
+
+void Merge(const ExpandedCalendar& calendar) {
+  auto& config = RealNameConfigManager::Instance();
+  AddSortedDays(config.WorkDays, calendar.WorkDays);
+  AddSortedDays(config.TiaoXiuDays, calendar.TiaoXiuDays);
+}
+
+CalendarSync Adopt(const std::optional<ExpandedCalendar>& calendar) {
+  if (calendar) {
     LogInfo("[AntiAddictionPolicy_ChinaMainLand] SyncNetHolidayConfig Success");
-    Merge(calendar);
-    LogFailureOf([&] { Wrapper::UpdateNetHolidayConfigCache(calendar); });
+    Merge(*calendar);
+    LogFailureOf([&] { Wrapper::UpdateNetHolidayConfigCache(calendar->Source); });
   }
   return CalendarSync::Ok({});
 }
 
-// Absent when the server's calendar is the cached one.
-Task<Wrapper::Calendar> DownloadIfChanged(std::shared_ptr<net::HttpClient> httpClient) {
+// Absent when the server's calendar is the cached one, or lists nothing.
+Task<std::optional<ExpandedCalendar>> DownloadIfChanged(std::shared_ptr<net::HttpClient> httpClient,
+                                                        std::vector<Instant> holidays) {
   const auto digest = kit::FileUtil::GetMD5HashFromFile(Wrapper::NetHolidayConfigCachePath());
+  Wrapper::Calendar calendar;
   try {
-    co_return co_await IdcheckClientExtension::GetVacationAndWorkdayConfigAsync(httpClient, Wrapper::SvrUrl(), digest);
+    calendar = co_await IdcheckClientExtension::GetVacationAndWorkdayConfigAsync(httpClient, Wrapper::SvrUrl(), digest);
   } catch (const ApiException& failure) {
     if (failure.StatusCode() != kNotModified) throw;
-    co_return std::nullopt;
   }
+  if (!calendar || ListsNothing(*calendar)) co_return std::nullopt;
+  co_await WorkerThread();
+  co_return Expand(std::move(*calendar), holidays);
 }
 
 net::HttpRequest CalendarRequest(std::string_view baseUrl, const std::string& digest) {
@@ -108,11 +174,23 @@ std::string Wrapper::NetHolidayConfigCachePath() {
 }
 
 Stream<CalendarSync> Wrapper::GetVacationAndWorkdayConfigAsync(RealNameClient& client) {
-  return CallService(DownloadIfChanged(client.Client.HttpClient()), kServiceTimeout, kSyncTexts, Adopt);
+  auto download = DownloadIfChanged(client.Client.HttpClient(), RealNameConfigManager::Instance().Holidays);
+  return CallService(std::move(download), kServiceTimeout, kSyncTexts, Adopt);
 }
 
-void Wrapper::MergeCachedCalendar() {
-  LogFailureOf([] { Merge(RealNameCacheManager::Instance().LoadNetHolidayConfigCache(NetHolidayConfigCachePath())); });
+Task<> Wrapper::MergeCachedCalendar() {
+  // The path asks the Java side, which only the main thread may call.
+  const auto path = NetHolidayConfigCachePath();
+  const auto holidays = RealNameConfigManager::Instance().Holidays;
+  co_await WorkerThread();
+  std::optional<ExpandedCalendar> expanded;
+  LogFailureOf([&] {
+    if (auto cached = RealNameCacheManager::Instance().LoadNetHolidayConfigCache(path)) {
+      expanded = Expand(std::move(*cached), holidays);
+    }
+  });
+  co_await MainThread();
+  if (expanded) Merge(*expanded);
 }
 
 void Wrapper::UpdateNetHolidayConfigCache(const Calendar& calendar) {
@@ -122,32 +200,17 @@ void Wrapper::UpdateNetHolidayConfigCache(const Calendar& calendar) {
 Wrapper::Days Wrapper::ConvertToTiaoXiuDays(const Calendar& calendar) {
   if (!calendar) return std::nullopt;
   const auto& holidays = RealNameConfigManager::Instance().Holidays;
-  std::set<Instant> taken(holidays.begin(), holidays.end());
-  std::vector<Instant> days;
-  for (const auto& vacation : calendar->VacationDays) {
-    for (int index = 0; index < vacation.days; ++index) {
-      const auto day = InChina(vacation.dateTime) + std::chrono::days(index);
-      if (!IsSaturdayOrSunday(day) && taken.insert(day).second) days.push_back(day);
-    }
-  }
-  return days;
+  return VacationWeekdays(*calendar, {holidays.begin(), holidays.end()});
 }
 
 Wrapper::Days Wrapper::ConvertToWorkDays(const Calendar& calendar) {
-  if (!calendar) return std::nullopt;
-  std::set<Instant> taken;
-  std::vector<Instant> days;
-  for (const auto unixSeconds : calendar->WorkingDays) {
-    const auto day = InChina(unixSeconds);
-    if (IsSaturdayOrSunday(day) && taken.insert(day).second) days.push_back(day);
-  }
-  return days;
+  return calendar ? Days(WeekendWorkDays(*calendar)) : std::nullopt;
 }
 
 void Wrapper::UpdateWorkDaysAndTiaoXiuDays(const Days& workDays, const Days& tiaoXiuDays) {
   auto& config = RealNameConfigManager::Instance();
-  AddDays(config.WorkDays, workDays);
-  AddDays(config.TiaoXiuDays, tiaoXiuDays);
+  if (workDays) AddSortedDays(config.WorkDays, Sorted(*workDays));
+  if (tiaoXiuDays) AddSortedDays(config.TiaoXiuDays, Sorted(*tiaoXiuDays));
 }
 
 Task<Wrapper::Calendar> IdcheckClientExtension::GetVacationAndWorkdayConfigAsync(

@@ -19,11 +19,15 @@ using SyncNetHolidayConfigError = StatusError;
 using CalendarSync = services::Result<SyncNetHolidayConfigResult, SyncNetHolidayConfigError>;
 
 // Keeps RealNameConfigManager's days off and working weekends up to date from the calendar that the content server
-// publishes, whose last copy stays on the device. Dates are at China's offset. Main thread only.
+// publishes, whose last copy stays on the device. Dates are at China's offset. A vacation longer than a year is left
+// out, as no official one is: walking its days would only cost time. The days of a calendar are listed on a worker,
+// and only the merge of the lists is left to the main thread. Main thread only.
 class NetHolidayConfigurationWrapper {
  public:
   using Calendar = std::optional<VacationAndWorkdayConfig>;
   using Days = std::optional<std::vector<Instant>>;
+
+  static constexpr std::uint16_t LongestVacation = 366;
 
   static std::string SvrUrl();
   static std::string NetHolidayConfigCachePath();
@@ -33,11 +37,13 @@ class NetHolidayConfigurationWrapper {
   // nothing.
   static Stream<CalendarSync> GetVacationAndWorkdayConfigAsync(RealNameClient& client);
 
-  // A copy that cannot be used is logged.
-  static void MergeCachedCalendar();
+  // Reads and expands the copy on a worker, and merges it on the main thread, where it completes. A copy that cannot be
+  // used is logged.
+  static Task<> MergeCachedCalendar();
   static void UpdateNetHolidayConfigCache(const Calendar& calendar);
 
   // The vacations' weekdays that are not legal holidays, and the working days that fall on a weekend, without repeats.
+  // Vacations longer than a year are left out, with one warning.
   static Days ConvertToTiaoXiuDays(const Calendar& calendar);
   static Days ConvertToWorkDays(const Calendar& calendar);
 

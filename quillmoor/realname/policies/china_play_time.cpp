@@ -68,6 +68,13 @@ Task<> LogHeartBeat(Task<> call) {
   }
 }
 
+// The cached copy comes first, so that a check after the download sees both.
+Task<CalendarSync> DownloadAfter(Task<> cachedMerge, std::shared_ptr<RealNameClient> client) {
+  co_await Settled(cachedMerge);
+  co_await MainThread();
+  co_return co_await NetHolidayConfigurationWrapper::GetVacationAndWorkdayConfigAsync(*client).ToTask();
+}
+
 }  // namespace
 
 Stream<CheckCanPlay> AntiAddictionPolicy_ChinaMainLand::CanPlay(RealNameClient& client, AntiAddictionClient&) {
@@ -113,10 +120,9 @@ Stream<GameTime> AntiAddictionPolicy_ChinaMainLand::GetGameTimeObservable(RealNa
 
 Stream<CalendarSync> AntiAddictionPolicy_ChinaMainLand::SyncNetHolidayConfig(RealNameClient& client) {
   LogInfo("[AntiAddictionPolicy_ChinaMainLand] SyncNetHolidayConfig Start, thread:{}", std::this_thread::get_id());
-  NetHolidayConfigurationWrapper::MergeCachedCalendar();
-  const auto download = [client = client.shared_from_this()] {
-    return Stream<CalendarSync>::FromTask(
-        NetHolidayConfigurationWrapper::GetVacationAndWorkdayConfigAsync(*client).ToTask());
+  const auto download = [cached = NetHolidayConfigurationWrapper::MergeCachedCalendar(),
+                         client = client.shared_from_this()] {
+    return Stream<CalendarSync>::FromTask(DownloadAfter(cached, client));
   };
   return Stream<CalendarSync>::Defer(download).Catch(
       [](const std::exception_ptr&) { return Stream<CalendarSync>::Just(CalendarSync::Err({})); });

@@ -321,5 +321,24 @@ TEST_F(WebPageTest, AFinishedDeletionIsReportedBeforeTheLogout) {
   EXPECT_FALSE(Sdk->HasSession());
 }
 
+TEST_F(WebPageTest, APageOnAnotherSiteCannotEndTheAccountOrBindIt) {
+  SdkEvents::LogoffAction().Add([&](bool, const LogOffExtra& extra) { Outcomes.push_back(extra.State); });
+  Sdk->LogOff();
+  Page().Navigate("https://evil.test/");
+  Page().Send("page://logoff-finished?type=deleted");
+  Page().Send("page://close");
+  Step();
+
+  Sdk->BindPhone();
+  Page().Navigate("https://accounts.studio.test.evil.test/");
+  Report("bind-phone-success", "eyJwaG9uZSI6Iis4NiAxMzgwMDEzODAwMCJ9");
+  Page().PressClose();
+
+  EXPECT_THAT(Outcomes, ElementsAre("2 Cancel"));
+  EXPECT_TRUE(Sdk->HasSession());
+  EXPECT_NE(Sdk->GetUserInfo().Phone, kPhone);
+  EXPECT_EQ(Log.Count("is ignored", LogLevel::Warning), 2);
+}
+
 }  // namespace
 }  // namespace quillmoor::accounts

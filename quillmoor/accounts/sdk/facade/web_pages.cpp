@@ -74,6 +74,10 @@ class AccountPage : public std::enable_shared_from_this<AccountPage> {
 
   void Receive(WebViewClient& view, const JSMessage& message) {
     LogInfo("webview message received WebViewClient{0}, message: {1}", WebViewClient::Version, message.Path);
+    // A page on another site must not speak for the account, as by reporting it deleted.
+    if (!HaveSameOrigin(view.CurrentUrl(), _site)) {
+      return LogWarning("The page is not on the accounts site, so its message {} is ignored", message.Path);
+    }
     if (message.Path != "refresh-token") return OnMessage(message);
     LogInfo("received refresh-token message, login again");
     HandOverToken(view);
