@@ -28,8 +28,9 @@ AppStatic<Event<FileStep, const fs::path&>> beforeFileStep;
 // What FileReplacement writes to, as mkostemps names it: a dot, six letters or digits, and the extension.
 constexpr std::string_view kTemporaryPattern = ".XXXXXX";
 
-// Files of this run are not older.
-const fs::file_time_type processStart = fs::file_time_type::clock::now();
+// Files of this run are not older. A file's time comes from a coarser clock that lags by up to a tick, so without the
+// margin a replacement begun as the app starts could pass for a leftover.
+const fs::file_time_type olderRuns = fs::file_time_type::clock::now() - std::chrono::seconds(2);
 
 bool IsLeftoverName(std::string_view name) {
   if (name.size() != kTemporaryPattern.size() + kTemporaryExtension.size() || !name.ends_with(kTemporaryExtension)) {
@@ -43,7 +44,7 @@ bool IsLeftover(const fs::directory_entry& entry) {
   std::error_code error;
   if (!entry.is_regular_file(error) || !IsLeftoverName(entry.path().filename().native())) return false;
   const auto changed = entry.last_write_time(error);
-  return !error && changed < processStart;
+  return !error && changed < olderRuns;
 }
 
 [[noreturn]] void Fail(std::string_view verb, const fs::path& path, int code = errno) {
