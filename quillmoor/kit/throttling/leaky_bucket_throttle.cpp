@@ -5,7 +5,7 @@
 #include <map>
 #include <shared_mutex>
 
-#include "quillmoor/kit/agents/agent_hub.h"
+#include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/mutex.h"
 
@@ -15,6 +15,9 @@ namespace {
 using UtcTime = std::chrono::system_clock::time_point;
 
 constexpr Duration kCleanupInterval = std::chrono::minutes(15);
+
+// Every throttle's disposal, in the order they were made.
+AppStatic<Event<>> disposals;
 
 class Bucket {
  public:
@@ -118,7 +121,7 @@ class LeakyBucketThrottle::Buckets : public std::enable_shared_from_this<Buckets
 LeakyBucketThrottle::LeakyBucketThrottle(std::int32_t maxTokensPerSecond, Duration bucketExpiryTime)
     : _buckets(std::make_shared<Buckets>(maxTokensPerSecond, bucketExpiryTime)) {
   _buckets->ScheduleCleanup();
-  _hubDestroyed = AgentHub::doDestroy().Subscribe([weak = std::weak_ptr(_buckets)] {
+  _hubDestroyed = disposals->Subscribe([weak = std::weak_ptr(_buckets)] {
     if (const auto buckets = weak.lock()) buckets->Dispose();
   });
 }
@@ -135,6 +138,10 @@ void LeakyBucketThrottle::CleanupExpiredBuckets() {
 
 void LeakyBucketThrottle::Dispose() {
   _buckets->Dispose();
+}
+
+void LeakyBucketThrottle::DisposeAll() {
+  disposals->Raise();
 }
 
 }  // namespace quillmoor::kit

@@ -9,7 +9,7 @@
 
 #include "quillmoor/platform/engine/component.h"
 #include "quillmoor/platform/json/value.h"
-#include "quillmoor/services/clients/agreement_client.h"
+#include "quillmoor/services/consent/agreement_client.h"
 #include "quillmoor/services/consent/consent_files.h"
 #include "quillmoor/services/consent/localize_manager.h"
 #include "quillmoor/services/consent/network_check.h"

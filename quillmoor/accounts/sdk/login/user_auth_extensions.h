@@ -3,7 +3,8 @@
 #include <string>
 
 #include "quillmoor/accounts/api/account_clients.h"
-#include "quillmoor/accounts/sdk/login/login_errors.h"
+#include "quillmoor/accounts/sdk/events/login_errors.h"
+#include "quillmoor/accounts/sdk/state/sdk_state.h"
 #include "quillmoor/platform/async/stream.h"
 #include "quillmoor/services/api/api_exception.h"
 
