@@ -7,7 +7,7 @@
 #include "quillmoor/platform/base/date_time.h"
 #include "quillmoor/realname/idcheck/idcheck_client.h"
 #include "quillmoor/realname/login_adapter.h"
-#include "quillmoor/realname/policies/real_name_policy.h"
+#include "quillmoor/realname/real_name_policy.h"
 
 namespace quillmoor::realname {
 
