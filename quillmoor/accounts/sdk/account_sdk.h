@@ -143,6 +143,10 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   Weak<SceneObject> LoginWindow;
   std::shared_ptr<AccountStateManager> StateManager;
   std::shared_ptr<accounts::OneKeyAuth> OneKeyAuth;
+
+  // What StateManager holds: the operations reach the account state through it. Throws an InvalidOperation error
+  // before Bootstrap has set it.
+  AccountStateManager& Manager() const;
 };
 
 }  // namespace quillmoor::accounts

@@ -166,7 +166,7 @@ void AccountSdk::AgentLogout(UniversalSdkType type) const {
 }
 
 Stream<BindResult> AccountSdk::Bind(UniversalSdkType type, const std::string& extra) const {
-  if (type == UniversalSdkType::Unknown) type = AccountStateManager::Instance().Config->GetDefaultGrantTypeKey();
+  if (type == UniversalSdkType::Unknown) type = Manager().Config->GetDefaultGrantTypeKey();
   detail::RequireGrantType(type);
   if (detail::IsPasswordType(type)) throw Error(ErrorKind::NotImplemented, "Only a channel's identity can be bound.");
   return AgentLogin(type, extra).FlatMap([type](const AgentResult& answer) {

@@ -10,17 +10,20 @@
 
 namespace quillmoor::accounts {
 
-// The three calls that every login ends in. The request leaves at the call. Each stream yields one result, on the main
-// thread, and never fails; before a success the session is recorded and the channel told. Main thread only.
+class AccountStateManager;
+
+// The three calls that every login ends in, through the user-auth client of `accounts`. The request leaves at the call.
+// Each stream yields one result, on the main thread, and never fails; before a success the session is recorded in
+// `accounts` and the channel told. Main thread only.
 class UserAuthExtensions {
  public:
   // First checks that the distro offers the type and that there is a network.
-  static Stream<LoginResult> LoginByPassword(const UserAuthClient& client, kit::UniversalSdkType type,
+  static Stream<LoginResult> LoginByPassword(AccountStateManager& accounts, kit::UniversalSdkType type,
                                              std::string account, std::string password);
-  static Stream<LoginResult> LoginByCredential(const UserAuthClient& client, kit::UniversalSdkType type,
+  static Stream<LoginResult> LoginByCredential(AccountStateManager& accounts, kit::UniversalSdkType type,
                                                std::string credential);
   // OneKey is recorded as Phone.
-  static Stream<LoginResult> LoginByPNVS(const UserAuthClient& client, kit::UniversalSdkType type,
+  static Stream<LoginResult> LoginByPNVS(AccountStateManager& accounts, kit::UniversalSdkType type,
                                          std::string credential);
 
   static LoginFailure ToLoginFailure(const services::ApiException& exception);

@@ -198,8 +198,8 @@ PasswordAuthService::PasswordAuthService() {
 
 Task<FlowResult> PasswordAuthService::BaseLogin(std::string account, std::string password, bool activeCall) {
   const auto type = AccountStateManager::MatchAccountTypeByAccount(account);
-  const auto login = UserAuthExtensions::LoginByPassword(Accounts().Client.UserAuth, type, std::string(Trim(account)),
-                                                         std::string(Trim(password)));
+  const auto login =
+      UserAuthExtensions::LoginByPassword(Accounts(), type, std::string(Trim(account)), std::string(Trim(password)));
   const auto result = co_await OnMainThread(login.ToTask());
   if (result.IsOk()) {
     Accounts().State.View.LastLoginAccount = account;
