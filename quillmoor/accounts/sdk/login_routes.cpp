@@ -72,7 +72,7 @@ LoginResult ResultOfEvent(const AccountGenericResult& event) {
 // Ends with the first login event, whichever flow raises it, or when the player leaves the window.
 LoginStream PasswordWindow() {
   return LoginStream::Create([](const Emitter<LoginResult>& out) {
-    for (const auto closing : {NewUIEventEnum::CloseCloudSaveView, NewUIEventEnum::CloseLoginView}) {
+    for (const auto closing : {NewUIEvents::CloseCloudSaveView, NewUIEvents::CloseLoginView}) {
       out.Hold(EventSystem::Listen(closing, [out] { out.Finish(LoginResult::Err({.Error = Cancelled})); }));
     }
     out.Hold(SdkEvents::LoginResultAction().Subscribe([out](const auto& event) { out.Finish(ResultOfEvent(event)); }));
