@@ -11,6 +11,8 @@
 #include "quillmoor/realname/real_name_client.h"
 #include "quillmoor/realname/ui/feedback.h"
 
+// The operation of RealNameClient that asks a player without a phone number for one before the check.
+
 namespace quillmoor::realname {
 namespace {
 

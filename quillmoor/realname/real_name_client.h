@@ -40,8 +40,8 @@ class RealNameClient : public std::enable_shared_from_this<RealNameClient> {
   std::optional<RealNameInfo> GetCachedRealNameInfo(const std::string& uid);
   void SetCacheRealNameInfo(const RealNameInfo& info);
 
-  // The steps of `CheckStatus`. The first yields once the player has a phone number, needs none, or declines to give
-  // one.
+  // The steps of `CheckStatus`. The first, in phone_step.cpp, yields once the player has a phone number, needs none,
+  // or declines to give one.
   static Stream<Unit> VerifyPhoneNumber();
   Stream<RealNameStatus> AttemptRealNameCheckWithRetry();
   static Stream<Unit> ShowRetryDialogAsObservable(const GetRealNameInfoError& error);

@@ -8,7 +8,7 @@
 #include "quillmoor/platform/json/json.h"
 #include "quillmoor/services/api/api_exception.h"
 
-// Getting the player's identity from a channel, and what the service is asked about it besides a login.
+// The operations of AccountSdk on a channel's identity: the agent's own login and logout, binding and inspecting.
 
 namespace quillmoor::accounts {
 namespace {

@@ -15,6 +15,8 @@
 #include "quillmoor/platform/json/value.h"
 #include "quillmoor/services/core/service_core.h"
 
+// The operations of AccountSdk that log a player in and out, by whichever route the login type asks for.
+
 namespace quillmoor::accounts {
 namespace {
 

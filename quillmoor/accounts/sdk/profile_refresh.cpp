@@ -5,6 +5,8 @@
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 
+// The operations of AccountSdk that fetch the user's profile and have the player bind a phone number.
+
 namespace quillmoor::accounts {
 namespace {
 

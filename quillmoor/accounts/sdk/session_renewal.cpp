@@ -6,6 +6,8 @@
 #include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 #include "quillmoor/platform/base/log.h"
 
+// The operations of AccountSdk that renew the cached session.
+
 namespace quillmoor::accounts {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "quillmoor/services/core/service_core.h"
 #include "quillmoor/services/web_view/web_view_client.h"
 
+// The operations of AccountSdk that open pages of the accounts site, and the site's addresses.
+
 namespace quillmoor::accounts {
 namespace {
 

@@ -19,6 +19,7 @@ class AntiAddictionPolicy_ChinaMainLand final : public RegionalAntiAddictionPoli
 
   AntiAddictionPolicy_ChinaMainLand() : RegionalAntiAddictionPolicy(Region::ChinaMainland) {}
 
+  // In china_play_time.cpp.
   Stream<CheckCanPlay> CanPlay(RealNameClient& client, AntiAddictionClient& antiAddiction) override;
   // A minor's check first waits up to 3 s for a fresh calendar.
   Stream<CheckCanPlay> CanPlayCallFromLogin(RealNameClient& client, AntiAddictionClient& antiAddiction) override;
@@ -37,6 +38,7 @@ class AntiAddictionPolicy_ChinaMainLand final : public RegionalAntiAddictionPoli
   // Merges the cached calendar at once. Subscribing starts the download, which then runs to its end.
   static Stream<CalendarSync> SyncNetHolidayConfig(RealNameClient& client);
 
+  // In china_purchase_limits.cpp.
   // A purchase within the limits known here is allowed when the service is throttled or fails.
   Stream<CheckCanPurchase> CanPurchase(double price, RealNameClient& client) override;
   void AddFakeCharge(double price, RealNameClient& client) override;
@@ -50,12 +52,13 @@ class AntiAddictionPolicy_ChinaMainLand final : public RegionalAntiAddictionPoli
   void UpdateMonthPurchaseAmountCache(const std::string& uid, double amount, std::int64_t now) const;
 
  private:
+  // In china_play_time.cpp.
   std::shared_ptr<AntiAddictionPolicy_ChinaMainLand> Self();
-
   // Absent for a minor whose answer depends on the day and the hour.
   std::optional<CheckCanPlay> JudgeByAge(const RealNameClient& client, bool strict) const;
   CheckCanPlay Judge(const RealNameClient& client, bool strict) const;
 
+  // In china_purchase_limits.cpp.
   // In yuan; absent unless the cached total is this month's.
   std::optional<double> CachedMonthTotal(const std::string& uid) const;
   Stream<CheckCanPurchase> AskService(double price, const PaymentLimit_China_2024& limit, const std::string& uid,

@@ -10,6 +10,8 @@
 #include "quillmoor/realname/real_name_client.h"
 #include "quillmoor/realname/time/real_name_utils.h"
 
+// The operations of AntiAddictionPolicy_ChinaMainLand on play time: whether a minor may play now, and the calendar.
+
 namespace quillmoor::realname {
 namespace {
 

@@ -11,6 +11,8 @@
 #include "quillmoor/realname/time/real_name_utils.h"
 #include "quillmoor/realname/ui/feedback.h"
 
+// The operations of AntiAddictionPolicy_ChinaMainLand on spending: the limits for minors and the month's total.
+
 namespace quillmoor::realname {
 namespace {
 
