@@ -2,8 +2,8 @@
 #include "quillmoor/platform/engine/engine.h"
 #include "quillmoor/platform/engine/frames.h"
 #include "quillmoor/realname/anti_addiction_client.h"
+#include "quillmoor/realname/anti_addiction_poller.h"
 #include "quillmoor/realname/real_name_client.h"
-#include "quillmoor/realname/time/anti_addiction_poller.h"
 #include "quillmoor/realname/time/server_time_poller.h"
 
 namespace quillmoor::bench {

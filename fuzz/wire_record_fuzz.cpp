@@ -12,12 +12,12 @@
 #include "quillmoor/mail/mail_client.h"
 #include "quillmoor/realname/idcheck/idcheck_client.h"
 #include "quillmoor/services/api/service_reply.h"
-#include "quillmoor/services/clients/agreement_client.h"
 #include "quillmoor/services/clients/announcement_client.h"
 #include "quillmoor/services/clients/configurator_client.h"
 #include "quillmoor/services/clients/gift_code_client.h"
 #include "quillmoor/services/clients/questionnaire_client.h"
 #include "quillmoor/services/clients/time_client.h"
+#include "quillmoor/services/consent/agreement_client.h"
 #include "quillmoor/services/core/core_results.h"
 
 namespace quillmoor::fuzz {

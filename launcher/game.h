@@ -8,7 +8,7 @@
 #include "quillmoor/mail/mail.h"
 #include "quillmoor/realname/anti_addiction_client.h"
 #include "quillmoor/realname/real_name_client.h"
-#include "quillmoor/services/clients/agreement_client.h"
+#include "quillmoor/services/consent/agreement_client.h"
 #include "quillmoor/services/core/service_core.h"
 
 namespace quillmoor::launcher {

@@ -14,7 +14,7 @@
 #include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/base/log.h"
-#include "quillmoor/platform/crypto/random.h"
+#include "quillmoor/platform/base/random.h"
 #include "quillmoor/platform/engine/resources.h"
 
 namespace quillmoor::launcher {
@@ -27,7 +27,7 @@ json::Value LoadOrMakeKeys(const std::filesystem::path& file) {
   }
   json::Value keys;
   for (const char* name : {"scrambler", "distro", "iv", "project", "realName", "realNameMask", "webView"}) {
-    keys.Set(name, ToBase64(crypto::RandomBytes(12)));
+    keys.Set(name, ToBase64(RandomBytes(12)));
   }
   ReplaceFile(file, keys.ToIndentedString());
   return keys;

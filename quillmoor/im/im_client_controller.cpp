@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "quillmoor/im/engine_helper.h"
+#include "quillmoor/im/api/engine_helper.h"
 #include "quillmoor/im/store/data_mapper.h"
 #include "quillmoor/im/store/db_manager.h"
 #include "quillmoor/platform/base/log.h"

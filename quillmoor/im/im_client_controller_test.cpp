@@ -1,4 +1,4 @@
-#include "quillmoor/im/engine_helper.h"
+#include "quillmoor/im/api/engine_helper.h"
 #include "testing/im/chat_fixture.h"
 
 namespace quillmoor::im {

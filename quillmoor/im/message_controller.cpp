@@ -4,7 +4,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "quillmoor/im/engine_helper.h"
+#include "quillmoor/im/api/engine_helper.h"
 #include "quillmoor/im/im_client_controller.h"
 #include "quillmoor/im/store/conversation_cache.h"
 #include "quillmoor/im/store/data_mapper.h"

@@ -1,13 +1,13 @@
 #include "quillmoor/realname/anti_addiction_client.h"
 
 #include "quillmoor/platform/base/log.h"
-#include "quillmoor/realname/policies/unlimited_policies.h"
+#include "quillmoor/realname/anti_addiction_poller.h"
+#include "quillmoor/realname/common/real_name_config_manager.h"
 #include "quillmoor/realname/real_name_client.h"
-#include "quillmoor/realname/real_name_config_manager.h"
-#include "quillmoor/realname/time/anti_addiction_poller.h"
 #include "quillmoor/realname/time/real_name_utils.h"
 #include "quillmoor/realname/time/server_time_poller.h"
 #include "quillmoor/realname/ui/anti_addiction_view.h"
+#include "quillmoor/realname/unlimited_policies.h"
 #include "quillmoor/services/core/sdk_context.h"
 
 namespace quillmoor::realname {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "quillmoor/platform/base/date_time.h"
-#include "quillmoor/realname/policies/anti_addiction_policy.h"
+#include "quillmoor/realname/anti_addiction_policy.h"
 
 namespace quillmoor::realname {
 

@@ -2,13 +2,12 @@
 
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
 #include "quillmoor/platform/base/log.h"
+#include "quillmoor/realname/anti_addiction_poller.h"
 #include "quillmoor/realname/real_name_client.h"
-#include "quillmoor/realname/time/anti_addiction_poller.h"
 
 namespace quillmoor::realname {
 namespace {
 
-using accounts::AccountStateManager;
 using accounts::SdkEvents;
 
 void SdkEventsOnLoginResultForRealName(const accounts::AccountGenericResult& result) {
@@ -16,23 +15,6 @@ void SdkEventsOnLoginResultForRealName(const accounts::AccountGenericResult& res
 }
 
 }  // namespace
-
-std::optional<std::string> CurrentUserId() {
-  const auto id = AccountStateManager::HasInstance() ? AccountStateManager::Instance().State.User.Id : 0;
-  return id != 0 ? std::optional(std::to_string(id)) : std::nullopt;
-}
-
-std::optional<std::string> CurrentUserEmail() {
-  return AccountStateManager::HasInstance() ? AccountStateManager::Instance().State.User.Email : std::nullopt;
-}
-
-std::optional<std::string> CurrentUserPhone() {
-  return AccountStateManager::HasInstance() ? AccountStateManager::Instance().State.User.Phone : std::nullopt;
-}
-
-kit::UniversalSdkType CurrentLoginType() {
-  return AccountStateManager::Instance().State.Session.LoginBy;
-}
 
 LoginAdapter::LoginAdapter(RealNameClient& client) : _client(client) {
   RegistCallback();

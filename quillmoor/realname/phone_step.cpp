@@ -7,9 +7,11 @@
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/app.h"
+#include "quillmoor/realname/common/real_name_config_manager.h"
 #include "quillmoor/realname/real_name_client.h"
-#include "quillmoor/realname/real_name_config_manager.h"
 #include "quillmoor/realname/ui/feedback.h"
+
+// The operation of RealNameClient that asks a player without a phone number for one before the check.
 
 namespace quillmoor::realname {
 namespace {

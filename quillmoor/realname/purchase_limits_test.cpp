@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "quillmoor/kit/config/sdk_config_manager.h"
+#include "quillmoor/realname/common/real_name_config_manager.h"
 #include "quillmoor/realname/policies/china_anti_addiction_policy.h"
-#include "quillmoor/realname/real_name_config_manager.h"
 #include "quillmoor/realname/time/real_name_utils.h"
 #include "testing/platform/file_fault.h"
 #include "testing/realname/real_name_fixture.h"

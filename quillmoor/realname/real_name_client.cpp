@@ -4,8 +4,8 @@
 #include "quillmoor/kit/windows/common_ui_utils.h"
 #include "quillmoor/platform/async/stop_stream.h"
 #include "quillmoor/platform/base/log.h"
-#include "quillmoor/realname/real_name_config_manager.h"
-#include "quillmoor/realname/time/anti_addiction_poller.h"
+#include "quillmoor/realname/anti_addiction_poller.h"
+#include "quillmoor/realname/common/real_name_config_manager.h"
 #include "quillmoor/realname/ui/feedback.h"
 
 namespace quillmoor::realname {

@@ -7,7 +7,7 @@
 #include "quillmoor/platform/base/date_time.h"
 #include "quillmoor/realname/idcheck/idcheck_client.h"
 #include "quillmoor/realname/login_adapter.h"
-#include "quillmoor/realname/policies/real_name_policy.h"
+#include "quillmoor/realname/real_name_policy.h"
 
 namespace quillmoor::realname {
 
@@ -44,9 +44,8 @@ class RealNameClient : public std::enable_shared_from_this<RealNameClient> {
   std::optional<RealNameInfo> GetCachedRealNameInfo(const std::string& uid);
   void SetCacheRealNameInfo(const RealNameInfo& info);
 
-  // Starts for each subscriber.
-  // The steps of `CheckStatus`. The first yields once the player has a phone number, needs none, or declines to give
-  // one.
+  // The steps of `CheckStatus`. The first, in phone_step.cpp, yields once the player has a phone number, needs none,
+  // or declines to give one. Starts for each subscriber.
   static Stream<Unit> VerifyPhoneNumber();
   // Starts for each subscriber.
   Stream<RealNameStatus> AttemptRealNameCheckWithRetry();

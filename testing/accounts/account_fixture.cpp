@@ -24,7 +24,7 @@ std::int64_t AccountFixture::LogIn(const std::string& account) {
   if (!AccountStateManager::HasInstance()) StartAccounts();
   Accounts.AddUser(account, kPassword);
   const auto type = AccountStateManager::MatchAccountTypeByAccount(account);
-  const auto login = accounts::UserAuthExtensions::LoginByPassword(Manager().Client.UserAuth, type, account, kPassword);
+  const auto login = accounts::UserAuthExtensions::LoginByPassword(Manager(), type, account, kPassword);
   return Await(login.ToTask()).Unwrap().User.Id;
 }
 

@@ -61,10 +61,10 @@ void FinishUserSwitch(const LoginResult& result) {
   SdkEvents::OnAccountChanged(result);
 }
 
-// Only one channel switches users, so the type does not depend on the agent.
+// Only one channel switches users, so the type does not depend on the agent. The channel calls it, so it reaches the
+// account state through its one instance.
 void SwitchUser(Text credential, kit::BaseAccountAgent& /*agent*/) {
-  const auto& client = AccountStateManager::Instance().Client.UserAuth;
-  UserAuthExtensions::LoginByCredential(client, kit::UniversalSdkType::Game4399, credential)
+  UserAuthExtensions::LoginByCredential(AccountStateManager::Instance(), kit::UniversalSdkType::Game4399, credential)
       .Subscribe(FinishUserSwitch)
       .Detach();
 }
@@ -122,13 +122,18 @@ void AccountSdk::SwitchLanguage(SystemLanguage language) {
   SwitchLanguage(NameOf(language));
 }
 
+AccountStateManager& AccountSdk::Manager() const {
+  if (!StateManager) throw Error(ErrorKind::InvalidOperation, "The accounts layer has not been bootstrapped.");
+  return *StateManager;
+}
+
 bool AccountSdk::HasSession() const {
-  const auto cached = Cache::GetSdkStateCache(AccountStateManager::Instance().GameCache());
+  const auto cached = Cache::GetSdkStateCache(Manager().GameCache());
   return cached && cached->HasSession();
 }
 
 User AccountSdk::GetUserInfo() const {
-  return AccountStateManager::Instance().State.User;
+  return Manager().State.User;
 }
 
 void AccountSdk::ShowMsg(Text text) const {

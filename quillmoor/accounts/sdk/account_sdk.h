@@ -57,6 +57,9 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
 
   enum class GetUserProfileMode { Local, Remote };
 
+  // The operations are spread over files by what they do, as the comment at the head of each group says.
+
+  // In account_sdk.cpp, with the windows' operations further down.
   // Wires the accounts layer to the core and plugs in its built-in windows. Call it once a run.
   static std::shared_ptr<AccountSdk> Bootstrap(const AccountSdkConfig& config);
 
@@ -72,6 +75,7 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   bool HasSession() const;
   User GetUserInfo() const;
 
+  // In login_routes.cpp.
   static LoginOptions GetDefaultLoginOptionsByLoginType(kit::UniversalSdkType type);
 
   // Starts at the call. Only the password window and one-key login start for each subscriber.
@@ -91,14 +95,16 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   // Fails with NativeClientError when the device or the build cannot log in this way.
   Stream<LoginResult> TryOneKeyLogin(const LoginOptions& options) const;
 
+  // With `warn` the player is asked first, and `action` runs only if they agree.
+  void Logout(std::function<void()> action = {}, bool warn = false) const;
+
+  // In session_renewal.cpp.
   // Starts at the call.
   // Proves the cached session against the service, trying up to four times. It shows nothing and clears nothing.
   Stream<LoginResult> Renew() const;
   Stream<LoginResult> Renew(kit::UniversalSdkType type) const;
 
-  // With `warn` the player is asked first, and `action` runs only if they agree.
-  void Logout(std::function<void()> action = {}, bool warn = false) const;
-
+  // In channel_identity.cpp.
   // Starts at the call.
   // These only talk to the channel. The first throws when it has no agent; the second then does nothing.
   Stream<AgentLoginResult> AgentLogin(kit::UniversalSdkType type, const std::string& extra) const;
@@ -112,6 +118,7 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   // Asks whether some account has that identity already. Throws unless the type is Google or Apple.
   Stream<InspectGenericResult> Inspect(kit::UniversalSdkType type) const;
 
+  // In profile_refresh.cpp.
   // Starts at the call.
   // A remote one replaces the user, or ends the stream with the request's error.
   Stream<SdkState> GetUserProfile(GetUserProfileMode mode) const;
@@ -120,6 +127,7 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   // Has a player without a phone number bind one. Fails with Exit when they close the form instead.
   Stream<VerifyPhoneNumberResult> VerifyPhoneNumber() const;
 
+  // In web_pages.cpp.
   // Pages of the accounts site, which report through `SdkEvents`: OnBindPhone, OnBindEmail and LogoffAction. Nothing
   // opens while the web view shows another page.
   void BindPhone() const;
@@ -131,6 +139,7 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   // Always on the production site.
   std::string GetLogOffURL() const;
 
+  // In account_sdk.cpp.
   void ShowMsg(const std::string& text) const;
 
   AccountSdk& ShowUiView();
@@ -151,6 +160,10 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   Weak<SceneObject> LoginWindow;
   std::shared_ptr<AccountStateManager> StateManager;
   std::shared_ptr<accounts::OneKeyAuth> OneKeyAuth;
+
+  // What StateManager holds: the operations reach the account state through it. Throws an InvalidOperation error
+  // before Bootstrap has set it.
+  AccountStateManager& Manager() const;
 };
 
 }  // namespace quillmoor::accounts

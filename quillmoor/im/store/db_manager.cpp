@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-#include "quillmoor/im/engine_helper.h"
+#include "quillmoor/im/api/engine_helper.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/engine/app.h"

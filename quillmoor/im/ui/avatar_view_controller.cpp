@@ -1,6 +1,6 @@
 #include "quillmoor/im/ui/avatar_view_controller.h"
 
-#include "quillmoor/im/engine_helper.h"
+#include "quillmoor/im/api/engine_helper.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/ui/controls.h"
 #include "quillmoor/platform/ui/properties.h"

@@ -2,8 +2,8 @@
 
 #include <fmt/core.h>
 
+#include "quillmoor/im/api/engine_helper.h"
 #include "quillmoor/im/contact_controller.h"
-#include "quillmoor/im/engine_helper.h"
 #include "quillmoor/im/im_client_controller.h"
 #include "quillmoor/im/message_controller.h"
 #include "quillmoor/im/ui/message_cells.h"

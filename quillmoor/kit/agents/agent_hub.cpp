@@ -6,6 +6,7 @@
 #include "quillmoor/kit/agents/ios_account_agent.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/storage/reflection_util.h"
+#include "quillmoor/kit/throttling/leaky_bucket_throttle.h"
 #include "quillmoor/kit/throttling/throttle_utils.h"
 #include "quillmoor/platform/async/threads.h"
 #include "quillmoor/platform/base/app_static.h"
@@ -139,6 +140,7 @@ void AgentHub::OnFixedStep() {
 void AgentHub::OnDestroy() {
   _engineActivity = {};
   _alive.request_stop();
+  LeakyBucketThrottle::DisposeAll();
   doDestroy().Raise();
 }
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <map>
 
-#include "quillmoor/kit/agents/agent_hub.h"
+#include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/mutex.h"
 
@@ -14,6 +14,9 @@ namespace {
 using UtcTime = std::chrono::system_clock::time_point;
 
 constexpr Duration kCleanupInterval = std::chrono::minutes(15);
+
+// Every throttle's disposal, in the order they were made.
+AppStatic<Event<>> disposals;
 
 class Bucket {
  public:
@@ -117,7 +120,7 @@ class LeakyBucketThrottle::Buckets : public std::enable_shared_from_this<Buckets
 LeakyBucketThrottle::LeakyBucketThrottle(std::int32_t maxTokensPerSecond, Duration bucketExpiryTime)
     : _buckets(std::make_shared<Buckets>(maxTokensPerSecond, bucketExpiryTime)) {
   _buckets->ScheduleCleanup();
-  _hubDestroyed = AgentHub::doDestroy().Subscribe([weak = std::weak_ptr(_buckets)] {
+  _hubDestroyed = disposals->Subscribe([weak = std::weak_ptr(_buckets)] {
     if (const auto buckets = weak.lock()) buckets->Dispose();
   });
 }
@@ -134,6 +137,10 @@ void LeakyBucketThrottle::CleanupExpiredBuckets() {
 
 void LeakyBucketThrottle::Dispose() {
   _buckets->Dispose();
+}
+
+void LeakyBucketThrottle::DisposeAll() {
+  disposals->Raise();
 }
 
 }  // namespace quillmoor::kit

@@ -22,8 +22,11 @@ class LeakyBucketThrottle {
 
   void CleanupExpiredBuckets();
 
-  // Cleans up a last time and stops the timer; tokens can still be taken. The hub's destruction calls it too.
+  // Cleans up a last time and stops the timer; tokens can still be taken.
   void Dispose();
+
+  // Disposes every throttle that exists, in the order they were made. The agent hub's destruction calls it.
+  static void DisposeAll();
 
  private:
   class Buckets;

@@ -18,12 +18,11 @@ using std::chrono::steady_clock;
 using std::chrono::system_clock;
 using TimerKey = std::pair<Duration, std::uint64_t>;  // when it is due, then the order of making
 
-constexpr Duration kLongestDelay = std::chrono::years(100);
-constexpr Duration kRunning = Duration::min();
-
-std::atomic<Duration> stoppedAt = kRunning;
-std::atomic<Duration> stoppedUtcLead;  // of the date over `stoppedAt`
-std::atomic<Duration> skipped;         // by manual clocks that are gone; keeps the clock from going back
+using detail::kLongestDelay;
+using detail::kRunning;
+using detail::skipped;
+using detail::stoppedAt;
+using detail::stoppedUtcLead;
 
 class TimerQueue {
  public:
@@ -109,26 +108,6 @@ void RunOnWorkerAndWait(Action work) {
 }
 
 }  // namespace
-
-Duration FromSeconds(double seconds) {
-  if (std::isnan(seconds)) return {};
-  const double limit = ToSeconds(kLongestDelay);
-  return std::chrono::round<Duration>(std::chrono::duration<double>(std::clamp(seconds, -limit, limit)));
-}
-
-double ToSeconds(Duration duration) {
-  return std::chrono::duration<double>(duration).count();
-}
-
-Duration Clock::Now() {
-  const auto stopped = stoppedAt.load();
-  return stopped == kRunning ? steady_clock::now().time_since_epoch() + skipped.load() : stopped;
-}
-
-system_clock::time_point Clock::UtcNow() {
-  const auto stopped = stoppedAt.load();
-  return stopped == kRunning ? system_clock::now() : system_clock::time_point(stopped + stoppedUtcLead.load());
-}
 
 Timer::Timer(Duration delay, Action work) {
   if (delay > Duration::zero()) {

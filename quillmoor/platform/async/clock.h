@@ -4,24 +4,9 @@
 #include <memory>
 
 #include "quillmoor/platform/base/action.h"
+#include "quillmoor/platform/base/clock.h"
 
 namespace quillmoor {
-
-using Duration = std::chrono::nanoseconds;
-
-// Seconds as a Duration, limited to about a century either way.
-Duration FromSeconds(double seconds);
-double ToSeconds(Duration duration);
-
-// The one clock that every delay, deadline and date reads. Any thread may read it.
-class Clock {
- public:
-  // Time since an arbitrary moment before the app started. It never goes back.
-  static Duration Now();
-
-  // The device's date and time, which its owner may change.
-  static std::chrono::system_clock::time_point UtcNow();
-};
 
 // Runs work once, on a worker, when the delay has passed. Cancelling, replacing or destroying the timer before then
 // drops the work; none of them waits for work that is already on its way. One thread at a time may use a Timer.

@@ -4,7 +4,7 @@
 
 #include <fmt/core.h>
 
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/base/clock.h"
 #include "quillmoor/platform/base/error.h"
 
 namespace quillmoor {

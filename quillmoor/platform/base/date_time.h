@@ -133,7 +133,7 @@ class Instant {
 };
 
 // The time zone that the device is set to: the system's, unless another is chosen for this run of the app. Any thread
-// may read or change it.
+// may read or change it. Its operations are in device_zone.cpp.
 class DeviceZone {
  public:
   static std::chrono::minutes OffsetAt(Instant moment);

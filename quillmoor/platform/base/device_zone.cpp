@@ -9,6 +9,8 @@
 #include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/mutex.h"
 
+// The operations of DeviceZone, which date_time.h declares.
+
 namespace quillmoor {
 namespace {
 

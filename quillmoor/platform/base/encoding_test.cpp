@@ -4,7 +4,7 @@
 
 #include "quillmoor/platform/base/guid.h"
 #include "quillmoor/platform/base/gzip.h"
-#include "quillmoor/platform/crypto/random.h"
+#include "quillmoor/platform/base/random.h"
 #include "testing/platform/wait.h"
 
 namespace quillmoor {
@@ -43,7 +43,7 @@ TEST(Gzip, ReadsWhatOtherToolsWrite) {
 }
 
 TEST(Gzip, InflatesHoweverTheStreamIsCut) {
-  const auto bytes = crypto::RandomBytes(40'000) + std::string(300'000, 'x');
+  const auto bytes = RandomBytes(40'000) + std::string(300'000, 'x');
   const auto compressed = Gzip(bytes, GzipLevel::Fastest);
   for (const std::size_t size : {1, 1000, 1'000'000}) {
     GzipInflater inflater;

@@ -4,8 +4,8 @@
 
 #include "quillmoor/platform/base/encoding.h"
 #include "quillmoor/platform/base/error.h"
+#include "quillmoor/platform/base/random.h"
 #include "quillmoor/platform/base/text.h"
-#include "quillmoor/platform/crypto/random.h"
 
 namespace quillmoor {
 namespace {
@@ -17,7 +17,7 @@ constexpr std::array<std::size_t, 4> kHyphens = {8, 13, 18, 23};
 
 Guid Guid::Random() {
   Guid guid;
-  std::ranges::copy(crypto::RandomBytes(guid._bytes.size()), guid._bytes.begin());
+  std::ranges::copy(RandomBytes(guid._bytes.size()), guid._bytes.begin());
   // The version and variant bits that RFC 4122 gives to random identifiers.
   guid._bytes[6] = static_cast<char>((guid._bytes[6] & 0x0F) | 0x40);
   guid._bytes[8] = static_cast<char>((guid._bytes[8] & 0x3F) | 0x80);

@@ -4,9 +4,9 @@
 #include <openssl/evp.h>
 
 #include "quillmoor/platform/base/action.h"
+#include "quillmoor/platform/base/random.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/crypto/openssl.h"
-#include "quillmoor/platform/crypto/random.h"
 
 namespace quillmoor::crypto {
 namespace {

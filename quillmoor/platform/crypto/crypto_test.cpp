@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "quillmoor/platform/base/encoding.h"
+#include "quillmoor/platform/base/random.h"
 #include "quillmoor/platform/crypto/ciphers.h"
 #include "quillmoor/platform/crypto/digest.h"
-#include "quillmoor/platform/crypto/random.h"
 #include "quillmoor/platform/crypto/rsa.h"
 #include "testing/platform/rsa_key.h"
 #include "testing/platform/wait.h"

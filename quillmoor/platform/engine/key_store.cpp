@@ -6,8 +6,8 @@
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/mutex.h"
+#include "quillmoor/platform/base/random.h"
 #include "quillmoor/platform/crypto/ciphers.h"
-#include "quillmoor/platform/crypto/random.h"
 #include "quillmoor/platform/engine/app.h"
 
 namespace quillmoor {
@@ -34,7 +34,7 @@ class FileKeyStore final : public KeyStore {
     const auto file = folder / "key_store";
     auto key = FileExists(file) ? ReadFileBytes(file) : std::string();
     if (key.size() == kKeySize) return key;
-    key = crypto::RandomBytes(kKeySize);
+    key = RandomBytes(kKeySize);
     CreateFolders(folder);
     ReplaceFile(file, key);
     return key;

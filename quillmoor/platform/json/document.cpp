@@ -8,6 +8,8 @@
 #include "quillmoor/platform/json/node.h"
 #include "quillmoor/platform/json/tape.h"
 
+// The operations of Document, which node.h declares: parsing a text onto its tape.
+
 namespace quillmoor::json {
 namespace {
 

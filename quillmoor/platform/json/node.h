@@ -84,6 +84,7 @@ class Node::Iterator {
   Node _at;
 };
 
+// A parsed text, which owns its nodes. Its operations are in document.cpp.
 class Document {
  public:
   enum class Extent { WholeText, FirstValue };

@@ -8,6 +8,8 @@
 #include "quillmoor/platform/ui/scroll_rect.h"
 #include "quillmoor/platform/ui/window_template.h"
 
+// The Instantiate and Clone functions of window_template.h, which build scene objects from a template or a branch.
+
 namespace quillmoor::ui {
 namespace {
 

@@ -25,6 +25,7 @@ WindowTemplate ParseTemplate(std::string_view text, std::string_view name = "tem
 // The theme's sprite of that name, else the resource `name` + ".sprite", else null.
 Sprite LoadSprite(std::string_view name);
 
+// In instantiate.cpp, down to Clone.
 // Builds the objects as the last child of `parent`, or as a root. No hook runs before all of them are set up. Throws
 // NotFound when there is no template.
 SceneObject& Instantiate(const WindowTemplate& windowTemplate, SceneObject* parent = nullptr);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "quillmoor/realname/real_name_records.h"
+#include "quillmoor/realname/common/real_name_records.h"
 
 // What the cache files hold. Plain data. Times are Unix seconds of the server's clock.
 

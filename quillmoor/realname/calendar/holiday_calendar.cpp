@@ -11,9 +11,9 @@
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/device.h"
 #include "quillmoor/realname/cache/real_name_cache_manager.h"
-#include "quillmoor/realname/policies/service_call.h"
+#include "quillmoor/realname/common/real_name_config_manager.h"
+#include "quillmoor/realname/idcheck/service_call.h"
 #include "quillmoor/realname/real_name_client.h"
-#include "quillmoor/realname/real_name_config_manager.h"
 #include "quillmoor/realname/time/real_name_utils.h"
 #include "quillmoor/services/api/reply_body.h"
 

@@ -19,6 +19,7 @@ class AntiAddictionPolicy_ChinaMainLand final : public RegionalAntiAddictionPoli
 
   AntiAddictionPolicy_ChinaMainLand() : RegionalAntiAddictionPolicy(Region::ChinaMainland) {}
 
+  // In china_play_time.cpp.
   // Starts at the call.
   Stream<CheckCanPlay> CanPlay(RealNameClient& client, AntiAddictionClient& antiAddiction) override;
   // Starts for each subscriber. An adult's answer is taken at the call.
@@ -38,9 +39,11 @@ class AntiAddictionPolicy_ChinaMainLand final : public RegionalAntiAddictionPoli
   void RemoveTargetStartTimeGameTimeCache(const std::string&, std::int64_t) override {}
   void UpdateGameTimeCache(const std::string&, std::int64_t, std::int64_t, bool) override {}
 
-  // Starts for each subscriber, and then runs to its end. The cached calendar is merged at the call.
+  // Starts for each subscriber, and then runs to its end. The cached calendar starts merging at the call, on a worker,
+  // and the download waits for it.
   static Stream<CalendarSync> SyncNetHolidayConfig(RealNameClient& client);
 
+  // In china_purchase_limits.cpp.
   // Starts for each subscriber. An answer that needs no service is taken at the call.
   // A purchase within the limits known here is allowed when the service is throttled or fails.
   Stream<CheckCanPurchase> CanPurchase(double price, RealNameClient& client) override;
@@ -58,12 +61,13 @@ class AntiAddictionPolicy_ChinaMainLand final : public RegionalAntiAddictionPoli
   void UpdateMonthPurchaseAmountCache(const std::string& uid, double amount, std::int64_t now) const;
 
  private:
+  // In china_play_time.cpp.
   std::shared_ptr<AntiAddictionPolicy_ChinaMainLand> Self();
-
   // Absent for a minor whose answer depends on the day and the hour.
   std::optional<CheckCanPlay> JudgeByAge(const RealNameClient& client, bool strict) const;
   CheckCanPlay Judge(const RealNameClient& client, bool strict) const;
 
+  // In china_purchase_limits.cpp.
   // In yuan; absent unless the cached total is this month's.
   std::optional<double> CachedMonthTotal(const std::string& uid) const;
   // Starts at the call.

@@ -5,10 +5,12 @@
 
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/realname/common/real_name_config_manager.h"
 #include "quillmoor/realname/policies/china_anti_addiction_policy.h"
 #include "quillmoor/realname/real_name_client.h"
-#include "quillmoor/realname/real_name_config_manager.h"
 #include "quillmoor/realname/time/real_name_utils.h"
+
+// The operations of AntiAddictionPolicy_ChinaMainLand on play time: whether a minor may play now, and the calendar.
 
 namespace quillmoor::realname {
 namespace {

@@ -5,11 +5,13 @@
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/realname/cache/real_name_cache_manager.h"
+#include "quillmoor/realname/common/real_name_config_manager.h"
 #include "quillmoor/realname/policies/china_anti_addiction_policy.h"
 #include "quillmoor/realname/real_name_client.h"
-#include "quillmoor/realname/real_name_config_manager.h"
 #include "quillmoor/realname/time/real_name_utils.h"
 #include "quillmoor/realname/ui/feedback.h"
+
+// The operations of AntiAddictionPolicy_ChinaMainLand on spending: the limits for minors and the month's total.
 
 namespace quillmoor::realname {
 namespace {

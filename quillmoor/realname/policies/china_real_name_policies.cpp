@@ -2,8 +2,8 @@
 
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/realname/common/real_name_config_manager.h"
 #include "quillmoor/realname/real_name_client.h"
-#include "quillmoor/realname/real_name_config_manager.h"
 #include "quillmoor/realname/ui/verify_real_name_view.h"
 
 namespace quillmoor::realname {

@@ -3,12 +3,12 @@
 #include <functional>
 
 #include "quillmoor/platform/base/date_time.h"
+#include "quillmoor/realname/anti_addiction_policy.h"
 #include "quillmoor/realname/cache/cache_records.h"
 #include "quillmoor/realname/idcheck/idcheck_records.h"
-#include "quillmoor/realname/policies/anti_addiction_policy.h"
+#include "quillmoor/realname/idcheck/service_call.h"
 #include "quillmoor/realname/policies/gateway.h"
-#include "quillmoor/realname/policies/real_name_policy.h"
-#include "quillmoor/realname/policies/service_call.h"
+#include "quillmoor/realname/real_name_policy.h"
 
 // What the policies of China mainland and of Vietnam share. Main thread only. A cache that cannot be saved is logged,
 // and the policy goes on.

@@ -8,9 +8,9 @@
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/device.h"
 #include "quillmoor/realname/anti_addiction_client.h"
+#include "quillmoor/realname/common/vietnamese_texts.h"
 #include "quillmoor/realname/real_name_client.h"
 #include "quillmoor/realname/time/real_name_utils.h"
-#include "quillmoor/realname/vietnamese_texts.h"
 #include "quillmoor/services/core/sdk_context.h"
 
 namespace quillmoor::realname {

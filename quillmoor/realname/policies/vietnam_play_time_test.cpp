@@ -1,7 +1,7 @@
 #include "quillmoor/platform/engine/device.h"
 #include "quillmoor/realname/anti_addiction_client.h"
+#include "quillmoor/realname/anti_addiction_poller.h"
 #include "quillmoor/realname/policies/vietnam_anti_addiction_policy.h"
-#include "quillmoor/realname/time/anti_addiction_poller.h"
 #include "quillmoor/realname/time/real_name_utils.h"
 #include "quillmoor/realname/ui/anti_addiction_view.h"
 #include "quillmoor/services/core/sdk_context.h"

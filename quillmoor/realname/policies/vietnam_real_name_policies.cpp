@@ -5,11 +5,11 @@
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/device.h"
 #include "quillmoor/platform/json/json.h"
+#include "quillmoor/realname/common/real_name_config_manager.h"
+#include "quillmoor/realname/common/vietnamese_texts.h"
 #include "quillmoor/realname/real_name_client.h"
-#include "quillmoor/realname/real_name_config_manager.h"
 #include "quillmoor/realname/time/real_name_utils.h"
 #include "quillmoor/realname/ui/verify_real_name_view_vietnam.h"
-#include "quillmoor/realname/vietnamese_texts.h"
 
 namespace quillmoor::realname {
 namespace {

@@ -5,7 +5,7 @@
 #include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/engine/app.h"
-#include "quillmoor/realname/real_name_config_manager.h"
+#include "quillmoor/realname/common/real_name_config_manager.h"
 
 namespace quillmoor::realname {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quillmoor/platform/ui/input_field.h"
-#include "quillmoor/realname/real_name_records.h"
+#include "quillmoor/realname/common/real_name_records.h"
 #include "quillmoor/realname/ui/single_window.h"
 
 namespace quillmoor::realname {

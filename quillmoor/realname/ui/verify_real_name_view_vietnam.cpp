@@ -4,10 +4,10 @@
 #include "quillmoor/kit/device/native_util.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
-#include "quillmoor/realname/login_adapter.h"
-#include "quillmoor/realname/real_name_config_manager.h"
+#include "quillmoor/realname/common/real_name_config_manager.h"
+#include "quillmoor/realname/common/session.h"
+#include "quillmoor/realname/common/vietnamese_texts.h"
 #include "quillmoor/realname/time/real_name_utils.h"
-#include "quillmoor/realname/vietnamese_texts.h"
 
 namespace quillmoor::realname {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "quillmoor/platform/base/date_time.h"
 #include "quillmoor/platform/ui/input_field.h"
-#include "quillmoor/realname/real_name_records.h"
+#include "quillmoor/realname/common/real_name_records.h"
 #include "quillmoor/realname/ui/single_window.h"
 
 namespace quillmoor::realname {

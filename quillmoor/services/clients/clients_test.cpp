@@ -4,12 +4,12 @@
 #include "host/studio/gift_code_service.h"
 #include "host/studio/questionnaire_service.h"
 #include "quillmoor/platform/engine/device.h"
-#include "quillmoor/services/clients/agreement_client.h"
 #include "quillmoor/services/clients/announcement_client.h"
 #include "quillmoor/services/clients/configurator_client.h"
 #include "quillmoor/services/clients/gift_code_client.h"
 #include "quillmoor/services/clients/questionnaire_client.h"
 #include "quillmoor/services/clients/time_client.h"
+#include "quillmoor/services/consent/agreement_client.h"
 #include "testing/services/service_fixture.h"
 
 namespace quillmoor::services {

@@ -9,7 +9,7 @@
 
 #include "quillmoor/platform/engine/component.h"
 #include "quillmoor/platform/json/value.h"
-#include "quillmoor/services/clients/agreement_client.h"
+#include "quillmoor/services/consent/agreement_client.h"
 #include "quillmoor/services/consent/consent_files.h"
 #include "quillmoor/services/consent/localize_manager.h"
 #include "quillmoor/services/consent/network_check.h"
@@ -38,6 +38,7 @@ class PrivacyViewManager final : public Component {
   // For a build whose native window reports to OnAgreeBtnClick and OnRefuseBtnClick: decides by HandleHasNetWork.
   Task<PrivacyResult> InitWithVersionedFetch();
 
+  // In versioned_fetch.cpp, like the private steps of the fetch.
   // The versioned fetch: reads the document with retries, and asks a player who has not agreed to this version of it.
   // Without a usable document, it lets in who agreed earlier and offers the others a retry.
   Task<> HandleHasNetWork();

@@ -5,6 +5,8 @@
 #include "quillmoor/services/consent/consent_document.h"
 #include "quillmoor/services/consent/privacy_view_manager.h"
 
+// The operations of PrivacyViewManager that fetch the consent document by version and check the network.
+
 namespace quillmoor::services {
 namespace {
 

@@ -54,6 +54,7 @@ class QuillmoorServiceCore {
   std::shared_ptr<QuestionnaireClient> GetQuestionnaireClient() const { return Lazy(_questionnaire); }
   std::shared_ptr<TimeClient> GetTimeClient() const { return Lazy(_time); }
 
+  // In core_operations.cpp, down to IsInSameWeek, with ConfigFailure and FetchConfigurationsText.
   // Starts for each subscriber.
   Stream<FetchAnnouncementsResult> FetchAnnouncements(Instant serverTime) const;
   // Starts for each subscriber.

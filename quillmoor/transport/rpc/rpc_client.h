@@ -94,7 +94,7 @@ class RPCClient {
   Task<std::shared_ptr<RPCTransport>> _transport;
 };
 
-// Collects the choices for a client's transport.
+// Collects the choices for a client's transport. Its operations are in rpc_client_builder.cpp.
 class RPCClient::Builder {
  public:
   // Where the server's address is asked for when there is no override; a setting of the build.

@@ -4,6 +4,8 @@
 #include "quillmoor/transport/rpc/http_rpc_transport.h"
 #include "quillmoor/transport/rpc/rpc_client.h"
 
+// The operations of RPCClient::Builder, which rpc_client.h declares.
+
 namespace quillmoor::transport {
 namespace {
 

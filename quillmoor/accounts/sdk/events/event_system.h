@@ -27,6 +27,35 @@ enum class NewUIEventEnum {
   OpenEmailRegisteView,
 };
 
+struct AccountChangePasswordOptions;
+
+// An event of the bus together with the arguments that its listeners take, so that the compiler checks both the
+// listeners and the broadcasts. It has the number of the enumeration member that it is made from.
+template <class... Args>
+struct TypedEvent {
+  template <class E>
+    requires std::is_enum_v<E>
+  explicit constexpr TypedEvent(E eventType) : Value(static_cast<std::uint32_t>(eventType)) {}
+
+  std::uint32_t Value;
+};
+
+// The NewUIEventEnum events as the account windows and the facade use them. AccountSdkUIFacade::ListenToBus listens
+// to every one.
+struct NewUIEvents {
+  static constexpr TypedEvent<> OpenPhoneRegisteView{NewUIEventEnum::OpenPhoneRegisteView};
+  static constexpr TypedEvent<AccountChangePasswordOptions> OpenChangeAccountPasswordView{
+      NewUIEventEnum::OpenChangeAccountPasswordView};
+  static constexpr TypedEvent<> CloseCloudSaveView{NewUIEventEnum::CloseCloudSaveView};
+  // The account to fill in, which may be empty.
+  static constexpr TypedEvent<std::string> OpenLoginView{NewUIEventEnum::OpenLoginView};
+  static constexpr TypedEvent<> CloseLoginView{NewUIEventEnum::CloseLoginView};
+  static constexpr TypedEvent<> OpenChangeEmailView{NewUIEventEnum::OpenChangeEmailView};
+  // A phone number to remember.
+  static constexpr TypedEvent<std::string> AddUseAccount{NewUIEventEnum::AddUseAccount};
+  static constexpr TypedEvent<> OpenEmailRegisteView{NewUIEventEnum::OpenEmailRegisteView};
+};
+
 class IMainThreadRunner {
  public:
   virtual ~IMainThreadRunner() = default;
@@ -35,10 +64,13 @@ class IMainThreadRunner {
 };
 
 // A bus on which any enumeration's members name the events; members of equal value name the same one. All listeners of
-// an event take the same arguments, and a broadcast must bring exactly those:
+// an event take the same arguments, and a broadcast must bring exactly those. A TypedEvent has the compiler check them,
+// and the name of the event leads from a broadcast to its listeners:
 //
-//   _opening = EventSystem::Listen<std::string>(NewUIEventEnum::OpenLoginView, [this](const auto& account) { ... });
-//   EventSystem::Broadcast(NewUIEventEnum::OpenLoginView, account);
+//   _opening = EventSystem::Listen(NewUIEvents::OpenLoginView, [this](const auto& account) { ... });
+//   EventSystem::Broadcast(NewUIEvents::OpenLoginView, account);
+//
+// The forms that take a member of the enumeration itself check the arguments when they run, and throw.
 //
 // Any thread may call it. A broadcast reaches the listeners that were there when it was made, in order.
 class EventSystem {
@@ -47,6 +79,7 @@ class EventSystem {
     template <class E>
       requires std::is_enum_v<E>
     Key(E eventType) : Value(static_cast<std::uint32_t>(eventType)) {}
+    explicit Key(std::uint32_t value) : Value(value) {}
 
     std::uint32_t Value;
   };
@@ -81,10 +114,19 @@ class EventSystem {
     return AddScoped(eventType, typeid(void(Args...)), Erase<Args...>(std::move(handler)));
   }
 
+  template <class... Args>
+  static Subscription Listen(TypedEvent<Args...> event, Handler<Args...> handler) {
+    return Listen<Args...>(Key(event.Value), std::move(handler));
+  }
+
   // What a listener throws reaches the caller. A literal counts as a std::string.
   template <class... Args>
   static void Broadcast(Key eventType, Args... args) {
     Pack<Passed<Args>...>(eventType, false, std::move(args)...);
+  }
+  template <class... Args>
+  static void Broadcast(TypedEvent<Args...> event, std::type_identity_t<Args>... args) {
+    Pack<Args...>(Key(event.Value), false, std::move(args)...);
   }
 
   // Hands the calls to the runner.

@@ -49,6 +49,28 @@ TEST_F(EventsTest, TheBusRefusesAnotherSignature) {
               ThrowsMessage<EventSystem::BroadcastException>(HasSubstr("\"4294967295\"")));
 }
 
+template <class Event, class... Args>
+concept Broadcastable = requires(Event event, Args... args) { EventSystem::Broadcast(event, args...); };
+template <class Event, class Handler>
+concept Listenable = requires(Event event, Handler handler) { EventSystem::Listen(event, handler); };
+
+TEST_F(EventsTest, ATypedEventTakesOnlyItsOwnArgumentsAndIsItsEnumerationMember) {
+  using OpenLogin = decltype(NewUIEvents::OpenLoginView);
+  static_assert(Broadcastable<OpenLogin, std::string> && Broadcastable<OpenLogin, const char*>);
+  static_assert(!Broadcastable<OpenLogin> && !Broadcastable<OpenLogin, int> &&
+                !Broadcastable<OpenLogin, std::string, int>);
+  static_assert(Listenable<OpenLogin, void (*)(const std::string&)>);
+  static_assert(!Listenable<OpenLogin, void (*)(int)> &&
+                !Listenable<decltype(NewUIEvents::CloseLoginView), void (*)(const std::string&)>);
+
+  std::vector<std::string> heard;
+  const auto listening =
+      EventSystem::Listen(NewUIEvents::OpenLoginView, [&](const std::string& account) { heard.push_back(account); });
+  EventSystem::Broadcast(OpenLoginView, std::string("by number"));
+  EventSystem::Broadcast(NewUIEvents::OpenLoginView, "by name");
+  EXPECT_THAT(heard, ElementsAre("by number", "by name"));
+}
+
 TEST_F(EventsTest, ADeferredBroadcastReachesTheListenersOfItsMomentButNoEndedSubscription) {
   std::vector<int> heard;
   EventSystem::AddListener<int>(AddUseAccount, this, [&](int value) { heard.push_back(value); });

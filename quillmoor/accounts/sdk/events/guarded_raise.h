@@ -14,7 +14,8 @@ namespace quillmoor::accounts::detail {
 template <auto Accessor>
 auto& StaticEventOf() {
   static AppStatic<std::remove_reference_t<decltype(Accessor())>> event;
-  return *event;
+  // Called as a member, since `*event` would look for operators in every payload type and so need each one complete.
+  return event.operator*();
 }
 
 void LogHandlerFailure(std::string_view name, const std::exception_ptr& error);

@@ -140,7 +140,8 @@ auto SdkEvents::OnAccountChange() -> Event<const LoginResult&>& {
 }
 
 void SdkEvents::OnAccountChanged(const LoginResult& result) {
-  RaiseGuarded("OnChangeAccount", OnAccountChange(), result);
+  // Qualified, as an unqualified call would look in the result's types and so need the state's record complete.
+  detail::RaiseGuarded("OnChangeAccount", OnAccountChange(), result);
 }
 
 auto SdkEvents::LogoutAction() -> Event<bool>& {

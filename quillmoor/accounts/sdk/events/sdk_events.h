@@ -6,7 +6,7 @@
 
 #include "quillmoor/accounts/sdk/events/account_results.h"
 #include "quillmoor/accounts/sdk/events/claimed_items.h"
-#include "quillmoor/accounts/sdk/login/login_errors.h"
+#include "quillmoor/accounts/sdk/events/login_errors.h"
 #include "quillmoor/platform/base/event.h"
 
 namespace quillmoor::accounts {

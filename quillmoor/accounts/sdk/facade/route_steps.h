@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "quillmoor/accounts/sdk/events/account_results.h"
-#include "quillmoor/accounts/sdk/login/login_errors.h"
+#include "quillmoor/accounts/sdk/events/login_errors.h"
+#include "quillmoor/accounts/sdk/state/sdk_state.h"
 #include "quillmoor/kit/agents/sdk_callback.h"
 #include "quillmoor/platform/async/stream.h"
 

@@ -65,22 +65,19 @@ void ConfirmToChannel(UniversalSdkType type, const LoginReply& reply) {
   hub.Account().callLoginConfirmSuccess(byChannel ? native->Extra.value_or("") : "");
 }
 
-LoginResult Accept(UniversalSdkType type, const LoginReply& reply) {
+LoginResult Accept(AccountStateManager& accounts, UniversalSdkType type, const LoginReply& reply) {
   LogInfo("login success, type: {}", EnumName(type));
   if (type == UniversalSdkType::OneKey) type = UniversalSdkType::Phone;
-  auto& accounts = AccountStateManager::Instance();
   accounts.Login(type, reply);
   ConfirmToChannel(type, reply);
   return LoginResult::Ok(accounts.State);
 }
 
 // Passes on what is neither the service's answer nor the network's fault.
-LoginFailure ExpectedFailure(UniversalSdkType type, const std::exception_ptr& error) {
+LoginFailure ExpectedFailure(User& user, UniversalSdkType type, const std::exception_ptr& error) {
   if (const auto* refused = ErrorAs<ApiException>(error)) {
     auto failure = UserAuthExtensions::ToLoginFailure(*refused);
-    if (failure.Error == PlayerHasBeenBanned) {
-      UserAuthExtensions::HandleBanInfo(AccountStateManager::Instance().State.User, failure.Details);
-    }
+    if (failure.Error == PlayerHasBeenBanned) UserAuthExtensions::HandleBanInfo(user, failure.Details);
     LogError("login failed, type: {}, e: {}, message: {}, error: {}, description: {}", EnumName(type), Describe(error),
              MessageOf(error), EnumName(failure.Error), failure.Description);
     return failure;
@@ -97,19 +94,22 @@ LoginFailure UnexpectedFailure(UniversalSdkType type, const std::exception_ptr& 
 }
 
 // The reply is handled inside the stream, so that it changes nothing once the subscriber has left.
-Stream<LoginResult> SetupAgentHubUserInfoAndCatchApiException(Task<LoginReply> call, UniversalSdkType type) {
+Stream<LoginResult> SetupAgentHubUserInfoAndCatchApiException(AccountStateManager& accounts, UniversalSdkType type,
+                                                              Task<LoginReply> call) {
+  const auto manager = accounts.shared_from_this();
   return Stream<LoginReply>::FromTask(std::move(call))
       .ObserveOnMainThread()
-      .Map([type](const LoginReply& reply) { return Accept(type, reply); })
-      .Catch([type](std::exception_ptr error) { return Refuse(ExpectedFailure(type, error)); })
+      .Map([manager, type](const LoginReply& reply) { return Accept(*manager, type, reply); })
+      .Catch([manager, type](std::exception_ptr error) {
+        return Refuse(ExpectedFailure(manager->State.User, type, error));
+      })
       .Catch([type](std::exception_ptr error) { return Refuse(UnexpectedFailure(type, error)); });
 }
 
 }  // namespace
 
-Stream<LoginResult> UserAuthExtensions::LoginByPassword(const UserAuthClient& client, UniversalSdkType type,
+Stream<LoginResult> UserAuthExtensions::LoginByPassword(AccountStateManager& accounts, UniversalSdkType type,
                                                         std::string account, std::string password) {
-  const auto& accounts = AccountStateManager::Instance();
   if (!accounts.AcceptLoginType(type) && !accounts.OnlyLoginByOAuth()) {
     return Refuse({.Error = InvalidArgument, .Description = Localized(phrases::kLoginTypeNotOffered)});
   }
@@ -117,19 +117,19 @@ Stream<LoginResult> UserAuthExtensions::LoginByPassword(const UserAuthClient& cl
     return Refuse({.Error = NetworkUnavailable, .Description = Localized(LegacyErrCode::ConnectError)});
   }
   const LoginArgs args{.LoginType = type, .Account = std::move(account), .Password = std::move(password)};
-  return SetupAgentHubUserInfoAndCatchApiException(client.LoginAsync(args), type);
+  return SetupAgentHubUserInfoAndCatchApiException(accounts, type, accounts.Client.UserAuth.LoginAsync(args));
 }
 
-Stream<LoginResult> UserAuthExtensions::LoginByCredential(const UserAuthClient& client, UniversalSdkType type,
+Stream<LoginResult> UserAuthExtensions::LoginByCredential(AccountStateManager& accounts, UniversalSdkType type,
                                                           std::string credential) {
   const LoginArgs args{.LoginType = type, .Credential = std::move(credential)};
-  return SetupAgentHubUserInfoAndCatchApiException(client.LoginAsync(args), type);
+  return SetupAgentHubUserInfoAndCatchApiException(accounts, type, accounts.Client.UserAuth.LoginAsync(args));
 }
 
-Stream<LoginResult> UserAuthExtensions::LoginByPNVS(const UserAuthClient& client, UniversalSdkType type,
+Stream<LoginResult> UserAuthExtensions::LoginByPNVS(AccountStateManager& accounts, UniversalSdkType type,
                                                     std::string credential) {
   const LoginArgs args{.LoginType = type, .Credential = std::move(credential)};
-  return SetupAgentHubUserInfoAndCatchApiException(client.PNVSLoginAsync(args), type);
+  return SetupAgentHubUserInfoAndCatchApiException(accounts, type, accounts.Client.UserAuth.PNVSLoginAsync(args));
 }
 
 LoginFailure UserAuthExtensions::ToLoginFailure(const ApiException& exception) {

@@ -70,8 +70,7 @@ Stream<LoginResult> LoginWith(const OneKeyAuthResult& answer) {
     return Stream<LoginResult>::Just(LoginResult::Err({.Error = CodeOfRefusal(answer.ResultCode), .Exception = cause}));
   }
   LogInfo("OneKeyAuth LoginByCredential Start");
-  const auto& client = AccountStateManager::Instance().Client.UserAuth;
-  return UserAuthExtensions::LoginByPNVS(client, kit::UniversalSdkType::OneKey, answer.Token)
+  return UserAuthExtensions::LoginByPNVS(AccountStateManager::Instance(), kit::UniversalSdkType::OneKey, answer.Token)
       .Do([](const LoginResult& result) {
         detail::RaiseLoginEvent(result, {.SdkType = kit::UniversalSdkType::Phone, .IsOneKeyLogin = true});
       });

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "quillmoor/accounts/sdk/events/login_errors.h"
 #include "quillmoor/accounts/sdk/facade/login_options.h"
-#include "quillmoor/accounts/sdk/login/login_errors.h"
 #include "quillmoor/platform/async/stream.h"
 
 namespace quillmoor::accounts {

@@ -4,9 +4,9 @@
 
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
-#include "quillmoor/accounts/sdk/login/login_notification.h"
 #include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 #include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/password/login_notification.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/accounts/sdk/util/email_util.h"
@@ -198,8 +198,8 @@ PasswordAuthService::PasswordAuthService() {
 
 Task<FlowResult> PasswordAuthService::BaseLogin(std::string account, std::string password, bool activeCall) {
   const auto type = AccountStateManager::MatchAccountTypeByAccount(account);
-  const auto login = UserAuthExtensions::LoginByPassword(Accounts().Client.UserAuth, type, std::string(Trim(account)),
-                                                         std::string(Trim(password)));
+  const auto login =
+      UserAuthExtensions::LoginByPassword(Accounts(), type, std::string(Trim(account)), std::string(Trim(password)));
   const auto result = co_await OnMainThread(login.ToTask());
   if (result.IsOk()) {
     Accounts().State.View.LastLoginAccount = account;

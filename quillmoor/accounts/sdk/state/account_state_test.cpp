@@ -21,7 +21,7 @@ class AccountStateTest : public test::AccountFixture {
  protected:
   LoginResult LoginAnswered(const std::string& body, int status = 200) {
     Server.ReplyWith(kLogin, StudioReply::Text(body, status));
-    return Await(UserAuthExtensions::LoginByCredential(Manager().Client.UserAuth, Guest, "device").ToTask());
+    return Await(UserAuthExtensions::LoginByCredential(Manager(), Guest, "device").ToTask());
   }
 
   // The next run of the app, after a login in this one.

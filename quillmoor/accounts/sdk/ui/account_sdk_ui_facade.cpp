@@ -100,16 +100,16 @@ void AccountSdkUIFacade::InitView() {
 }
 
 void AccountSdkUIFacade::ListenToBus() {
-  using E = NewUIEventEnum;
-  Keep(EventSystem::Listen<>(E::OpenPhoneRegisteView, [this] { OpenPhoneRegisteView(); }));
-  Keep(EventSystem::Listen<AccountChangePasswordOptions>(
-      E::OpenChangeAccountPasswordView, [this](const auto& options) { OpenChangePasswordView(options); }));
-  Keep(EventSystem::Listen<>(E::CloseCloudSaveView, HideCloudSave));
-  Keep(EventSystem::Listen<std::string>(E::OpenLoginView, [this](const auto& account) { OpenLoginView(account); }));
-  Keep(EventSystem::Listen<>(E::CloseLoginView, [this] { CloseAccountLoginView(); }));
-  Keep(EventSystem::Listen<>(E::OpenChangeEmailView, [this] { OpenChangeEmailView(); }));
-  Keep(EventSystem::Listen<std::string>(E::AddUseAccount, [this](const auto& account) { AddUsedAccount(account); }));
-  Keep(EventSystem::Listen<>(E::OpenEmailRegisteView, [this] { OpenEmailRegisteView(); }));
+  using E = NewUIEvents;
+  Keep(EventSystem::Listen(E::OpenPhoneRegisteView, [this] { OpenPhoneRegisteView(); }));
+  Keep(EventSystem::Listen(E::OpenChangeAccountPasswordView,
+                           [this](const auto& options) { OpenChangePasswordView(options); }));
+  Keep(EventSystem::Listen(E::CloseCloudSaveView, HideCloudSave));
+  Keep(EventSystem::Listen(E::OpenLoginView, [this](const auto& account) { OpenLoginView(account); }));
+  Keep(EventSystem::Listen(E::CloseLoginView, [this] { CloseAccountLoginView(); }));
+  Keep(EventSystem::Listen(E::OpenChangeEmailView, [this] { OpenChangeEmailView(); }));
+  Keep(EventSystem::Listen(E::AddUseAccount, [this](const auto& account) { AddUsedAccount(account); }));
+  Keep(EventSystem::Listen(E::OpenEmailRegisteView, [this] { OpenEmailRegisteView(); }));
 }
 
 void AccountSdkUIFacade::ListenToHooks() {

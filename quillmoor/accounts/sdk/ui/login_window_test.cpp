@@ -506,7 +506,7 @@ TEST_F(LoginWindowTest, AWindowDestroyedDuringARequestLeavesNothingBehind) {
   StepFrames(2);
   hold.Release();
   RunUntil([&] { return !LoginEvents.empty() && !IsLoading(); });
-  EventSystem::Broadcast(NewUIEventEnum::CloseCloudSaveView);
+  EventSystem::Broadcast(NewUIEvents::CloseCloudSaveView);
   EXPECT_TRUE(Scene::FindComponents<AccountSdkUIFacade>().empty());
   EXPECT_TRUE(CommonUiUtil::WaitSmsTextAction().Empty());
   EXPECT_FALSE(ViewManager::RunNavigationEvent(NavigationEvent::Back));

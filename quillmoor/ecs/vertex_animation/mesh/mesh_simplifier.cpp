@@ -14,6 +14,8 @@
 #include "quillmoor/ecs/vertex_animation/mesh/mesh_tools.h"
 #include "quillmoor/platform/base/error.h"
 
+// The operations of MeshSimplifier, which mesh_tools.h declares.
+
 namespace quillmoor::ecs {
 namespace {
 

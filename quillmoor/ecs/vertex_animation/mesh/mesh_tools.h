@@ -22,6 +22,7 @@ class MeshUtils {
   static void Finalize(render::Mesh& mesh);
 };
 
+// Cheaper versions of a mesh. Its operations are in mesh_simplifier.cpp.
 class MeshSimplifier {
  public:
   // Collapses the smallest triangles until at most floor(count * quality) are left, and clears `mesh`. The result has

@@ -96,7 +96,7 @@ void AccountChangePasswordView::ClickConfirmBtn() {
 void AccountChangePasswordView::Leave(const std::string& account) {
   HideView();
   if (forms::Accounts().HasLoggedIn()) return AccountSdkUIFacade::GetAccountSdkUIFacade().ClickDataBtn();
-  EventSystem::Broadcast(NewUIEventEnum::OpenLoginView, account);
+  EventSystem::Broadcast(NewUIEvents::OpenLoginView, account);
 }
 
 }  // namespace quillmoor::accounts

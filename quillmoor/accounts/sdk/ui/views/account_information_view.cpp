@@ -118,7 +118,7 @@ bool MayLogOut() {
 
 UiCallback PasswordReset(const std::optional<std::string>& account, UniversalSdkType type) {
   return [options = AccountChangePasswordOptions{account.value_or(""), type, {}}] {
-    EventSystem::Broadcast(NewUIEventEnum::OpenChangeAccountPasswordView, options);
+    EventSystem::Broadcast(NewUIEvents::OpenChangeAccountPasswordView, options);
   };
 }
 
@@ -150,8 +150,7 @@ void AccountInformationView::InitView() {
   }
 
   WhenClicked("EmailLoginRegisteContent/ExplainContent/Title/ExitBtn", [this] { HideView(); });
-  WhenClicked("BtnContent/ChangeEmailBtn",
-              HideThen([] { EventSystem::Broadcast(NewUIEventEnum::OpenChangeEmailView); }));
+  WhenClicked("BtnContent/ChangeEmailBtn", HideThen([] { EventSystem::Broadcast(NewUIEvents::OpenChangeEmailView); }));
   WhenClicked("BtnContent/ChangePasswordBtn", [this] { ClickChangePasswordBtn(); });
   WhenClicked("BtnContent/ChangePhoneBtn", [this] { ClickChangePhoneBtn(); });
   WhenClicked("BtnContent/BindPhoneBtn", [this] { ClickBindPhoneBtn(); });

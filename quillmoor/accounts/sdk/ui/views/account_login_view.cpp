@@ -37,7 +37,7 @@ void AccountLoginView::InitView() {
   _privacy.Wire(*this, *_content, *_content);
 
   At("Title/ExitBtn").SetActive(forms::Accounts().State.View.Closable);
-  WhenClicked("Title/ExitBtn", [] { EventSystem::Broadcast(NewUIEventEnum::CloseLoginView); });
+  WhenClicked("Title/ExitBtn", [] { EventSystem::Broadcast(NewUIEvents::CloseLoginView); });
   LeaveOnBack();
   WhenClicked("AccountLoginContent/LoginBtn", [this] { ClickLoginBtn(); });
   WhenClicked(kRegisterButton, [this] { ClickGotoRegisteViewBtn(); });
@@ -165,7 +165,7 @@ void AccountLoginView::ClickLoginBtn() {
 void AccountLoginView::ClickGotoRegisteViewBtn() {
   if (!forms::PassRegistrationGate()) return;
   HideView();
-  EventSystem::Broadcast(_isPhoneSelect ? NewUIEventEnum::OpenPhoneRegisteView : NewUIEventEnum::OpenEmailRegisteView);
+  EventSystem::Broadcast(_isPhoneSelect ? NewUIEvents::OpenPhoneRegisteView : NewUIEvents::OpenEmailRegisteView);
 }
 
 // The selected tab is always one that the distro accepts, if it accepts any.
@@ -176,7 +176,7 @@ void AccountLoginView::ClickGotoChangePasswordViewBtn() {
                                          : Options{_email.Input->Text(), UniversalSdkType::Email, {}};
   if (!Accepts(options.AccountType)) return;
   HideView();
-  EventSystem::Broadcast(NewUIEventEnum::OpenChangeAccountPasswordView, options);
+  EventSystem::Broadcast(NewUIEvents::OpenChangeAccountPasswordView, options);
 }
 
 }  // namespace quillmoor::accounts

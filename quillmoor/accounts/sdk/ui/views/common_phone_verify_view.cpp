@@ -89,7 +89,7 @@ void CommonPhoneVerifyView::Open(PhoneFlow flow, std::string logText) {
     if (!verified) return;
     Follow(flow(phone, password, code), logText, [this, phone] {
       LogFailureOf([this] { EndDirectClose(); });
-      EventSystem::Broadcast(NewUIEventEnum::AddUseAccount, phone);
+      EventSystem::Broadcast(NewUIEvents::AddUseAccount, phone);
       HideView();
     });
   });

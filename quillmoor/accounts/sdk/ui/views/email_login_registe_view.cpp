@@ -133,11 +133,11 @@ void EmailLoginRegisteView::ShowPane(bool registering) {
 void EmailLoginRegisteView::LeaveRegistration() {
   if (!forms::AcceptsPhoneAndEmail()) return ShowPane(false);
   HideView();
-  EventSystem::Broadcast(NewUIEventEnum::OpenLoginView, "");
+  EventSystem::Broadcast(NewUIEvents::OpenLoginView, "");
 }
 
 void EmailLoginRegisteView::ClickExitBtn() {
-  if (_loginView->ActiveInTree()) return EventSystem::Broadcast(NewUIEventEnum::CloseCloudSaveView);
+  if (_loginView->ActiveInTree()) return EventSystem::Broadcast(NewUIEvents::CloseCloudSaveView);
   LeaveRegistration();
 }
 
@@ -158,7 +158,7 @@ void EmailLoginRegisteView::ClickRegisteBtn() {
 
 void EmailLoginRegisteView::ClickGotoChangePasswordBtn() {
   HideView();
-  EventSystem::Broadcast(NewUIEventEnum::OpenChangeAccountPasswordView,
+  EventSystem::Broadcast(NewUIEvents::OpenChangeAccountPasswordView,
                          AccountChangePasswordOptions{_loginEmail->Text(), kit::UniversalSdkType::Email, {}});
 }
 

@@ -96,7 +96,7 @@ void PhoneRegisteView::HideView(const ViewArguments& objects) {
 void PhoneRegisteView::SetStep(TwoStep step) {
   if (step == TwoStep::CloseStep) {
     HideView();
-    return EventSystem::Broadcast(NewUIEventEnum::OpenLoginView, "");
+    return EventSystem::Broadcast(NewUIEvents::OpenLoginView, "");
   }
   At(InStep1(".")).SetActive(step == TwoStep::VerifyCellPhone);
   At(InStep2(".")).SetActive(step == TwoStep::SetPassword);
@@ -130,7 +130,7 @@ void PhoneRegisteView::ClickSetPasswordBtn() {
   Follow(AccountSdkController::PhoneRegiste(phone, _lastVerifySuccessVerificationCode, _password->Text(),
                                             _confirmPassword->Text()),
          "ClickTwoStep2SetPasswordBtn result is {0}", [this, phone] {
-           EventSystem::Broadcast(NewUIEventEnum::AddUseAccount, phone);
+           EventSystem::Broadcast(NewUIEvents::AddUseAccount, phone);
            SetStep(TwoStep::CloseStep);
          });
 }

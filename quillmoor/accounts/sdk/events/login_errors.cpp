@@ -1,4 +1,4 @@
-#include "quillmoor/accounts/sdk/login/login_errors.h"
+#include "quillmoor/accounts/sdk/events/login_errors.h"
 
 #include "quillmoor/accounts/sdk/localization/phrases.h"
 #include "quillmoor/platform/json/json.h"

@@ -1,4 +1,4 @@
-#include "quillmoor/realname/policies/unlimited_policies.h"
+#include "quillmoor/realname/unlimited_policies.h"
 
 #include "quillmoor/platform/base/log.h"
 

@@ -8,6 +8,8 @@
 #include "quillmoor/services/core/service_core.h"
 #include "quillmoor/services/web_view/web_view_client.h"
 
+// The operations of AccountSdk that open pages of the accounts site, and the site's addresses.
+
 namespace quillmoor::accounts {
 namespace {
 
@@ -186,7 +188,7 @@ void AccountSdk::LogOff() const {
 
 std::string AccountSdk::GetDomain() const {
   const auto settings = kit::Settings::Current();
-  const auto endpoint = net::Url::TryParse(AccountStateManager::Instance().Client.UserAuth.BaseUrl());
+  const auto endpoint = net::Url::TryParse(Manager().Client.UserAuth.BaseUrl());
   const auto hostEndsWith = [&](Text suffix) {
     return endpoint && !suffix.empty() && endpoint->Host().ends_with(suffix);
   };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quillmoor/realname/status.h"
+#include "quillmoor/realname/common/status.h"
 
 // What Vietnam's rules and form say is in Vietnamese, whatever the game's language. Any thread may look it up.
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "quillmoor/platform/async/stream.h"
-#include "quillmoor/realname/anti_addiction_records.h"
+#include "quillmoor/realname/common/anti_addiction_records.h"
 
 namespace quillmoor::realname {
 

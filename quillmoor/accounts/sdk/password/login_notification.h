@@ -3,7 +3,7 @@
 #include <string>
 
 #include "quillmoor/accounts/sdk/events/account_results.h"
-#include "quillmoor/accounts/sdk/login/login_errors.h"
+#include "quillmoor/accounts/sdk/events/login_errors.h"
 
 namespace quillmoor::accounts {
 

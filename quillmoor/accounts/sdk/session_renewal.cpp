@@ -6,6 +6,8 @@
 #include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 #include "quillmoor/platform/base/log.h"
 
+// The operations of AccountSdk that renew the cached session.
+
 namespace quillmoor::accounts {
 namespace {
 
@@ -24,8 +26,8 @@ std::vector<UniversalSdkType> GrantTypesToRenew() {
   return detail::GrantTypesWith({UniversalSdkType::Email, UniversalSdkType::Phone});
 }
 
-LoginStream Fail(LoginFailure failure, int eventCode, std::string eventMessage) {
-  const AccountFailResult payload{.SdkType = AccountStateManager::Instance().State.Session.LoginBy,
+LoginStream Fail(const AccountStateManager& manager, LoginFailure failure, int eventCode, std::string eventMessage) {
+  const AccountFailResult payload{.SdkType = manager.State.Session.LoginBy,
                                   .IsRenew = true,
                                   .ErrCode = eventCode,
                                   .ErrMsg = std::move(eventMessage)};
@@ -33,10 +35,10 @@ LoginStream Fail(LoginFailure failure, int eventCode, std::string eventMessage) 
   return LoginStream::Just(LoginResult::Err(std::move(failure)));
 }
 
-LoginStream FailUnexpectedly(const std::exception_ptr& error) {
+LoginStream FailUnexpectedly(const AccountStateManager& manager, const std::exception_ptr& error) {
   LogException(error);
   const auto description = LoginErrorCodeExtension::Localize(LoginErrorCode::InternalError);
-  return Fail({.Error = LoginErrorCode::UnExpectError, .Description = description, .Exception = error}, 0, "");
+  return Fail(manager, {.Error = LoginErrorCode::UnExpectError, .Description = description, .Exception = error}, 0, "");
 }
 
 Task<Unit> PauseBeforeRepeat(std::stop_token stop) {
@@ -45,30 +47,30 @@ Task<Unit> PauseBeforeRepeat(std::stop_token stop) {
 }
 
 // Ends with an error unless the service accepts the session or refuses it for good.
-LoginStream Attempt(UniversalSdkType type, const std::optional<std::string>& token, int repeatsLeft) {
+LoginStream Attempt(std::shared_ptr<AccountStateManager> manager, UniversalSdkType type,
+                    const std::optional<std::string>& token, int repeatsLeft) {
   const auto onError = [=](const std::exception_ptr& error) {
     const auto* refusal = ErrorAs<services::ApiException>(error);
     if (!refusal) return LoginStream::Failed(error);
     detail::RequireSession(token);
 
     const auto failure = UserAuthExtensions::ToLoginFailure(*refusal);
-    if (failure.Error == LoginErrorCode::PlayerHasBeenBanned) {
-      UserAuthExtensions::HandleBanInfo(AccountStateManager::Instance().State.User, failure.Details);
-    }
+    if (failure.Error == LoginErrorCode::PlayerHasBeenBanned)
+      UserAuthExtensions::HandleBanInfo(manager->State.User, failure.Details);
     const int code = refusal->Result().Error;
     if (std::ranges::count(kRetryCodes, code) == 0) {
-      return Fail(failure, static_cast<int>(failure.Error), failure.Description);
+      return Fail(*manager, failure, static_cast<int>(failure.Error), failure.Description);
     }
     if (repeatsLeft == 0) throw AutoRenewRetryError();
     LogError("Renew failed with code {}, trying again", code);
     return Stream<Unit>::FromAsync(PauseBeforeRepeat).FlatMap([=](Unit) {
       detail::RequireSession(token);
-      return Attempt(type, token, repeatsLeft - 1);
+      return Attempt(manager, type, token, repeatsLeft - 1);
     });
   };
   return detail::RequestProfile(GrantTypesToRenew())
       .Map([=](const LoginReply& reply) {
-        AccountStateManager::Instance().AcceptRenewal(type, token, reply);
+        manager->AcceptRenewal(type, token, reply);
         return detail::LoggedIn();
       })
       .Catch(onError);
@@ -77,11 +79,11 @@ LoginStream Attempt(UniversalSdkType type, const std::optional<std::string>& tok
 }  // namespace
 
 LoginStream AccountSdk::Renew() const {
-  return Renew(AccountStateManager::Instance().Config->GetDefaultGrantTypeKey());
+  return Renew(Manager().Config->GetDefaultGrantTypeKey());
 }
 
 LoginStream AccountSdk::Renew(UniversalSdkType type) const {
-  const auto& manager = AccountStateManager::Instance();
+  auto& manager = Manager();
   if (!manager.HasSessionFor(type)) {
     return LoginStream::Just(LoginResult::Err({.Error = LoginErrorCode::Unauthenticated}));
   }
@@ -89,7 +91,8 @@ LoginStream AccountSdk::Renew(UniversalSdkType type) const {
     return LoginStream::Just(LoginResult::Err(
         {.Error = LoginErrorCode::NetworkUnavailable, .Description = Localized(LegacyErrCode::ConnectError)}));
   }
-  return Attempt(type, manager.State.Session.Token, kMaxRepeats).Catch(FailUnexpectedly);
+  return Attempt(StateManager, type, manager.State.Session.Token, kMaxRepeats)
+      .Catch([held = StateManager](const std::exception_ptr& error) { return FailUnexpectedly(*held, error); });
 }
 
 }  // namespace quillmoor::accounts

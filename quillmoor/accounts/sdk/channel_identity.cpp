@@ -8,7 +8,7 @@
 #include "quillmoor/platform/json/json.h"
 #include "quillmoor/services/api/api_exception.h"
 
-// Getting the player's identity from a channel, and what the service is asked about it besides a login.
+// The operations of AccountSdk on a channel's identity: the agent's own login and logout, binding and inspecting.
 
 namespace quillmoor::accounts {
 namespace {
@@ -81,9 +81,9 @@ bool CanBeBound(UniversalSdkType type) {
   return type == UniversalSdkType::Google || type == UniversalSdkType::Apple;
 }
 
-Task<BindResult> SendBinding(UniversalSdkType type, std::string identity) {
+Task<BindResult> SendBinding(std::shared_ptr<AccountStateManager> manager, UniversalSdkType type,
+                             std::string identity) {
   using Kind = AccountSdk::BindErrorKind;
-  const auto manager = AccountStateManager::Instance().shared_from_this();
   const auto& client = manager->Client.UserProfile;
   const auto userId = manager->State.User.Id;
   // The player may change accounts while the request is out.
@@ -109,14 +109,14 @@ Task<BindResult> SendBinding(UniversalSdkType type, std::string identity) {
   }
 }
 
-Task<BindResult> BindIdentity(UniversalSdkType type, AgentResult answer) {
+Task<BindResult> BindIdentity(std::shared_ptr<AccountStateManager> manager, UniversalSdkType type, AgentResult answer) {
   LogInfo("send bind request, type: {0}", EnumName(type));
   if (!answer.IsOk()) {
     co_return BindResult::Err(
         {.Error = AccountSdk::BindErrorKind::NativeClientError, .Exception = detail::ExceptionOf(answer.Error)});
   }
   if (!CanBeBound(type)) throw Error(ErrorKind::NotSupported, "bind type not supported");
-  co_return co_await SendBinding(type, std::move(answer.Data.Json));
+  co_return co_await SendBinding(std::move(manager), type, std::move(answer.Data.Json));
 }
 
 // The codes that the client makes up when the service has given no verdict.
@@ -127,20 +127,22 @@ bool IsMadeLocally(const services::ErrorResponse& body) {
       [&](auto code) { return body.Is(code); });
 }
 
-Task<InspectResult> SendInspection(UniversalSdkType type, const std::string& identity) {
-  const auto& client = AccountStateManager::Instance().Client.UserProfile;
+Task<InspectResult> SendInspection(const AccountStateManager& manager, UniversalSdkType type,
+                                   const std::string& identity) {
+  const auto& client = manager.Client.UserProfile;
   if (type == UniversalSdkType::Apple) return client.InspectWithAppleIdAsync(json::Read<AppleLogin>(identity));
   return client.InspectWithGooglePlayAsync(json::Read<GooglePlayLoginArgs>(identity));
 }
 
-Task<InspectOutcome> InspectIdentity(UniversalSdkType type, AgentResult answer) {
+Task<InspectOutcome> InspectIdentity(std::shared_ptr<AccountStateManager> manager, UniversalSdkType type,
+                                     AgentResult answer) {
   if (!answer.IsOk()) {
     co_return InspectOutcome::Err(
         {.Error = InspectErrorKind::NativeClientError, .Exception = detail::ExceptionOf(answer.Error)});
   }
   std::exception_ptr failure;
   try {
-    co_return InspectOutcome::Ok(co_await OnMainThread(SendInspection(type, answer.Data.Json)));
+    co_return InspectOutcome::Ok(co_await OnMainThread(SendInspection(*manager, type, answer.Data.Json)));
   } catch (const ApiException& refusal) {
     LogError("inspect failed and got api exception, type: {0}", EnumName(type));
     if (!IsMadeLocally(refusal.Result())) co_return InspectOutcome::Ok({.Ok = false});
@@ -166,18 +168,21 @@ void AccountSdk::AgentLogout(UniversalSdkType type) const {
 }
 
 Stream<BindResult> AccountSdk::Bind(UniversalSdkType type, const std::string& extra) const {
-  if (type == UniversalSdkType::Unknown) type = AccountStateManager::Instance().Config->GetDefaultGrantTypeKey();
+  if (type == UniversalSdkType::Unknown) type = Manager().Config->GetDefaultGrantTypeKey();
   detail::RequireGrantType(type);
   if (detail::IsPasswordType(type)) throw Error(ErrorKind::NotImplemented, "Only a channel's identity can be bound.");
-  return AgentLogin(type, extra).FlatMap([type](const AgentResult& answer) {
-    return Stream<BindResult>::FromTask(BindIdentity(type, answer));
+  const auto manager = Manager().shared_from_this();
+  return AgentLogin(type, extra).FlatMap([manager, type](const AgentResult& answer) {
+    return Stream<BindResult>::FromTask(BindIdentity(manager, type, answer));
   });
 }
 
 Stream<InspectOutcome> AccountSdk::Inspect(UniversalSdkType type) const {
   if (!CanBeBound(type)) throw Error(ErrorKind::NotSupported, "inspect type not supported");
-  return AgentLogin(type, "").FlatMap(
-      [type](const AgentResult& answer) { return Stream<InspectOutcome>::FromTask(InspectIdentity(type, answer)); });
+  const auto manager = Manager().shared_from_this();
+  return AgentLogin(type, "").FlatMap([manager, type](const AgentResult& answer) {
+    return Stream<InspectOutcome>::FromTask(InspectIdentity(manager, type, answer));
+  });
 }
 
 }  // namespace quillmoor::accounts

@@ -1,4 +1,4 @@
-#include "quillmoor/realname/time/anti_addiction_poller.h"
+#include "quillmoor/realname/anti_addiction_poller.h"
 
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"

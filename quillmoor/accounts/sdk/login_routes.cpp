@@ -4,9 +4,9 @@
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/facade/route_steps.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
-#include "quillmoor/accounts/sdk/login/login_notification.h"
 #include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 #include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/password/login_notification.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
 #include "quillmoor/kit/agents/agent_hub.h"
@@ -14,6 +14,8 @@
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/json/value.h"
 #include "quillmoor/services/core/service_core.h"
+
+// The operations of AccountSdk that log a player in and out, by whichever route the login type asks for.
 
 namespace quillmoor::accounts {
 namespace {
@@ -32,22 +34,20 @@ void PresentUnless(const LoginResult& result, std::initializer_list<LoginErrorCo
   if (!FailedWith(result, quietCodes)) GenericLoginResultExtensions::ShowUINotification(result);
 }
 
-LoginStream CredentialLogin(UniversalSdkType type, std::string credential) {
-  const auto& client = AccountStateManager::Instance().Client.UserAuth;
-  return UserAuthExtensions::LoginByCredential(client, type, std::move(credential))
+LoginStream CredentialLogin(AccountStateManager& manager, UniversalSdkType type, std::string credential) {
+  return UserAuthExtensions::LoginByCredential(manager, type, std::move(credential))
       .Do([type](const LoginResult& result) { detail::RaiseLoginEvent(result, {.SdkType = type}); });
 }
 
-LoginStream GuestLogin() {
-  auto& manager = AccountStateManager::Instance();
+LoginStream GuestLogin(AccountStateManager& manager) {
   const auto& context = *manager.Core->Context;
   const json::Value credential = json::Object{{"UniqueId", context.UniqueId()},
                                               {"guestId", Cache::GetGuestId(manager.GameCache(), context.DistroId())}};
-  return CredentialLogin(UniversalSdkType::Guest, credential.ToString())
-      .Do([distroId = context.DistroId()](const LoginResult& result) {
+  return CredentialLogin(manager, UniversalSdkType::Guest, credential.ToString())
+      .Do([manager = manager.shared_from_this(), distroId = context.DistroId()](const LoginResult& result) {
         const auto& identity = result.Data.User.NativeUserInfo;
         if (result.IsOk() && identity && !IsAbsentOrEmpty(identity->Id)) {
-          Cache::SaveGuestId(AccountStateManager::Instance().GameCache(), distroId, *identity->Id);
+          Cache::SaveGuestId(manager->GameCache(), distroId, *identity->Id);
         }
         GenericLoginResultExtensions::ShowUINotification(result);
       });
@@ -74,7 +74,7 @@ LoginResult ResultOfEvent(const AccountGenericResult& event) {
 // Ends with the first login event, whichever flow raises it, or when the player leaves the window.
 LoginStream PasswordWindow() {
   return LoginStream::Create([](const Emitter<LoginResult>& out) {
-    for (const auto closing : {NewUIEventEnum::CloseCloudSaveView, NewUIEventEnum::CloseLoginView}) {
+    for (const auto closing : {NewUIEvents::CloseCloudSaveView, NewUIEvents::CloseLoginView}) {
       out.Hold(EventSystem::Listen(closing, [out] { out.Finish(LoginResult::Err({.Error = Cancelled})); }));
     }
     out.Hold(SdkEvents::LoginResultAction().Subscribe([out](const auto& event) { out.Finish(ResultOfEvent(event)); }));
@@ -117,13 +117,13 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
     if (_options.AfterRenew) LogFailureOf([&] { _options.AfterRenew(result.IsOk()); });
     if (result.IsOk()) return LoginStream::Just(detail::LoggedIn());
     if (!_options.DisableAutoLoginAfterAutoRenew) return ByType();
-    if (FailedWith(result, {Unauthenticated})) AccountStateManager::Instance().ExternalLogout();
+    if (FailedWith(result, {Unauthenticated})) _sdk->Manager().ExternalLogout();
     return LoginStream::Just(result);
   }
 
   LoginStream ByType() const {
     detail::RequireGrantType(_type);
-    if (!AccountStateManager::Instance().AcceptLoginType(_type)) {
+    if (!_sdk->Manager().AcceptLoginType(_type)) {
       const auto text = Localized(phrases::kLoginTypeNotOffered);
       return LoginStream::Just(LoginResult::Err({.Error = InvalidArgument, .Description = text}));
     }
@@ -131,7 +131,8 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
 
     ShowLoading();
     try {
-      return (_type == UniversalSdkType::Guest ? GuestLogin() : ByChannel()).Finally(Then(&LoginRun::HideLoading));
+      return (_type == UniversalSdkType::Guest ? GuestLogin(_sdk->Manager()) : ByChannel())
+          .Finally(Then(&LoginRun::HideLoading));
     } catch (...) {
       HideLoading();
       throw;
@@ -139,7 +140,7 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
   }
 
   LoginStream ByPassword() const {
-    if (!AccountStateManager::Instance().AcceptOneKeyLoginType(_type)) return PasswordWindow();
+    if (!_sdk->Manager().AcceptOneKeyLoginType(_type)) return PasswordWindow();
     ShowLoading();
     return _sdk->TryOneKeyLogin(_options).FlatMap(Then(&LoginRun::AfterOneKey)).Finally(Then(&LoginRun::HideLoading));
   }
@@ -153,13 +154,13 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
 
   LoginStream ByChannel() const {
     if (!*_options.AutoRenew) {
-      UserAuthExtensions::RevokeLatestSessionOrDefault(AccountStateManager::Instance().Client.UserProfile);
+      UserAuthExtensions::RevokeLatestSessionOrDefault(_sdk->Manager().Client.UserProfile);
     }
     return _sdk->AgentLogin(_type, _options.Extra)
-        .FlatMap([type = _type](const AccountSdk::AgentLoginResult& answer) {
+        .FlatMap([sdk = _sdk, type = _type](const AccountSdk::AgentLoginResult& answer) {
           if (!answer.IsOk()) return LoginStream::Just(ReportAgentFailure(type, answer.Error));
           LogInfo("send login request, type: {0}", EnumName(type));
-          return CredentialLogin(type, answer.Data.Json);
+          return CredentialLogin(sdk->Manager(), type, answer.Data.Json);
         })
         .Do([](const LoginResult& result) { PresentUnless(result, {Unauthenticated}); });
   }
@@ -189,14 +190,14 @@ LoginOptions AccountSdk::GetDefaultLoginOptionsByLoginType(UniversalSdkType type
 }
 
 LoginStream AccountSdk::Login(LoginOptions options) const {
-  if (!options.Type) options.Type = AccountStateManager::Instance().Config->GetDefaultGrantTypeKey();
+  if (!options.Type) options.Type = Manager().Config->GetDefaultGrantTypeKey();
   if (!options.AutoRenew) options.AutoRenew = GetDefaultLoginOptionsByLoginType(*options.Type).AutoRenew;
   LogInfo("Login start, type: {0}", EnumName(*options.Type));
   return std::make_shared<LoginRun>(shared_from_this(), std::move(options))->Start().Do(FollowChannel);
 }
 
 LoginStream AccountSdk::Login() const {
-  return Login(AccountStateManager::Instance().Config->GetDefaultGrantTypeKey());
+  return Login(Manager().Config->GetDefaultGrantTypeKey());
 }
 
 LoginStream AccountSdk::Login(UniversalSdkType type) const {

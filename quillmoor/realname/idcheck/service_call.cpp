@@ -1,4 +1,4 @@
-#include "quillmoor/realname/policies/service_call.h"
+#include "quillmoor/realname/idcheck/service_call.h"
 
 #include "quillmoor/kit/storage/json_util.h"
 #include "quillmoor/platform/base/log.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "quillmoor/platform/async/stream.h"
-#include "quillmoor/realname/status.h"
+#include "quillmoor/realname/common/status.h"
 #include "quillmoor/services/api/api_exception.h"
 
 // How the policies turn a call of the identity-check service into one result. Main thread only.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "quillmoor/platform/json/fields.h"
-#include "quillmoor/realname/status.h"
+#include "quillmoor/realname/common/status.h"
 
 // What flows between the real-name client, its policies and the forms. Plain data. Dates are Unix seconds.
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "quillmoor/platform/async/stream.h"
-#include "quillmoor/realname/real_name_records.h"
+#include "quillmoor/realname/common/real_name_records.h"
 
 // The two policies of a real-name check. Each check replaces them while their streams may still be running, so a stream
 // holds its policy and its client through `shared_from_this`. Main thread only.

@@ -1,4 +1,4 @@
-#include "quillmoor/accounts/sdk/login/login_notification.h"
+#include "quillmoor/accounts/sdk/password/login_notification.h"
 
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"

@@ -5,34 +5,32 @@
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 
+// The operations of AccountSdk that fetch the user's profile and have the player bind a phone number.
+
 namespace quillmoor::accounts {
 namespace {
 
 using PhoneResult = AccountSdk::VerifyPhoneNumberResult;
 
-SdkState& State() {
-  return AccountStateManager::Instance().State;
-}
-
-bool HasPhone() {
-  return !IsAbsentOrEmpty(State().User.Phone);
+bool HasPhone(const SdkState& state) {
+  return !IsAbsentOrEmpty(state.User.Phone);
 }
 
 PhoneResult Exited() {
   return PhoneResult::Err({.Error = AccountSdk::VerifyErrorKind::Exit});
 }
 
-void LogRefresh() {
+void LogRefresh(const SdkState& state) {
   LogInfo("[nativeUserInfo] refresh user profile, nativeUser is null: {0}",
-          State().User.NativeUserInfo ? "False" : "True");
+          state.User.NativeUserInfo ? "False" : "True");
 }
 
 // Yields however the request ends: the player can still enter a number.
-Stream<Unit> RefreshPhone() {
+Stream<Unit> RefreshPhone(std::shared_ptr<AccountStateManager> manager) {
   return detail::RequestProfile(detail::GrantTypesWith({kit::UniversalSdkType::Phone}))
-      .Map([](const LoginReply& reply) {
-        if (reply.User) State().User.Phone = reply.User->Phone;
-        LogRefresh();
+      .Map([manager](const LoginReply& reply) {
+        if (reply.User) manager->State.User.Phone = reply.User->Phone;
+        LogRefresh(manager->State);
         return Unit();
       })
       .Catch([](const std::exception_ptr& error) {
@@ -45,31 +43,34 @@ Stream<Unit> RefreshPhone() {
       });
 }
 
-Stream<PhoneResult> AskForPhoneIfMissing(Unit) {
-  if (HasPhone()) return Stream<PhoneResult>::Just(PhoneResult::Ok(State()));
-  return Stream<PhoneResult>::Create([](const Emitter<PhoneResult>& out) {
+Stream<PhoneResult> AskForPhoneIfMissing(std::shared_ptr<AccountStateManager> manager) {
+  if (HasPhone(manager->State)) return Stream<PhoneResult>::Just(PhoneResult::Ok(manager->State));
+  return Stream<PhoneResult>::Create([manager](const Emitter<PhoneResult>& out) {
     auto& window = AccountSdkUIFacade::GetAccountSdkUIFacade();
     window.ShowView();
     // The form also calls back when the player just closes it.
-    window.ShowCommonPhoneVerifyView([out] { out.Finish(HasPhone() ? PhoneResult::Ok(State()) : Exited()); });
+    window.ShowCommonPhoneVerifyView(
+        [manager, out] { out.Finish(HasPhone(manager->State) ? PhoneResult::Ok(manager->State) : Exited()); });
   });
 }
 
 }  // namespace
 
 Stream<SdkState> AccountSdk::GetUserProfile(GetUserProfileMode mode) const {
-  if (mode == GetUserProfileMode::Local) return Stream<SdkState>::Just(State());
-  return detail::RequestProfile(detail::GrantTypesWith()).Map([](const LoginReply& reply) {
-    State().User = User::From(reply);
-    LogRefresh();
-    return State();
-  });
+  if (mode == GetUserProfileMode::Local) return Stream<SdkState>::Just(Manager().State);
+  return detail::RequestProfile(detail::GrantTypesWith())
+      .Map([manager = Manager().shared_from_this()](const LoginReply& reply) {
+        manager->State.User = User::From(reply);
+        LogRefresh(manager->State);
+        return manager->State;
+      });
 }
 
 Stream<PhoneResult> AccountSdk::VerifyPhoneNumber() const {
-  if (HasPhone()) return Stream<PhoneResult>::Just(PhoneResult::Ok(State()));
-  return RefreshPhone()
-      .FlatMap(AskForPhoneIfMissing)
+  const auto manager = Manager().shared_from_this();
+  if (HasPhone(manager->State)) return Stream<PhoneResult>::Just(PhoneResult::Ok(manager->State));
+  return RefreshPhone(manager)
+      .FlatMap([manager](Unit) { return AskForPhoneIfMissing(manager); })
       .TakeUntil(StreamOf(kit::AgentHub::doDestroy()))
       .DefaultIfEmpty(Exited());
 }

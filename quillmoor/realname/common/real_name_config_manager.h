@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,10 +39,14 @@ class RealNameConfigManager {
   static RealNameConfigManager& Instance();
   RealNameConfigManager();
 
-  // Each makes a new policy from the first row for the login type, and throws when there is no such row.
+  // Each makes a new policy from the first row for the login type, and throws when there is no such row. These three
+  // are in policies/policy_choice.cpp, beside the policies that they make.
   std::shared_ptr<RealNameInfoSourcePolicy> GetRealNameInfoSourcePolicy(kit::UniversalSdkType loginType) const;
   std::shared_ptr<RealNameVerificationPolicy> GetRealNameVerifyPolicy(kit::UniversalSdkType loginType) const;
   std::shared_ptr<AntiAddictionPolicy> GetAntiAddictionPolicy(kit::UniversalSdkType loginType) const;
+
+  // For messages. Throws when the configuration cannot be read.
+  static std::string DistroName();
 
   std::optional<kit::AntiAddictionRelationConfig> GetAntiAddictionPolicyPermissive(
       kit::UniversalSdkType loginType) const;
@@ -77,6 +82,12 @@ class RealNameConfigManager {
   std::map<std::string, std::vector<std::string>> CmndAuthPlacePrefix2Id;
 
  private:
+  template <class Row>
+  static std::optional<Row> RowFor(const std::vector<Row>& rows, kit::UniversalSdkType loginType) {
+    const auto row = std::ranges::find(rows, loginType, &Row::loginSdkType);
+    return row != rows.end() ? std::optional(*row) : std::nullopt;
+  }
+
   static kit::RealNameChannelConfig RealName();
   static kit::AntiAddictionChannelConfig AntiAddiction();
 };

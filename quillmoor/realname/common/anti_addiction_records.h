@@ -4,7 +4,7 @@
 #include <string>
 
 #include "quillmoor/accounts/sdk/state/real_name_state_manager.h"
-#include "quillmoor/realname/status.h"
+#include "quillmoor/realname/common/status.h"
 
 // What the anti-addiction policies answer. Plain data.
 

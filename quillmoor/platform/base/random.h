@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace quillmoor::crypto {
+namespace quillmoor {
 
 // Fit for keys. Any thread may call it.
 std::string RandomBytes(std::size_t count);
 
-}  // namespace quillmoor::crypto
+}  // namespace quillmoor

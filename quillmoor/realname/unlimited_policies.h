@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quillmoor/realname/policies/anti_addiction_policy.h"
-#include "quillmoor/realname/policies/real_name_policy.h"
+#include "quillmoor/realname/anti_addiction_policy.h"
+#include "quillmoor/realname/real_name_policy.h"
 
 // The policies that impose nothing, because the rules are switched off or the channel's own SDK enforces them. Main
 // thread only. Every stream yields its one success at once.

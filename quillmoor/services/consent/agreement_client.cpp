@@ -1,4 +1,4 @@
-#include "quillmoor/services/clients/agreement_client.h"
+#include "quillmoor/services/consent/agreement_client.h"
 
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/services/consent/privacy_view_manager.h"

@@ -4,12 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "quillmoor/accounts/sdk/state/sdk_state.h"
+#include "quillmoor/platform/base/error.h"
 #include "quillmoor/services/results/result.h"
 
 // The ways a login ends. Plain values.
 
 namespace quillmoor::accounts {
+
+struct SdkState;
 
 enum class LoginErrorCode {
   UserNotExists = 0,

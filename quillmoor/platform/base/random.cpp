@@ -1,4 +1,4 @@
-#include "quillmoor/platform/crypto/random.h"
+#include "quillmoor/platform/base/random.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 
 #include "quillmoor/platform/base/error.h"
 
-namespace quillmoor::crypto {
+namespace quillmoor {
 
 std::string RandomBytes(std::size_t count) {
   constexpr std::size_t kMostPerCall = 256;
@@ -19,4 +19,4 @@ std::string RandomBytes(std::size_t count) {
   return bytes;
 }
 
-}  // namespace quillmoor::crypto
+}  // namespace quillmoor
