@@ -13,6 +13,7 @@ namespace quillmoor::launcher {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 // The whole reply, status line first, to a POST on its own connection.
 std::string Post(const Studio& studio, std::string_view path, std::string_view body, std::string_view token = "") {
@@ -54,8 +55,16 @@ TEST(StudioRecords, ASecondStudioTakesUpWhereTheFirstLeftOff) {
     studio.Chat.Edit([&](host::ChatBook& book) { book.MarkRead(player, conversation, lastMessage); });
     studio.Save();
   }
+  // The password is kept as a salted digest, and still proves the account.
+  EXPECT_THAT(ReadFileText(records), Not(HasSubstr("walls1234")));
   Studio studio(records);
   EXPECT_THAT(Post(studio, "/UserProfile/GetUserProfile", "{}", token), HasSubstr("13800138000"));
+  const auto logIn = [&](std::string_view password) {
+    return Post(studio, "/UserAuth/Password",
+                fmt::format(R"({{"account": "+86 13800138000", "password": "{}"}})", password));
+  };
+  EXPECT_THAT(logIn("walls1234"), HasSubstr("200 OK"));
+  EXPECT_THAT(logIn("walls12345"), Not(HasSubstr("200 OK")));
   EXPECT_THAT(Post(studio, "/v1/GiftCode/Exchange", kRedeem), HasSubstr("already redeemed"));
   EXPECT_FALSE(studio.Idcheck.PlayerOf(player).Identity.IsNull());
   EXPECT_EQ(studio.Chat.ReadProgress(player, conversation), lastMessage);

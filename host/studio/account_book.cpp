@@ -5,7 +5,10 @@
 #include <fmt/core.h>
 
 #include "quillmoor/platform/base/date_time.h"
+#include "quillmoor/platform/base/encoding.h"
 #include "quillmoor/platform/base/guid.h"
+#include "quillmoor/platform/base/random.h"
+#include "quillmoor/platform/crypto/digest.h"
 
 namespace quillmoor::host {
 namespace {
@@ -25,6 +28,17 @@ constexpr ChannelMember kChannelMembers[] = {{"Google", "googlePlay", "openId"},
                                              {"ZuvezUve", "zuvezUve", "channelUid"}};
 
 }  // namespace
+
+KeptPassword KeptPassword::Of(std::string_view password) {
+  if (password.empty()) return {};
+  KeptPassword kept{.Salt = ToLowerHex(RandomBytes(16))};
+  kept.Digest = ToLowerHex(crypto::Sha256(kept.Salt + std::string(password)));
+  return kept;
+}
+
+bool KeptPassword::Matches(std::string_view given) const {
+  return IsSet() && ToLowerHex(crypto::Sha256(Salt + std::string(given))) == Digest;
+}
 
 json::Value StudioUser::Profile() const {
   json::Object profile{{"id", std::to_string(Id)}, {"createdAt", CreatedAt}, {"isEmailValidated", !Email.empty()}};

@@ -19,13 +19,27 @@ constexpr auto JsonFields(Tag<StudioBan>) {
   return Fields(Field("secondsLeft", &StudioBan::SecondsLeft), Field("reason", &StudioBan::Reason));
 }
 
+// A password as the studio keeps it: a random salt and the SHA-256 of salt and password, in hexadecimal, never the
+// password itself. An empty password is none.
+struct KeptPassword {
+  std::string Salt;
+  std::string Digest;
+
+  static KeptPassword Of(std::string_view password);
+  bool IsSet() const { return !Digest.empty(); }
+  bool Matches(std::string_view given) const;
+};
+constexpr auto JsonFields(Tag<KeptPassword>) {
+  return Fields(Field("salt", &KeptPassword::Salt), Field("digest", &KeptPassword::Digest));
+}
+
 // One account. Whatever it lacks is empty.
 struct StudioUser {
   std::int64_t Id = 0;
   std::int64_t CreatedAt = 0;
   std::string Phone;
   std::string Email;
-  std::string Password;
+  KeptPassword Password;
   // The player's id in each channel, by the login type's name: "Guest", "Google".
   std::map<std::string, std::string> Channels;
   std::optional<StudioBan> Ban;

@@ -102,7 +102,7 @@ StudioReply LogInThrough(Call call, const Identity& identity) {
 StudioReply LogInByPassword(Call call) {
   const auto* user = call.Book.FindByAccount(call.Text("account"));
   if (!user) return Refuse(kNoSuchUser, "user not found");
-  if (user->Password.empty() || user->Password != call.Text("password")) return Refuse(kNotProven, "wrong password");
+  if (!user->Password.Matches(call.Text("password"))) return Refuse(kNotProven, "wrong password");
   return Admit(call, *user, false);
 }
 
@@ -139,7 +139,7 @@ StudioReply RegisterByPhone(Call call) {
   }
   auto& user = call.Book.NewUser();
   user.Phone = phone;
-  user.Password = call.Text("password");
+  user.Password = KeptPassword::Of(call.Text("password"));
   return Admit(call, user, true);
 }
 
@@ -173,7 +173,7 @@ StudioReply ResetByPhone(Call call) {
   if (!user) return Refuse(kNobodyToReset, "user not found");
   if (call.Text("password").empty()) return Refuse(kBadReset, "invalid password");
   if (!call.Book.SpendCode(call.Text("phone"), call.Text("code"))) return Refuse(kWrongResetCode, "wrong code");
-  user->Password = call.Text("password");
+  user->Password = KeptPassword::Of(call.Text("password"));
   call.Book.EndSessionsOf(user->Id);
   return Done();
 }
@@ -215,7 +215,7 @@ std::optional<StudioReply> ChangeAccount(Call call, std::string& account, const 
 
 StudioReply UpdatePasswordAuthInfo(Call call, StudioUser& user) {
   const auto given = call.Body["doubleCheck"]["password"].Text();
-  if (!user.Password.empty() && given != user.Password) {
+  if (user.Password.IsSet() && !user.Password.Matches(given)) {
     return given.empty() ? Refuse(kMissingPassword, "password is missing") : Refuse(kWrongPassword, "wrong password");
   }
   const auto& input = call.Body["updateInput"];
@@ -227,7 +227,7 @@ StudioReply UpdatePasswordAuthInfo(Call call, StudioUser& user) {
     if (auto refusal = ChangeAccount(call, phone.empty() ? user.Email : user.Phone, wanted)) return *refusal;
   }
   // An account that had no password takes the one that was typed.
-  user.Password = newPassword.empty() ? given : newPassword;
+  user.Password = KeptPassword::Of(newPassword.empty() ? given : newPassword);
   return SessionReply(call.Book, call.BearerToken);
 }
 

@@ -43,7 +43,7 @@ bool AccountService::FollowLink(const std::string& email) {
     auto* known = book.FindByAccount(email);
     auto& user = known ? *known : book.NewUser();
     user.Email = email;
-    user.Password = awaited.mapped();
+    user.Password = KeptPassword::Of(awaited.mapped());
     book.EndSessionsOf(user.Id);
     return true;
   });
@@ -53,7 +53,7 @@ std::int64_t AccountService::AddUser(const std::string& account, const std::stri
   return _book.With([&](AccountBook& book) {
     auto& user = book.NewUser();
     (Contains(account, "@") ? user.Email : user.Phone) = account;
-    user.Password = password;
+    user.Password = KeptPassword::Of(password);
     return user.Id;
   });
 }
