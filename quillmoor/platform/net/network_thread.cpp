@@ -1,5 +1,6 @@
 #include "quillmoor/platform/net/network_thread.h"
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <span>
@@ -9,6 +10,7 @@
 #include <curl/curl.h>
 
 #include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/net/certificate_verifier.h"
 #include "quillmoor/platform/net/curl_request.h"
 #include "quillmoor/platform/net/http_transfer.h"
@@ -18,6 +20,7 @@ namespace {
 
 constexpr long kMostKeptConnections = 128;
 constexpr int kLongestWaitMs = 60'000;
+constexpr std::size_t kDeliveriesPerWorker = 8;
 
 std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> MakeMulti() {
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -106,7 +109,8 @@ class NetworkThread {
     SendDeliveries();
   }
 
-  // Waking a worker costs about as much as a small request, so this thread wakes one and that one wakes the others.
+  // Waking a worker costs about as much as a small request, so this thread wakes one, that one wakes a few others,
+  // and each runs a share of the deliveries in turn.
   void SendDeliveries() {
     std::vector<Action> deliveries;
     {
@@ -115,9 +119,21 @@ class NetworkThread {
     }
     if (deliveries.empty()) return;
     PostToWorker([deliveries = std::move(deliveries)]() mutable {
-      for (auto& other : std::span(deliveries).subspan(1)) PostToWorker(std::move(other));
-      deliveries.front()();
+      const auto all = std::span(deliveries);
+      for (std::size_t start = kDeliveriesPerWorker; start < all.size(); start += kDeliveriesPerWorker) {
+        PostToWorker([share = Share(all.subspan(start))]() mutable { RunEach(share); });
+      }
+      RunEach(all.first(std::min(all.size(), kDeliveriesPerWorker)));
     });
+  }
+
+  static std::vector<Action> Share(std::span<Action> rest) {
+    const auto share = rest.first(std::min(rest.size(), kDeliveriesPerWorker));
+    return {std::make_move_iterator(share.begin()), std::make_move_iterator(share.end())};
+  }
+
+  static void RunEach(std::span<Action> share) {
+    for (auto& delivery : share) LogFailureOf(std::exchange(delivery, {}));
   }
 
   // False when the thread is to end.
