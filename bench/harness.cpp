@@ -85,9 +85,9 @@ Measurement Ratio(const Contender& ours, const Contender& floor, int rounds) {
     ratios.push_back(ourCosts.back() / floorCosts.back());
   }
   const auto [lowest, highest] = std::ranges::minmax(ratios);
-  return {Median(ratios), fmt::format("{:.3g} to {:.3g} over {} rounds; {} {:.4g} ms, {} {:.4g} ms, medians", lowest,
-                                      highest, rounds, ours.Name, Median(ourCosts) * 1000, floor.Name,
-                                      Median(floorCosts) * 1000)};
+  return {Median(ratios),
+          fmt::format("{:.3g} to {:.3g} over {} rounds; {} {:.4g} ms, {} {:.4g} ms, medians", lowest, highest, rounds,
+                      ours.Name, Median(ourCosts) * 1000, floor.Name, Median(floorCosts) * 1000)};
 }
 
 std::uint64_t AllocationsOf(const std::function<void()>& work, Threads threads) {

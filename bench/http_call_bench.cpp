@@ -59,7 +59,10 @@ struct Calls {
 
   host::StudioServer server;
   std::optional<net::HttpClient> client;
-  BarePost bare{.Url = server.Url("/call"), .Headers = {"Content-Type: application/json"}, .Body = kRequest, .OnReply = RequireReply};
+  BarePost bare{.Url = server.Url("/call"),
+                .Headers = {"Content-Type: application/json"},
+                .Body = kRequest,
+                .OnReply = RequireReply};
 };
 
 Measurement MeasureCalls() {

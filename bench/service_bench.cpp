@@ -58,5 +58,6 @@ Measurement MeasureProcessorTime() {
 
 int main(int argc, char** argv) {
   using namespace quillmoor::bench;
-  return RunRows(argc, argv, {{"service_call", 1.25, MeasureServiceCall}, {"service_call_cpu", 1.9, MeasureProcessorTime}});
+  return RunRows(argc, argv,
+                 {{"service_call", 1.25, MeasureServiceCall}, {"service_call_cpu", 1.9, MeasureProcessorTime}});
 }

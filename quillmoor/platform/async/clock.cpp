@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <atomic>
 #include <cmath>
 #include <future>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "quillmoor/platform/async/threads.h"
@@ -121,7 +121,8 @@ class TimerQueue {
     std::optional<TimerKey> first;
     for (auto& shard : _shards) {
       const Lock lock(shard.Guard);
-      if (!shard.Timers.empty() && (!first || shard.Timers.begin()->first < *first)) first = shard.Timers.begin()->first;
+      if (!shard.Timers.empty() && (!first || shard.Timers.begin()->first < *first))
+        first = shard.Timers.begin()->first;
     }
     return first;
   }

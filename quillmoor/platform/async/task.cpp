@@ -64,9 +64,9 @@ std::array<LivingList, kLivingLists> living;
 std::atomic<std::uint64_t> births = 0;
 
 LivingList& ListOf(const PromiseBase* promise) {
-  // A coroutine frame is far larger than this.
-  constexpr int kAlignment = 64;
-  return living[reinterpret_cast<std::uintptr_t>(promise) / kAlignment % kLivingLists];
+  // Frames are far larger than this, so that neighbours fall on different lists.
+  constexpr std::uintptr_t kFrameSpacing = 64;
+  return living[reinterpret_cast<std::uintptr_t>(promise) / kFrameSpacing % kLivingLists];
 }
 
 }  // namespace
@@ -160,7 +160,8 @@ bool DestroySuspendedCoroutines() {
   std::vector<std::pair<std::uint64_t, std::shared_ptr<TaskStateBase>>> states;
   for (auto& list : living) {
     const Lock lock(list.Guard);
-    for (auto* promise = list.Newest; promise; promise = promise->_older) states.emplace_back(promise->_birth, promise->_state);
+    for (auto* promise = list.Newest; promise; promise = promise->_older)
+      states.emplace_back(promise->_birth, promise->_state);
   }
   // The newest first, as they would leave a single list.
   std::ranges::sort(states, std::greater{}, &decltype(states)::value_type::first);

@@ -61,12 +61,15 @@ bool IsCanonicalIPv4(std::string_view host) {
 // Letters, digits, dots and hyphens, in lower case, without an empty label. One that could be read as a number goes to
 // libcurl, which writes such hosts as four decimal numbers.
 bool IsPlainHost(std::string_view host) {
-  const auto isLabelByte = [](char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-'; };
+  const auto isLabelByte = [](char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-';
+  };
   if (host.empty() || host.front() == '.' || host.back() == '.' || Contains(host, "..")) return false;
   if (!std::ranges::all_of(host, [&](char byte) { return byte == '.' || isLabelByte(byte); })) return false;
-  const auto isNumeric = [](char byte) { return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') || byte == 'x'; };
-  return !std::ranges::all_of(host, [&](char byte) { return byte == '.' || isNumeric(byte); }) ||
-         IsCanonicalIPv4(host);
+  const auto isNumeric = [](char byte) {
+    return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') || byte == 'x';
+  };
+  return !std::ranges::all_of(host, [&](char byte) { return byte == '.' || isNumeric(byte); }) || IsCanonicalIPv4(host);
 }
 
 Url Required(std::optional<Url> url) {
@@ -135,7 +138,8 @@ std::optional<Url> Url::TryParsePlain(std::string_view text) {
     if (text.starts_with(scheme) && text.substr(scheme.size()).starts_with("://")) url._scheme = scheme;
   }
   if (url._scheme.empty()) return std::nullopt;
-  const auto authority = text.substr(url._scheme.size() + 3, text.find('/', url._scheme.size() + 3) - url._scheme.size() - 3);
+  const auto authority =
+      text.substr(url._scheme.size() + 3, text.find('/', url._scheme.size() + 3) - url._scheme.size() - 3);
   const auto rest = text.substr(url._scheme.size() + 3 + authority.size());
   const auto colon = authority.find(':');
   url._host = authority.substr(0, colon);
