@@ -20,7 +20,6 @@ namespace {
 
 constexpr long kMostKeptConnections = 128;
 constexpr int kLongestWaitMs = 60'000;
-constexpr std::size_t kDeliveriesPerWorker = 8;
 
 std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> MakeMulti() {
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -109,8 +108,8 @@ class NetworkThread {
     SendDeliveries();
   }
 
-  // Waking a worker costs about as much as a small request, so this thread wakes one, that one wakes a few others,
-  // and each runs a share of the deliveries in turn.
+  // Waking a worker costs about as much as a small request, so this thread wakes one, that one wakes as many others
+  // as the deliveries need to be spread over every worker, and each runs its share in turn.
   void SendDeliveries() {
     std::vector<Action> deliveries;
     {
@@ -120,15 +119,17 @@ class NetworkThread {
     if (deliveries.empty()) return;
     PostToWorker([deliveries = std::move(deliveries)]() mutable {
       const auto all = std::span(deliveries);
-      for (std::size_t start = kDeliveriesPerWorker; start < all.size(); start += kDeliveriesPerWorker) {
-        PostToWorker([share = Share(all.subspan(start))]() mutable { RunEach(share); });
+      const std::size_t workers = WorkerCount();
+      const auto shareSize = (all.size() + workers - 1) / workers;
+      for (std::size_t start = shareSize; start < all.size(); start += shareSize) {
+        PostToWorker([share = Share(all.subspan(start), shareSize)]() mutable { RunEach(share); });
       }
-      RunEach(all.first(std::min(all.size(), kDeliveriesPerWorker)));
+      RunEach(all.first(std::min(all.size(), shareSize)));
     });
   }
 
-  static std::vector<Action> Share(std::span<Action> rest) {
-    const auto share = rest.first(std::min(rest.size(), kDeliveriesPerWorker));
+  static std::vector<Action> Share(std::span<Action> rest, std::size_t size) {
+    const auto share = rest.first(std::min(rest.size(), size));
     return {std::make_move_iterator(share.begin()), std::make_move_iterator(share.end())};
   }
 
