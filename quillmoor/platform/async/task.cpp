@@ -63,10 +63,12 @@ constexpr std::size_t kLivingLists = 32;
 std::array<LivingList, kLivingLists> living;
 std::atomic<std::uint64_t> births = 0;
 
-LivingList& ListOf(const PromiseBase* promise) {
-  // Frames are far larger than this, so that neighbours fall on different lists.
-  constexpr std::uintptr_t kFrameSpacing = 64;
-  return living[reinterpret_cast<std::uintptr_t>(promise) / kFrameSpacing % kLivingLists];
+std::atomic<std::size_t> threadsSeen = 0;
+
+// Each thread starts its coroutines on a list of its own, as long as there are lists enough.
+std::size_t OwnList() {
+  thread_local const std::size_t own = threadsSeen.fetch_add(1, std::memory_order_relaxed) % kLivingLists;
+  return own;
 }
 
 }  // namespace
@@ -115,8 +117,8 @@ void TaskStateBase::RethrowFailure() const {
 }
 
 PromiseBase::PromiseBase(std::shared_ptr<TaskStateBase> state)
-    : _state(std::move(state)), _birth(births.fetch_add(1, std::memory_order_relaxed)) {
-  auto& list = ListOf(this);
+    : _state(std::move(state)), _birth(births.fetch_add(1, std::memory_order_relaxed)), _list(OwnList()) {
+  auto& list = living[_list];
   const Lock lock(list.Guard);
   _older = std::exchange(list.Newest, this);
   if (_older) _older->_newer = this;
@@ -124,7 +126,7 @@ PromiseBase::PromiseBase(std::shared_ptr<TaskStateBase> state)
 
 PromiseBase::~PromiseBase() {
   {
-    auto& list = ListOf(this);
+    auto& list = living[_list];
     const Lock lock(list.Guard);
     (_newer ? _newer->_older : list.Newest) = _older;
     if (_older) _older->_newer = _newer;

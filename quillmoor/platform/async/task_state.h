@@ -103,6 +103,8 @@ class PromiseBase {
   PromiseBase* _older = nullptr;
   // Orders the coroutines of all the lists by their start.
   std::uint64_t _birth = 0;
+  // The list that holds this one: that of the thread that started it.
+  std::size_t _list = 0;
 };
 
 template <class T>
