@@ -53,6 +53,9 @@ struct Calls {
     }
   }
 
+  // The client's connections stay open from one round to the next, as the floor's do within a round; this opens them.
+  void OpenConnections() const { ThroughClient(kCallsInFlight, kCallsInFlight); }
+
   Cost ThroughClient(int inFlight = kCallsInFlight, int calls = kCalls) const {
     return CostOfLanes([&](int calls) { return CallInTurn(&*client, calls); }, inFlight, calls);
   }
@@ -81,18 +84,21 @@ Measurement MeasureCalls() {
 
 Measurement MeasureProcessorTime() {
   const Calls calls(Scheme::Http);
+  calls.OpenConnections();
   return Ratio({"client", [&] { return calls.ThroughClient().CpuSeconds; }},
                {"libcurl", [&] { return CostOfBarePosts(calls.bare).CpuSeconds; }});
 }
 
 Measurement MeasureLatency() {
   const Calls calls(Scheme::Http);
+  calls.OpenConnections();
   return Ratio({"client", [&] { return calls.ThroughClient(1, kCallsInTurn).Seconds; }},
                {"curl_easy_perform", [&] { return CostOfBarePostsInTurn(calls.bare).Seconds; }});
 }
 
 Measurement MeasureSecureCalls() {
   const Calls calls(Scheme::Https);
+  calls.OpenConnections();
   return Ratio({"client", [&] { return calls.ThroughClient().Seconds; }},
                {"libcurl", [&] { return CostOfBarePosts(calls.bare).Seconds; }});
 }

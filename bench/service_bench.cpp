@@ -25,6 +25,8 @@ struct ServiceCalls {
     server.SetRecording(false);
     const auto reply = host::StudioReply::Json(json::Object{{"id", Guid::Random().ToString()}, {"content", kContent}});
     server.Post(kPath, [reply](const host::StudioRequest&) { return reply; });
+    // The client's connections stay open from one round to the next, as the floor's do within a round.
+    CostOfLanes([&](int calls) { return Redeem(client, calls); }, kCallsInFlight, kCallsInFlight);
   }
 
   Cost ThroughClient() const {
