@@ -159,7 +159,7 @@ Measurement Allocations() {
 int main(int argc, char** argv) {
   using namespace quillmoor::bench;
   return RunRows(argc, argv,
-                 {{"animation_frame", 1.3, Frame},
+                 {{"animation_frame", 1.15, Frame},
                   {"animation_parallel", 0.3, Parallel},
                   {"animation_allocations", 0, Allocations}});
 }

@@ -5,12 +5,12 @@
 
 #include <curl/curl.h>
 
-#include "bench/harness.h"
-
 namespace quillmoor::bench {
 namespace {
 
 constexpr int kPollMilliseconds = 1000;
+
+using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 struct BareLane {
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> Handle{curl_easy_init(), curl_easy_cleanup};
@@ -20,6 +20,12 @@ struct BareLane {
 std::size_t Collect(char* bytes, std::size_t, std::size_t count, void* reply) {
   static_cast<std::string*>(reply)->append(bytes, count);
   return count;
+}
+
+Headers HeadersOf(const BarePost& post) {
+  Headers headers(nullptr, curl_slist_free_all);
+  for (const auto& header : post.Headers) headers.reset(curl_slist_append(headers.release(), header.c_str()));
+  return headers;
 }
 
 void Prepare(BareLane& lane, const BarePost& post, curl_slist* headers) {
@@ -33,6 +39,14 @@ void Prepare(BareLane& lane, const BarePost& post, curl_slist* headers) {
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Collect);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &lane.Reply);
   curl_easy_setopt(handle, CURLOPT_PRIVATE, &lane);
+  if (!post.TrustedRoot.empty()) {
+    curl_blob root{const_cast<char*>(post.TrustedRoot.data()), post.TrustedRoot.size(), CURL_BLOB_COPY};
+    curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &root);
+  }
+}
+
+void Require(CURLcode result) {
+  if (result != CURLE_OK) throw Error(ErrorKind::HttpRequest, curl_easy_strerror(result));
 }
 
 void RunLanes(CURLM* multi, const std::vector<BareLane>& lanes, const BarePost& post, int calls) {
@@ -42,8 +56,7 @@ void RunLanes(CURLM* multi, const std::vector<BareLane>& lanes, const BarePost& 
     curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     curl_multi_perform(multi, &count);
     while (const CURLMsg* message = curl_multi_info_read(multi, &count)) {
-      if (message->data.result != CURLE_OK)
-        throw Error(ErrorKind::HttpRequest, curl_easy_strerror(message->data.result));
+      Require(message->data.result);
       BareLane* lane = nullptr;
       curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &lane);
       curl_multi_remove_handle(multi, lane->Handle.get());
@@ -54,12 +67,20 @@ void RunLanes(CURLM* multi, const std::vector<BareLane>& lanes, const BarePost& 
   }
 }
 
+void PerformInTurn(BareLane& lane, const BarePost& post, int calls) {
+  for (int call = 0; call < calls; ++call) {
+    Require(curl_easy_perform(lane.Handle.get()));
+    post.OnReply(lane.Reply);
+    lane.Reply.clear();
+  }
+}
+
 }  // namespace
 
-double SecondsOfLanes(const std::function<Task<>(int calls)>& lane, int inFlight) {
-  return SecondsOf([&] {
+Cost CostOfLanes(const std::function<Task<>(int calls)>& lane, int inFlight, int calls) {
+  return CostOf([&] {
     std::vector<Task<>> lanes;
-    for (int i = 0; i < inFlight; ++i) lanes.push_back(lane((kCalls + i) / inFlight));
+    for (int i = 0; i < inFlight; ++i) lanes.push_back(lane((calls + i) / inFlight));
     const auto all = WhenAll(std::move(lanes));
     std::promise<void> finished;
     const auto waiting = finished.get_future();
@@ -69,16 +90,23 @@ double SecondsOfLanes(const std::function<Task<>(int calls)>& lane, int inFlight
   });
 }
 
-double SecondsOfBarePosts(const BarePost& post) {
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
-  for (const auto& header : post.Headers) headers.reset(curl_slist_append(headers.release(), header.c_str()));
+Cost CostOfBarePosts(const BarePost& post) {
+  const auto headers = HeadersOf(post);
   const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
   curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, long{kCallsInFlight});
   std::vector<BareLane> lanes(kCallsInFlight);
   for (auto& lane : lanes) Prepare(lane, post, headers.get());
   // One call a lane opens the connections, which our client too keeps from round to round.
   RunLanes(multi.get(), lanes, post, kCallsInFlight);
-  return SecondsOf([&] { RunLanes(multi.get(), lanes, post, kCalls); });
+  return CostOf([&] { RunLanes(multi.get(), lanes, post, kCalls); });
+}
+
+Cost CostOfBarePostsInTurn(const BarePost& post) {
+  const auto headers = HeadersOf(post);
+  BareLane lane;
+  Prepare(lane, post, headers.get());
+  PerformInTurn(lane, post, 1);
+  return CostOf([&] { PerformInTurn(lane, post, kCallsInTurn); });
 }
 
 }  // namespace quillmoor::bench

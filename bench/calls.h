@@ -5,17 +5,21 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/harness.h"
 #include "quillmoor/platform/async/task.h"
 
-// The load of the HTTP benchmarks: so many calls, so many at a time.
+// The load of the HTTP benchmarks: so many calls, so many at a time, and what bare libcurl pays for the same.
 
 namespace quillmoor::bench {
 
-inline constexpr int kCalls = 20'000;
+inline constexpr int kCalls = 10'000;
 inline constexpr int kCallsInFlight = 64;
 
-// `lane` makes that many calls, one after the other. Throws what a lane throws.
-double SecondsOfLanes(const std::function<Task<>(int calls)>& lane, int inFlight = kCallsInFlight);
+// Fewer, since each waits for the one before.
+inline constexpr int kCallsInTurn = 2'000;
+
+// `lane` makes that many calls, one after the other, in `inFlight` lanes side by side. Throws what a lane throws.
+Cost CostOfLanes(const std::function<Task<>(int calls)>& lane, int inFlight = kCallsInFlight, int calls = kCalls);
 
 struct BarePost {
   std::string Url;
@@ -23,9 +27,16 @@ struct BarePost {
   std::vector<std::string> Headers;
   std::string Body;
   std::function<void(std::string_view body)> OnReply;
+
+  // For HTTPS, the root that libcurl's own verification trusts, in PEM.
+  std::string TrustedRoot;
 };
 
-// The floor: the same load through libcurl's multi interface alone, on the calling thread.
-double SecondsOfBarePosts(const BarePost& post);
+// The floor: the same load through libcurl's multi interface alone, on the calling thread, on connections that are
+// open before the timing starts.
+Cost CostOfBarePosts(const BarePost& post);
+
+// The floor of calls made one at a time: `curl_easy_perform` on one handle, which keeps its connection.
+Cost CostOfBarePostsInTurn(const BarePost& post);
 
 }  // namespace quillmoor::bench

@@ -5,8 +5,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <limits>
+#include <ctime>
 #include <new>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -23,6 +24,12 @@ void* Counted(void* memory) {
   if (!memory) throw std::bad_alloc();
   if (counting.load(std::memory_order_relaxed)) ++allocations, ++ownAllocations;
   return memory;
+}
+
+double Median(std::vector<double> values) {
+  std::ranges::sort(values);
+  const auto middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace
@@ -61,15 +68,26 @@ double SecondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+Cost CostOf(const std::function<void()>& work) {
+  const auto cpuStart = std::clock();
+  const double seconds = SecondsOf(work);
+  return {seconds, static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC};
+}
+
 Measurement Ratio(const Contender& ours, const Contender& floor, int rounds) {
-  auto ourBest = std::numeric_limits<double>::infinity();
-  auto floorBest = ourBest;
+  std::vector<double> ratios, ourCosts, floorCosts;
   for (int round = 0; round < rounds; ++round) {
-    ourBest = std::min(ourBest, ours.Run());
-    floorBest = std::min(floorBest, floor.Run());
+    const bool oursFirst = round % 2 == 0;
+    const double first = (oursFirst ? ours : floor).Run();
+    const double second = (oursFirst ? floor : ours).Run();
+    ourCosts.push_back(oursFirst ? first : second);
+    floorCosts.push_back(oursFirst ? second : first);
+    ratios.push_back(ourCosts.back() / floorCosts.back());
   }
-  return {ourBest / floorBest, fmt::format("{} {:.4g} ms, {} {:.4g} ms, best of {}", ours.Name, ourBest * 1000,
-                                           floor.Name, floorBest * 1000, rounds)};
+  const auto [lowest, highest] = std::ranges::minmax(ratios);
+  return {Median(ratios),
+          fmt::format("{:.3g} to {:.3g} over {} rounds; {} {:.4g} ms, {} {:.4g} ms, medians", lowest, highest, rounds,
+                      ours.Name, Median(ourCosts) * 1000, floor.Name, Median(floorCosts) * 1000)};
 }
 
 std::uint64_t AllocationsOf(const std::function<void()>& work, Threads threads) {

@@ -27,14 +27,24 @@ int RunRows(int argc, char** argv, std::initializer_list<Row> rows);
 
 double SecondsOf(const std::function<void()>& work);
 
-// One side of a ratio. `Run` gives the seconds it took, so that it can leave its set-up out.
+// What some work cost: the time that passed, and the processor time that all the process's threads spent meanwhile.
+struct Cost {
+  double Seconds = 0;
+  double CpuSeconds = 0;
+};
+
+Cost CostOf(const std::function<void()>& work);
+
+// One side of a ratio. `Run` gives the seconds it took, or another cost, so that it can leave its set-up out.
 struct Contender {
   std::string_view Name;
   std::function<double()> Run;
 };
 
-// Runs the two in turn, `rounds` times each, and divides the best time of the first by the best of the second.
-Measurement Ratio(const Contender& ours, const Contender& floor, int rounds = 5);
+// Measures the two in alternating rounds, the first of each pair taking turns, and gives the median of the rounds'
+// ratios of the first to the second, with the lowest and highest beside it. Load that comes and goes on the machine
+// falls on both sides of a pair alike.
+Measurement Ratio(const Contender& ours, const Contender& floor, int rounds = 7);
 
 enum class Threads { All, Calling };
 

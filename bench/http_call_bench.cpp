@@ -7,6 +7,8 @@
 #include "bench/harness.h"
 #include "host/studio/studio_server.h"
 #include "quillmoor/platform/net/http_client.h"
+#include "quillmoor/platform/net/network.h"
+#include "quillmoor/transport/rpc/rpc_client.h"
 
 namespace quillmoor::bench {
 namespace {
@@ -31,28 +33,84 @@ long ThreadsBeside(const host::StudioServer& server) {
   return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}) - server.ConnectionCount();
 }
 
-Measurement MeasureCalls() {
+enum class Scheme { Http, Https };
+
+// The studio's server with one route, and a client and a bare post for it.
+struct Calls {
+  explicit Calls(Scheme scheme) {
+    server.SetRecording(false);
+    server.Post("/call", [](const auto&) { return host::StudioReply::Text(kReply, 200, "application/json"); });
+    if (scheme == Scheme::Https) {
+      // The game's own check, on top of the validation that the bare floor has too.
+      net::AddTrustRoot(server.Authority().Pem());
+      client.emplace(net::HttpClientOptions{
+          .BaseAddress = server.SecureUrl(),
+          .CheckCertificate = transport::RPCClient::GetStrictQuillmoorCertificateValidationCallback()});
+      bare.Url = server.SecureUrl("/call");
+      bare.TrustedRoot = server.Authority().Pem();
+    } else {
+      client.emplace(net::HttpClientOptions{.BaseAddress = server.Url()});
+    }
+  }
+
+  // The client's connections stay open from one round to the next, as the floor's do within a round; this opens them.
+  void OpenConnections() const { ThroughClient(kCallsInFlight, kCallsInFlight); }
+
+  Cost ThroughClient(int inFlight = kCallsInFlight, int calls = kCalls) const {
+    return CostOfLanes([&](int calls) { return CallInTurn(&*client, calls); }, inFlight, calls);
+  }
+
   host::StudioServer server;
-  server.SetRecording(false);
-  server.Post("/call", [](const auto&) { return host::StudioReply::Text(kReply, 200, "application/json"); });
-  const net::HttpClient client({.BaseAddress = server.Url()});
-  const auto throughClient = [&] { return SecondsOfLanes([&](int calls) { return CallInTurn(&client, calls); }); };
-  const BarePost bare{server.Url("/call"), {"Content-Type: application/json"}, kRequest, RequireReply};
+  std::optional<net::HttpClient> client;
+  BarePost bare{.Url = server.Url("/call"),
+                .Headers = {"Content-Type: application/json"},
+                .Body = kRequest,
+                .OnReply = RequireReply};
+};
 
-  for (const auto single = CallInTurn(&client, 1); !single.IsDone();) std::this_thread::yield();
-  const auto threadsWithOne = ThreadsBeside(server);
-  throughClient();
-  const auto threadsWithMany = ThreadsBeside(server);
+Measurement MeasureCalls() {
+  Calls calls(Scheme::Http);
+  for (const auto single = CallInTurn(&*calls.client, 1); !single.IsDone();) std::this_thread::yield();
+  const auto threadsWithOne = ThreadsBeside(calls.server);
+  calls.ThroughClient();
+  const auto threadsWithMany = ThreadsBeside(calls.server);
 
-  auto ratio = Ratio({"client", throughClient}, {"libcurl", [&] { return SecondsOfBarePosts(bare); }});
+  auto ratio = Ratio({"client", [&] { return calls.ThroughClient().Seconds; }},
+                     {"libcurl", [&] { return CostOfBarePosts(calls.bare).Seconds; }});
   ratio.Details +=
       fmt::format("; {} threads for 1 call, {} for {} at once", threadsWithOne, threadsWithMany, kCallsInFlight);
   return ratio;
+}
+
+Measurement MeasureProcessorTime() {
+  const Calls calls(Scheme::Http);
+  calls.OpenConnections();
+  return Ratio({"client", [&] { return calls.ThroughClient().CpuSeconds; }},
+               {"libcurl", [&] { return CostOfBarePosts(calls.bare).CpuSeconds; }});
+}
+
+Measurement MeasureLatency() {
+  const Calls calls(Scheme::Http);
+  calls.OpenConnections();
+  return Ratio({"client", [&] { return calls.ThroughClient(1, kCallsInTurn).Seconds; }},
+               {"curl_easy_perform", [&] { return CostOfBarePostsInTurn(calls.bare).Seconds; }});
+}
+
+Measurement MeasureSecureCalls() {
+  const Calls calls(Scheme::Https);
+  calls.OpenConnections();
+  return Ratio({"client", [&] { return calls.ThroughClient().Seconds; }},
+               {"libcurl", [&] { return CostOfBarePosts(calls.bare).Seconds; }});
 }
 
 }  // namespace
 }  // namespace quillmoor::bench
 
 int main(int argc, char** argv) {
-  return quillmoor::bench::RunRows(argc, argv, {{"http_call", 1.3, quillmoor::bench::MeasureCalls}});
+  using namespace quillmoor::bench;
+  return RunRows(argc, argv,
+                 {{"http_call", 1.15, MeasureCalls},
+                  {"http_call_cpu", 1.6, MeasureProcessorTime},
+                  {"http_call_latency", 1.5, MeasureLatency},
+                  {"https_call", 1.2, MeasureSecureCalls}});
 }

@@ -20,5 +20,6 @@ endif()
 if(QUILLMOOR_SANITIZE STREQUAL "thread")
   add_library(quillmoor_tsan_exceptions OBJECT testing/tsan_exceptions.cpp)
   target_link_options(quillmoor_tsan_exceptions INTERFACE
-    LINKER:--wrap=__cxa_end_catch LINKER:--wrap=_ZNSt15__exception_ptr13exception_ptr10_M_releaseEv)
+    LINKER:--wrap=__cxa_end_catch LINKER:--wrap=_ZNSt15__exception_ptr13exception_ptr10_M_releaseEv
+    LINKER:--wrap=_ZNSt13runtime_errorD2Ev)
 endif()

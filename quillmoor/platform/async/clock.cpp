@@ -1,10 +1,12 @@
 #include "quillmoor/platform/async/clock.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <future>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "quillmoor/platform/async/threads.h"
@@ -17,6 +19,7 @@ namespace {
 using std::chrono::steady_clock;
 using std::chrono::system_clock;
 using TimerKey = std::pair<Duration, std::uint64_t>;  // when it is due, then the order of making
+using TimerMap = std::map<TimerKey, Action>;
 
 using detail::kLongestDelay;
 using detail::kRunning;
@@ -24,6 +27,8 @@ using detail::skipped;
 using detail::stoppedAt;
 using detail::stoppedUtcLead;
 
+// The timers are kept in several maps, each with its own lock, since every request arms one and cancels it on
+// whichever worker it happens to be. The order of making, which breaks ties, counts across all of them.
 class TimerQueue {
  public:
   TimerQueue() {
@@ -31,66 +36,142 @@ class TimerQueue {
   }
 
   TimerKey Add(Duration delay, Action work) {
-    const Lock lock(_mutex);
-    const TimerKey key{Clock::Now() + std::min(delay, kLongestDelay), ++_made};
-    const auto added = _timers.emplace(key, std::move(work)).first;
-    if (added == _timers.begin()) _changed.notify_one();
+    // Allocated and freed outside the locks.
+    auto timer = Node(std::move(work));
+    const auto shard = OwnShard();
+    TimerKey key;
+    {
+      const Lock lock(_shards[shard].Guard);
+      key = {Clock::Now() + std::min(delay, kLongestDelay), _made.fetch_add(1) << kShardBits | shard};
+      timer.key() = key;
+      _shards[shard].Timers.insert(std::move(timer));
+    }
+    // Most timers are cancelled long before they are due, and waking the thread for them would cost a switch each.
+    if (key.first < _wakeAt.load()) Poke();
     return key;
   }
 
   Action Take(const TimerKey& key) {
-    const Lock lock(_mutex);
-    auto timer = _timers.extract(key);
+    auto& shard = _shards[key.second & kShardMask];
+    TimerMap::node_type timer;
+    {
+      const Lock lock(shard.Guard);
+      timer = shard.Timers.extract(key);
+    }
     return timer ? std::move(timer.mapped()) : Action();
   }
 
   // Moves the stopped clock to the first timer due by `limit` and hands out its work, or else to `limit`.
   Action StepTowards(Duration limit) {
-    const Lock lock(_mutex);
-    const bool due = !_timers.empty() && FirstDue() <= limit;
-    stoppedAt = due ? std::max(FirstDue(), stoppedAt.load()) : limit;
-    return due ? TakeFirst() : Action();
+    while (const auto first = FirstKey()) {
+      if (first->first > limit) break;
+      stoppedAt = std::max(first->first, stoppedAt.load());
+      if (auto work = Take(*first)) return work;
+    }
+    stoppedAt = limit;
+    return {};
   }
 
   bool HasTimerAt(Duration time) {
-    const Lock lock(_mutex);
-    const auto next = _timers.lower_bound({time, 0});
-    return next != _timers.end() && next->first.first == time;
+    for (auto& shard : _shards) {
+      const Lock lock(shard.Guard);
+      const auto next = shard.Timers.lower_bound({time, 0});
+      if (next != shard.Timers.end() && next->first.first == time) return true;
+    }
+    return false;
   }
 
-  std::map<TimerKey, Action> TakeAll() {
-    const Lock lock(_mutex);
-    return std::exchange(_timers, {});
+  TimerMap TakeAll() {
+    TimerMap all;
+    for (auto& shard : _shards) {
+      const Lock lock(shard.Guard);
+      all.merge(shard.Timers);
+    }
+    return all;
   }
 
   void RestartClock() {
-    const Lock lock(_mutex);
     skipped = stoppedAt.load() - steady_clock::now().time_since_epoch();
     stoppedAt = kRunning;
-    _changed.notify_one();
+    Poke();
   }
 
  private:
+  static constexpr int kShardBits = 3;
+  static constexpr std::uint64_t kShardMask = (1 << kShardBits) - 1;
+
+  struct alignas(64) Shard {
+    Mutex Guard;
+    TimerMap Timers QM_GUARDED_BY(Guard);
+  };
+
+  static TimerMap::node_type Node(Action work) {
+    TimerMap one;
+    one.emplace(TimerKey{}, std::move(work));
+    return one.extract(one.begin());
+  }
+
+  std::uint64_t OwnShard() {
+    thread_local const std::uint64_t own = _threads.fetch_add(1) & kShardMask;
+    return own;
+  }
+
+  std::optional<TimerKey> FirstKey() {
+    std::optional<TimerKey> first;
+    for (auto& shard : _shards) {
+      const Lock lock(shard.Guard);
+      if (!shard.Timers.empty() && (!first || shard.Timers.begin()->first < *first))
+        first = shard.Timers.begin()->first;
+    }
+    return first;
+  }
+
+  // Hands out the work of the timers that are due, and gives when the next one is.
+  Duration PostDue() {
+    while (const auto first = FirstKey()) {
+      if (first->first > Clock::Now() || stoppedAt.load() != kRunning) return first->first;
+      if (auto work = Take(*first)) PostToWorker(std::move(work));
+    }
+    return Duration::max();
+  }
+
   void FireWhenDue() {
-    Lock lock(_mutex);
     while (true) {
-      if (_timers.empty() || stoppedAt.load() != kRunning) {
-        lock.Wait(_changed);
-      } else if (const auto left = FirstDue() - Clock::Now(); left > Duration::zero()) {
-        lock.WaitFor(_changed, left);
+      // From here on, every new timer wakes the thread again.
+      _wakeAt = Duration::max();
+      const auto next = PostDue();
+      Lock lock(_wakeGuard);
+      if (std::exchange(_poked, false)) continue;
+      if (stoppedAt.load() != kRunning || next == Duration::max()) {
+        // The manual clock pokes when it starts again.
+        _wakeAt = stoppedAt.load() != kRunning ? Duration::min() : next;
+        while (!_poked) lock.Wait(_changed);
       } else {
-        PostToWorker(TakeFirst());
+        _wakeAt = next;
+        if (const auto left = next - Clock::Now(); left > Duration::zero() && !_poked) lock.WaitFor(_changed, left);
       }
+      _poked = false;
     }
   }
 
-  Duration FirstDue() const QM_REQUIRES(_mutex) { return _timers.begin()->first.first; }
-  Action TakeFirst() QM_REQUIRES(_mutex) { return std::move(_timers.extract(_timers.begin()).mapped()); }
+  void Poke() {
+    {
+      const Lock lock(_wakeGuard);
+      _poked = true;
+    }
+    _changed.notify_one();
+  }
 
-  Mutex _mutex;
+  std::array<Shard, 1 << kShardBits> _shards;
+  std::atomic<std::uint64_t> _made = 1;
+  std::atomic<std::uint64_t> _threads = 0;
+
+  Mutex _wakeGuard;
   std::condition_variable _changed;
-  std::map<TimerKey, Action> _timers QM_GUARDED_BY(_mutex);
-  std::uint64_t _made QM_GUARDED_BY(_mutex) = 0;
+  bool _poked QM_GUARDED_BY(_wakeGuard) = false;
+
+  // When the thread wakes by itself: a new timer due earlier must wake it.
+  std::atomic<Duration> _wakeAt = Duration::min();
 };
 
 // Never destroyed, like its thread.

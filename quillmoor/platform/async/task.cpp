@@ -1,6 +1,10 @@
 #include "quillmoor/platform/async/task.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <deque>
+#include <functional>
 
 #include "quillmoor/platform/base/log.h"
 
@@ -49,8 +53,23 @@ class Resumer {
   std::shared_ptr<TaskStateBase> _state;
 };
 
-Mutex livingMutex;
-PromiseBase* newestLiving QM_GUARDED_BY(livingMutex) = nullptr;
+// Coroutines start and end on every thread at once, so the living are kept on several lists, each with its own lock.
+struct alignas(64) LivingList {
+  Mutex Guard;
+  PromiseBase* Newest QM_GUARDED_BY(Guard) = nullptr;
+};
+
+constexpr std::size_t kLivingLists = 32;
+std::array<LivingList, kLivingLists> living;
+std::atomic<std::uint64_t> births = 0;
+
+std::atomic<std::size_t> threadsSeen = 0;
+
+// Each thread starts its coroutines on a list of its own, as long as there are lists enough.
+std::size_t OwnList() {
+  thread_local const std::size_t own = threadsSeen.fetch_add(1, std::memory_order_relaxed) % kLivingLists;
+  return own;
+}
 
 }  // namespace
 
@@ -97,16 +116,19 @@ void TaskStateBase::RethrowFailure() const {
   if (_failure) std::rethrow_exception(_failure);
 }
 
-PromiseBase::PromiseBase(std::shared_ptr<TaskStateBase> state) : _state(std::move(state)) {
-  const Lock lock(livingMutex);
-  _older = std::exchange(newestLiving, this);
+PromiseBase::PromiseBase(std::shared_ptr<TaskStateBase> state)
+    : _state(std::move(state)), _birth(births.fetch_add(1, std::memory_order_relaxed)), _list(OwnList()) {
+  auto& list = living[_list];
+  const Lock lock(list.Guard);
+  _older = std::exchange(list.Newest, this);
   if (_older) _older->_newer = this;
 }
 
 PromiseBase::~PromiseBase() {
   {
-    const Lock lock(livingMutex);
-    (_newer ? _newer->_older : newestLiving) = _older;
+    auto& list = living[_list];
+    const Lock lock(list.Guard);
+    (_newer ? _newer->_older : list.Newest) = _older;
     if (_older) _older->_newer = _newer;
   }
   _state->Abandon();
@@ -137,13 +159,16 @@ void LogFailureWhenDone(const std::shared_ptr<TaskStateBase>& state) {
 }
 
 bool DestroySuspendedCoroutines() {
-  std::vector<std::shared_ptr<TaskStateBase>> states;
-  {
-    const Lock lock(livingMutex);
-    for (auto* promise = newestLiving; promise; promise = promise->_older) states.push_back(promise->_state);
+  std::vector<std::pair<std::uint64_t, std::shared_ptr<TaskStateBase>>> states;
+  for (auto& list : living) {
+    const Lock lock(list.Guard);
+    for (auto* promise = list.Newest; promise; promise = promise->_older)
+      states.emplace_back(promise->_birth, promise->_state);
   }
+  // The newest first, as they would leave a single list.
+  std::ranges::sort(states, std::greater{}, &decltype(states)::value_type::first);
   bool any = false;
-  for (const auto& state : states) {
+  for (const auto& [birth, state] : states) {
     if (const auto coroutine = TakeCoroutine(*state)) {
       coroutine.destroy();
       any = true;

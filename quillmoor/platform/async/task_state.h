@@ -69,7 +69,7 @@ struct TaskState : TaskStateBase {
   std::optional<Stored<T>> Value;
 };
 
-// Keeps every living coroutine on one list, from which shutdown finds those that nothing will ever resume.
+// Keeps every living coroutine on a list, from which shutdown finds those that nothing will ever resume.
 class PromiseBase {
  public:
   explicit PromiseBase(std::shared_ptr<TaskStateBase> state);
@@ -101,6 +101,10 @@ class PromiseBase {
   const std::shared_ptr<TaskStateBase> _state;
   PromiseBase* _newer = nullptr;
   PromiseBase* _older = nullptr;
+  // Orders the coroutines of all the lists by their start.
+  std::uint64_t _birth = 0;
+  // The list that holds this one: that of the thread that started it.
+  std::size_t _list = 0;
 };
 
 template <class T>

@@ -107,6 +107,12 @@ bool IsDigit(char32_t character) {
 }
 
 std::string_view Trim(std::string_view text) {
+  // Most texts have plain ASCII at both ends, and then only the ends need reading.
+  const auto isAscii = [](char byte) { return static_cast<unsigned char>(byte) < 0x80; };
+  while (!text.empty() && isAscii(text.front()) && IsWhiteSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isAscii(text.back()) && IsWhiteSpace(text.back())) text.remove_suffix(1);
+  if (text.empty() || (isAscii(text.front()) && isAscii(text.back()))) return text;
+
   auto begin = text.size();
   auto end = text.size();
   for (std::size_t position = 0; position < text.size();) {

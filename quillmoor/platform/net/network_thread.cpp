@@ -1,5 +1,6 @@
 #include "quillmoor/platform/net/network_thread.h"
 
+#include <algorithm>
 #include <csignal>
 #include <deque>
 #include <map>
@@ -10,6 +11,7 @@
 #include <curl/curl.h>
 
 #include "quillmoor/platform/base/app_static.h"
+#include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/net/certificate_verifier.h"
 #include "quillmoor/platform/net/curl_request.h"
 #include "quillmoor/platform/net/http_transfer.h"
@@ -154,7 +156,8 @@ class NetworkThread {
     SendDeliveries();
   }
 
-  // Waking a worker costs about as much as a small request, so this thread wakes one and that one wakes the others.
+  // Waking a worker costs about as much as a small request, so this thread wakes one, that one wakes as many others
+  // as the deliveries need to be spread over every worker, and each runs its share in turn.
   void SendDeliveries() {
     std::vector<Action> deliveries;
     {
@@ -163,9 +166,23 @@ class NetworkThread {
     }
     if (deliveries.empty()) return;
     PostToWorker([deliveries = std::move(deliveries)]() mutable {
-      for (auto& other : std::span(deliveries).subspan(1)) PostToWorker(std::move(other));
-      deliveries.front()();
+      const auto all = std::span(deliveries);
+      const std::size_t workers = WorkerCount();
+      const auto shareSize = (all.size() + workers - 1) / workers;
+      for (std::size_t start = shareSize; start < all.size(); start += shareSize) {
+        PostToWorker([share = Share(all.subspan(start), shareSize)]() mutable { RunEach(share); });
+      }
+      RunEach(all.first(std::min(all.size(), shareSize)));
     });
+  }
+
+  static std::vector<Action> Share(std::span<Action> rest, std::size_t size) {
+    const auto share = rest.first(std::min(rest.size(), size));
+    return {std::make_move_iterator(share.begin()), std::make_move_iterator(share.end())};
+  }
+
+  static void RunEach(std::span<Action> share) {
+    for (auto& delivery : share) LogFailureOf(std::exchange(delivery, {}));
   }
 
   // False when the thread is to end.

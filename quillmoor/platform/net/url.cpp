@@ -1,6 +1,8 @@
 #include "quillmoor/platform/net/url.h"
 
+#include <algorithm>
 #include <memory>
+#include <ranges>
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -37,6 +39,37 @@ std::string EscapeAllBut(bool (*isKept)(char), std::string_view text) {
 bool IsAddressOf(int family, std::string_view text) {
   in6_addr address;
   return inet_pton(family, std::string(text).c_str(), &address) == 1;
+}
+
+// Bytes that libcurl neither escapes nor normalises in a path or a query.
+bool IsPlainInPath(char byte) {
+  return IsUnreserved(byte) || Contains("/!$&'()*+,;=:@", {&byte, 1});
+}
+
+// Four decimal numbers up to 255, none with a leading zero.
+bool IsCanonicalIPv4(std::string_view host) {
+  int parts = 0;
+  for (const auto part : std::views::split(host, '.')) {
+    const std::string_view digits(part.begin(), part.end());
+    const auto value = TryParseInteger<std::uint8_t>(digits);
+    if (!value || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0') || digits.front() == '+') return false;
+    ++parts;
+  }
+  return parts == 4;
+}
+
+// Letters, digits, dots and hyphens, in lower case, without an empty label. One that could be read as a number goes to
+// libcurl, which writes such hosts as four decimal numbers.
+bool IsPlainHost(std::string_view host) {
+  const auto isLabelByte = [](char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-';
+  };
+  if (host.empty() || host.front() == '.' || host.back() == '.' || Contains(host, "..")) return false;
+  if (!std::ranges::all_of(host, [&](char byte) { return byte == '.' || isLabelByte(byte); })) return false;
+  const auto isNumeric = [](char byte) {
+    return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') || byte == 'x';
+  };
+  return !std::ranges::all_of(host, [&](char byte) { return byte == '.' || isNumeric(byte); }) || IsCanonicalIPv4(host);
 }
 
 Url Required(std::optional<Url> url) {
@@ -89,11 +122,63 @@ Url Url::Parse(std::string_view text) {
 }
 
 std::optional<Url> Url::TryParse(std::string_view text) {
+  if (auto plain = TryParsePlain(text)) return plain;
+  return ParseThroughLibrary(text);
+}
+
+std::optional<Url> ParseThroughLibrary(std::string_view text) {
   if (IsBlank(text)) return std::nullopt;
-  return Parser().Read(text).Result();
+  return Url::Parser().Read(text).Result();
+}
+
+// Parsing through libcurl costs about as much as the rest of a small request.
+std::optional<Url> Url::TryParsePlain(std::string_view text) {
+  Url url;
+  for (const std::string_view scheme : {"http", "https"}) {
+    if (text.starts_with(scheme) && text.substr(scheme.size()).starts_with("://")) url._scheme = scheme;
+  }
+  if (url._scheme.empty()) return std::nullopt;
+  const auto authority =
+      text.substr(url._scheme.size() + 3, text.find('/', url._scheme.size() + 3) - url._scheme.size() - 3);
+  const auto rest = text.substr(url._scheme.size() + 3 + authority.size());
+  const auto colon = authority.find(':');
+  url._host = authority.substr(0, colon);
+  if (!IsPlainHost(url._host)) return std::nullopt;
+
+  const std::uint16_t standardPort = url._scheme == "https" ? 443 : 80;
+  url._port = standardPort;
+  if (colon != std::string_view::npos) {
+    const auto digits = authority.substr(colon + 1);
+    const auto port = TryParseInteger<std::uint16_t>(digits);
+    if (!port || *port == 0 || digits.size() > 5 || digits[0] < '1' || digits[0] > '9') return std::nullopt;
+    url._port = *port;
+  }
+
+  const auto question = rest.find('?');
+  const auto path = rest.substr(0, question);
+  const auto query = question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
+  if (!rest.empty() && (!path.starts_with('/') || path.starts_with("//"))) return std::nullopt;
+  if (Contains(path, "/.") || (question != std::string_view::npos && query.empty())) return std::nullopt;
+  if (!std::ranges::all_of(path, IsPlainInPath) ||
+      !std::ranges::all_of(query, [](char byte) { return byte == '?' || IsPlainInPath(byte); })) {
+    return std::nullopt;
+  }
+
+  url._path = path.empty() ? "/" : std::string(path);
+  url._query = query;
+  url._text = url._scheme + "://" + url._host + (url._port == standardPort ? "" : ":" + std::to_string(url._port)) +
+              url._path + (query.empty() ? "" : "?" + url._query);
+  return url;
 }
 
 Url Url::Resolve(std::string_view reference) const {
+  // The common reference, a path from the root, against a base without user or password.
+  if (reference.starts_with('/') && !reference.starts_with("//")) {
+    const auto origin = Origin();
+    if (_text.starts_with(origin) && _text[origin.size()] == '/') {
+      if (auto plain = TryParsePlain(origin + std::string(reference))) return std::move(*plain);
+    }
+  }
   const auto document = _text.substr(0, _text.find('#'));
   if (IsBlank(reference) || reference.starts_with('#')) return Parse(document + std::string(reference));
   return Required(Parser().Set(CURLUPART_URL, document).Read(reference).Result());

@@ -37,7 +37,11 @@ class Url {
 
  private:
   class Parser;
+  friend std::optional<Url> ParseThroughLibrary(std::string_view text);
   Url() = default;
+
+  // The URLs that requests are made of, read without libcurl. Nothing for any other text.
+  static std::optional<Url> TryParsePlain(std::string_view text);
 
   std::string _text;
   std::string _scheme;
@@ -46,6 +50,9 @@ class Url {
   std::string _path;
   std::string _query;
 };
+
+// Reads a URL as libcurl does, which the quicker reading of `Parse` must agree with.
+std::optional<Url> ParseThroughLibrary(std::string_view text);
 
 // Percent-encodes every byte except letters, digits and "-._~".
 std::string EscapeUrlData(std::string_view text);

@@ -32,9 +32,57 @@ TEST(Url, ResolvesReferences) {
       {"#f", "http://h/api/v1?q=a/b#f"},
       {"//other/x", "http://other/x"},
       {"https://other:8/x", "https://other:8/x"},
+      {"/a/./b?c=d", "http://h/a/b?c=d"},
+      {"/v1/Gift Code", "http://h/v1/Gift%20Code"},
   };
   for (const auto& [reference, expected] : cases) {
     EXPECT_EQ(Url::Parse("http://h/api/v1?q=a/b").Resolve(reference).ToString(), expected) << reference;
+  }
+}
+
+TEST(Url, ReadsCommonUrlsAsLibcurlDoes) {
+  for (const auto* text : {"http://h",
+                           "https://api.studio.test/v1/GiftCode/Exchange",
+                           "http://127.0.0.1:8080/call?x=1&y=a:b@c",
+                           "https://h:443/",
+                           "http://h:80/p",
+                           "https://h:80/p",
+                           "http://h:0/",
+                           "http://h:65535/",
+                           "http://h:08/",
+                           "http://h:/p",
+                           "http://h?q",
+                           "http://h/p?",
+                           "http://h/a/./b",
+                           "http://h/a/../b",
+                           "http://h/.x",
+                           "http://h//p",
+                           "http://h/p;a=b,c!$'()*+~",
+                           "http://h/p?a?b",
+                           "http://0x7f.1/",
+                           "http://127.1/",
+                           "http://127.000.0.1/",
+                           "http://256.0.0.1/",
+                           "http://cafe.bad/",
+                           "http://cafe.bad.game/",
+                           "http://a..b/",
+                           "http://h./",
+                           "http://-h/",
+                           "http://H/",
+                           "http://h/%41",
+                           "http://h/a b",
+                           "http://h/#f",
+                           "http://user@h/p",
+                           "https://[::1]:81/p"}) {
+    const auto quick = Url::TryParse(text);
+    const auto slow = ParseThroughLibrary(text);
+    ASSERT_EQ(quick.has_value(), slow.has_value()) << text;
+    if (!quick) continue;
+    EXPECT_EQ(quick->ToString(), slow->ToString()) << text;
+    EXPECT_EQ(std::tie(quick->Scheme(), quick->Host(), quick->Path(), quick->Query()),
+              std::tie(slow->Scheme(), slow->Host(), slow->Path(), slow->Query()))
+        << text;
+    EXPECT_EQ(quick->Port(), slow->Port()) << text;
   }
 }
 
