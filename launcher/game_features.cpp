@@ -139,7 +139,8 @@ Task<std::string> Game::OpenChat() {
   auto& window = _lobby.OpenWindow("Chat/Conversation");
   ui::Find<ui::Label>(window, "Title").SetText(contact->NickName().value_or(""));
   ui::Find<im::ConversationViewController>(window, "Messages").SetConversation(_chat, conversation);
-  co_return fmt::format("Chat: {} messages, {} unread", conversation->TotalMessageCount.load(),
+  const auto total = conversation->TotalMessageCount.load();
+  co_return fmt::format("Chat: {} {}, {} unread", total, total == 1 ? "message" : "messages",
                         conversation->UnreadCount.load());
 }
 
