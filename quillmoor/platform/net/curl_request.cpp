@@ -60,9 +60,11 @@ Endpoint DestinationOf(const TransferPlan& plan) {
 }
 
 // The handshake names the URL's host and checks the certificate against it, so a "Host" header moves into the URL.
-Url UrlToRequest(const TransferPlan& plan) {
+// Nothing when the target stands as it is.
+std::optional<Url> RewrittenUrl(const TransferPlan& plan) {
+  if (plan.Target.Scheme() != "https") return std::nullopt;
   const auto host = plan.Request.Headers.Get("Host");
-  if (!host || plan.Target.Scheme() != "https") return plan.Target;
+  if (!host) return std::nullopt;
   return plan.Target.WithHost(Url::Parse("https://" + *host).Host());
 }
 
@@ -141,10 +143,14 @@ CurlRequest::~CurlRequest() {
 }
 
 void CurlRequest::SetDestination() {
-  const auto url = UrlToRequest(_plan);
-  const auto destination = DestinationOf(_plan);
-  if (destination.Host != url.Host() || destination.Port != url.Port()) {
-    Append(_connectTo, ConnectRule({url.Host(), url.Port()}, destination));
+  const auto rewritten = RewrittenUrl(_plan);
+  const Url& url = rewritten ? *rewritten : _plan.Target;
+  // Else the connection goes where the URL says.
+  if (rewritten || _plan.Address || !_plan.Network->Redirections.empty()) {
+    const auto destination = DestinationOf(_plan);
+    if (destination.Host != url.Host() || destination.Port != url.Port()) {
+      Append(_connectTo, ConnectRule({url.Host(), url.Port()}, destination));
+    }
   }
   // For the hosts that a "Location" may lead to.
   for (const auto& [from, to] : _plan.Network->Redirections) Append(_connectTo, ConnectRule(from, to));
