@@ -187,9 +187,14 @@ void CurlRequest::SetMethodAndBody() {
 void CurlRequest::SetHeaders() {
   const auto& headers = _plan.Request.Headers;
   // To libcurl "Name;" is a header with an empty value, and "Name:" forbids it to add that header by itself.
-  for (const auto& [name, value] : headers) Append(_headerLines, IsBlank(value) ? name + ";" : name + ": " + value);
-  for (const std::string unasked : {"Accept", "Content-Type", "Expect"}) {
-    if (!headers.Has(unasked)) Append(_headerLines, unasked + ":");
+  std::string line;
+  for (const auto& [name, value] : headers) {
+    line.assign(name);
+    IsBlank(value) ? line.append(";") : line.append(": ").append(value);
+    Append(_headerLines, line);
+  }
+  for (const std::string_view unasked : {"Accept", "Content-Type", "Expect"}) {
+    if (!headers.Has(unasked)) Append(_headerLines, line.assign(unasked).append(":"));
   }
   Set(_easy.get(), CURLOPT_HTTPHEADER, _headerLines.get());
   if (_plan.Options.Decompress) Set(_easy.get(), CURLOPT_ACCEPT_ENCODING, "gzip, deflate");

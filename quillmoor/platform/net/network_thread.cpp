@@ -183,13 +183,17 @@ class NetworkThread {
   // Waking a worker costs about as much as a small request, so this thread wakes one, that one wakes as many others
   // as the deliveries need to be spread over every worker, and each runs its share in turn.
   void SendDeliveries() {
-    std::vector<Action> deliveries;
     {
       const Lock lock(Mailbox->_mutex);
-      deliveries.swap(Mailbox->_deliveries);
+      _deliveries.swap(Mailbox->_deliveries);
     }
-    if (deliveries.empty()) return;
-    PostToWorker([deliveries = std::move(deliveries)]() mutable {
+    if (_deliveries.empty()) return;
+    // The usual round when calls go one at a time: nothing to spread, and the vector serves again.
+    if (_deliveries.size() == 1) {
+      PostToWorker(std::move(_deliveries.front()));
+      return _deliveries.clear();
+    }
+    PostToWorker([deliveries = std::exchange(_deliveries, {})]() mutable {
       const auto all = std::span(deliveries);
       const std::size_t workers = WorkerCount();
       const auto shareSize = (all.size() + workers - 1) / workers;
@@ -225,6 +229,8 @@ class NetworkThread {
   }
 
   const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> _multi = MakeMulti();
+  // Only the thread touches these.
+  std::vector<Action> _deliveries;
   std::jthread _thread;
 };
 
