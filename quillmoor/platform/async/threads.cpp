@@ -83,7 +83,9 @@ void PostToWorker(Action work) {
 }
 
 unsigned WorkerCount() {
-  return std::clamp(std::thread::hardware_concurrency(), 4u, 8u);
+  // Asking the system reads a file each time, and the network thread asks for each batch of replies.
+  static const unsigned count = std::clamp(std::thread::hardware_concurrency(), 4u, 8u);
+  return count;
 }
 
 struct SerialQueue::Strand {

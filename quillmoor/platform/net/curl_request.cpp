@@ -60,9 +60,11 @@ Endpoint DestinationOf(const TransferPlan& plan) {
 }
 
 // The handshake names the URL's host and checks the certificate against it, so a "Host" header moves into the URL.
-Url UrlToRequest(const TransferPlan& plan) {
+// Nothing when the target stands as it is.
+std::optional<Url> RewrittenUrl(const TransferPlan& plan) {
+  if (plan.Target.Scheme() != "https") return std::nullopt;
   const auto host = plan.Request.Headers.Get("Host");
-  if (!host || plan.Target.Scheme() != "https") return plan.Target;
+  if (!host) return std::nullopt;
   return plan.Target.WithHost(Url::Parse("https://" + *host).Host());
 }
 
@@ -141,10 +143,14 @@ CurlRequest::~CurlRequest() {
 }
 
 void CurlRequest::SetDestination() {
-  const auto url = UrlToRequest(_plan);
-  const auto destination = DestinationOf(_plan);
-  if (destination.Host != url.Host() || destination.Port != url.Port()) {
-    Append(_connectTo, ConnectRule({url.Host(), url.Port()}, destination));
+  const auto rewritten = RewrittenUrl(_plan);
+  const Url& url = rewritten ? *rewritten : _plan.Target;
+  // Else the connection goes where the URL says.
+  if (rewritten || _plan.Address || !_plan.Network->Redirections.empty()) {
+    const auto destination = DestinationOf(_plan);
+    if (destination.Host != url.Host() || destination.Port != url.Port()) {
+      Append(_connectTo, ConnectRule({url.Host(), url.Port()}, destination));
+    }
   }
   // For the hosts that a "Location" may lead to.
   for (const auto& [from, to] : _plan.Network->Redirections) Append(_connectTo, ConnectRule(from, to));
@@ -181,9 +187,14 @@ void CurlRequest::SetMethodAndBody() {
 void CurlRequest::SetHeaders() {
   const auto& headers = _plan.Request.Headers;
   // To libcurl "Name;" is a header with an empty value, and "Name:" forbids it to add that header by itself.
-  for (const auto& [name, value] : headers) Append(_headerLines, IsBlank(value) ? name + ";" : name + ": " + value);
-  for (const std::string unasked : {"Accept", "Content-Type", "Expect"}) {
-    if (!headers.Has(unasked)) Append(_headerLines, unasked + ":");
+  std::string line;
+  for (const auto& [name, value] : headers) {
+    line.assign(name);
+    IsBlank(value) ? line.append(";") : line.append(": ").append(value);
+    Append(_headerLines, line);
+  }
+  for (const std::string_view unasked : {"Accept", "Content-Type", "Expect"}) {
+    if (!headers.Has(unasked)) Append(_headerLines, line.assign(unasked).append(":"));
   }
   Set(_easy.get(), CURLOPT_HTTPHEADER, _headerLines.get());
   if (_plan.Options.Decompress) Set(_easy.get(), CURLOPT_ACCEPT_ENCODING, "gzip, deflate");

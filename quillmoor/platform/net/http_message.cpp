@@ -1,6 +1,7 @@
 #include "quillmoor/platform/net/http_message.h"
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 
 #include <boost/beast/http/status.hpp>
@@ -57,8 +58,16 @@ bool SameName(std::string_view left, std::string_view right) {
   return left.size() == right.size() && strncasecmp(left.data(), right.data(), left.size()) == 0;
 }
 
+// A table, since every header of every request and reply passes through it.
+constexpr auto kTokenCharacters = [] {
+  std::array<bool, 256> table{};
+  constexpr std::string_view kSeparators = "\"(),/:;<=>?@[\\]{}";
+  for (char byte = '!'; byte < 0x7F; ++byte) table[byte] = kSeparators.find(byte) == std::string_view::npos;
+  return table;
+}();
+
 bool IsTokenCharacter(char character) {
-  return character > ' ' && character < 0x7F && !Contains("\"(),/:;<=>?@[\\]{}", {&character, 1});
+  return kTokenCharacters[static_cast<unsigned char>(character)];
 }
 
 // The messages leave the value out, since it may be a token.

@@ -26,6 +26,9 @@ constexpr long kMostKeptConnections = 128;
 constexpr int kMostConnectionsPerHost = 16;
 constexpr int kLongestWaitMs = 60'000;
 
+// Hosts with no request running are kept for their next request, up to this many.
+constexpr std::size_t kMostKnownHosts = 64;
+
 std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> MakeMulti() {
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
   CURLM* const multi = initialised == CURLE_OK ? curl_multi_init() : nullptr;
@@ -52,7 +55,7 @@ class RunningRequests {
     // A request that waits for a connection is passed over when its turn comes.
     const auto found = _requests.find(transfer.get());
     if (found == _requests.end()) return;
-    if (order == TransferOrder::Drop || !found->second.Resume()) Remove(found);
+    if (order == TransferOrder::Drop || !found->second.Request.Resume()) Remove(found);
   }
 
   void Advance() {
@@ -62,34 +65,57 @@ class RunningRequests {
       HttpTransfer* transfer = nullptr;
       curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
       const auto found = _requests.find(transfer);
-      found->second.Finish(message->data.result);
+      found->second.Request.Finish(message->data.result);
       Remove(found);
     }
   }
 
  private:
-  using Requests = std::unordered_map<const HttpTransfer*, CurlRequest>;
-
   struct Host {
     int Running = 0;
     std::deque<std::shared_ptr<HttpTransfer>> Waiting;
   };
 
-  static std::string HostOf(const HttpTransfer& transfer) {
-    const auto& target = transfer.Plan().Target;
-    return target.Host() + ':' + std::to_string(target.Port());
-  }
+  struct InFlight {
+    InFlight(Host& host, const std::shared_ptr<HttpTransfer>& transfer, CURLM* multi, ConnectionPool& pool,
+             const CertificateVerifier& verifier)
+        : Request(transfer, multi, pool, verifier), Of(host) {}
+
+    CurlRequest Request;
+    Host& Of;
+  };
+  using Requests = std::unordered_map<const HttpTransfer*, InFlight>;
+
+  // A host's name and port, found without copying the name.
+  using HostKey = std::pair<std::string_view, std::uint16_t>;
+  struct HostHash {
+    using is_transparent = void;
+    std::size_t operator()(HostKey key) const { return std::hash<std::string_view>()(key.first) ^ key.second; }
+  };
+  struct SameHost {
+    using is_transparent = void;
+    bool operator()(HostKey one, HostKey other) const { return one == other; }
+  };
 
   void Admit(const std::shared_ptr<HttpTransfer>& transfer) {
     if (transfer->HasEnded()) return;
-    auto& host = _hosts[HostOf(*transfer)];
-    if (host.Running < kMostConnectionsPerHost) {
-      Start(transfer, host);
-      if (host.Running == 0) _hosts.erase(HostOf(*transfer));
-      return;
-    }
+    auto& host = HostOf(*transfer);
+    if (host.Running < kMostConnectionsPerHost) return Start(transfer, host);
     transfer->Queue();
     host.Waiting.push_back(transfer);
+  }
+
+  Host& HostOf(const HttpTransfer& transfer) {
+    const auto& target = transfer.Plan().Target;
+    const HostKey key(target.Host(), target.Port());
+    if (const auto known = _hosts.find(key); known != _hosts.end()) return known->second;
+    if (_hosts.size() >= kMostKnownHosts) ForgetIdleHosts();
+    return _hosts[{target.Host(), target.Port()}];
+  }
+
+  // A host with nothing running has nothing waiting either, and no request refers to it.
+  void ForgetIdleHosts() {
+    std::erase_if(_hosts, [](const auto& host) { return host.second.Running == 0; });
   }
 
   void Start(const std::shared_ptr<HttpTransfer>& transfer, Host& host) {
@@ -97,7 +123,7 @@ class RunningRequests {
     try {
       const auto& plan = transfer->Plan();
       _verifier.Trust(plan.Network->TrustRoots);
-      _requests.try_emplace(transfer.get(), transfer, _multi, _pools[plan.Options.CheckCertificate], _verifier);
+      _requests.try_emplace(transfer.get(), host, transfer, _multi, _pools[plan.Options.CheckCertificate], _verifier);
       ++host.Running;
     } catch (...) {
       transfer->End(std::current_exception());
@@ -106,23 +132,21 @@ class RunningRequests {
 
   // Gives the request's connection to the next one of its host that waits.
   void Remove(Requests::iterator request) {
-    const auto name = HostOf(*request->second.Transfer());
+    auto& host = request->second.Of;
     _requests.erase(request);
-    const auto host = _hosts.find(name);
-    for (--host->second.Running; host->second.Running < kMostConnectionsPerHost && !host->second.Waiting.empty();) {
-      const auto next = std::move(host->second.Waiting.front());
-      host->second.Waiting.pop_front();
+    for (--host.Running; host.Running < kMostConnectionsPerHost && !host.Waiting.empty();) {
+      const auto next = std::move(host.Waiting.front());
+      host.Waiting.pop_front();
       next->Dequeue();
-      Start(next, host->second);
+      Start(next, host);
     }
-    if (host->second.Running == 0) _hosts.erase(host);
   }
 
   CURLM* const _multi;
   CertificateVerifier _verifier;
   std::map<CertificateCheck, ConnectionPool> _pools;
   Requests _requests;
-  std::unordered_map<std::string, Host> _hosts;
+  std::unordered_map<std::pair<std::string, std::uint16_t>, Host, HostHash, SameHost> _hosts;
 };
 
 }  // namespace
@@ -151,7 +175,7 @@ class NetworkThread {
       letters.clear();
       requests.Advance();
       SendDeliveries();
-      curl_multi_poll(_multi.get(), nullptr, 0, kLongestWaitMs, nullptr);
+      if (StartWaiting()) curl_multi_poll(_multi.get(), nullptr, 0, kLongestWaitMs, nullptr);
     }
     SendDeliveries();
   }
@@ -159,13 +183,17 @@ class NetworkThread {
   // Waking a worker costs about as much as a small request, so this thread wakes one, that one wakes as many others
   // as the deliveries need to be spread over every worker, and each runs its share in turn.
   void SendDeliveries() {
-    std::vector<Action> deliveries;
     {
       const Lock lock(Mailbox->_mutex);
-      deliveries.swap(Mailbox->_deliveries);
+      _deliveries.swap(Mailbox->_deliveries);
     }
-    if (deliveries.empty()) return;
-    PostToWorker([deliveries = std::move(deliveries)]() mutable {
+    if (_deliveries.empty()) return;
+    // The usual round when calls go one at a time: nothing to spread, and the vector serves again.
+    if (_deliveries.size() == 1) {
+      PostToWorker(std::move(_deliveries.front()));
+      return _deliveries.clear();
+    }
+    PostToWorker([deliveries = std::exchange(_deliveries, {})]() mutable {
       const auto all = std::span(deliveries);
       const std::size_t workers = WorkerCount();
       const auto shareSize = (all.size() + workers - 1) / workers;
@@ -188,11 +216,21 @@ class NetworkThread {
   // False when the thread is to end.
   bool Collect(std::vector<NetworkMailbox::Letter>& letters) {
     const Lock lock(Mailbox->_mutex);
+    Mailbox->_waiting = false;
     letters.swap(Mailbox->_letters);
     return Mailbox->_waiter != nullptr;
   }
 
+  // False when a letter came while the thread worked: it reads that without waiting, and nobody had to wake it.
+  bool StartWaiting() {
+    const Lock lock(Mailbox->_mutex);
+    Mailbox->_waiting = Mailbox->_letters.empty();
+    return Mailbox->_waiting;
+  }
+
   const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> _multi = MakeMulti();
+  // Only the thread touches these.
+  std::vector<Action> _deliveries;
   std::jthread _thread;
 };
 
@@ -200,7 +238,7 @@ void NetworkMailbox::Post(TransferOrder order, std::shared_ptr<HttpTransfer> tra
   const Lock lock(_mutex);
   if (!_waiter) return;
   _letters.emplace_back(order, std::move(transfer));
-  if (_letters.size() == 1) curl_multi_wakeup(_waiter);
+  if (_letters.size() == 1 && _waiting) curl_multi_wakeup(_waiter);
 }
 
 void NetworkMailbox::Deliver(Action work) {

@@ -32,6 +32,10 @@ class NetworkMailbox {
 
   // The multi handle on which the thread waits; null once the thread is to end.
   void* _waiter QM_GUARDED_BY(_mutex) = nullptr;
+
+  // Whether the thread waits on the handle, or is about to, and so must be woken for a letter. While it works, it
+  // reads the mailbox again before it waits.
+  bool _waiting QM_GUARDED_BY(_mutex) = false;
 };
 
 std::shared_ptr<NetworkMailbox> MailboxOfNetworkThread();

@@ -145,38 +145,50 @@ std::optional<Url> Url::TryParsePlain(std::string_view text) {
   url._host = authority.substr(0, colon);
   if (!IsPlainHost(url._host)) return std::nullopt;
 
-  const std::uint16_t standardPort = url._scheme == "https" ? 443 : 80;
-  url._port = standardPort;
+  url._port = url.StandardPort();
   if (colon != std::string_view::npos) {
     const auto digits = authority.substr(colon + 1);
     const auto port = TryParseInteger<std::uint16_t>(digits);
     if (!port || *port == 0 || digits.size() > 5 || digits[0] < '1' || digits[0] > '9') return std::nullopt;
     url._port = *port;
   }
-
-  const auto question = rest.find('?');
-  const auto path = rest.substr(0, question);
-  const auto query = question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
-  if (!rest.empty() && (!path.starts_with('/') || path.starts_with("//"))) return std::nullopt;
-  if (Contains(path, "/.") || (question != std::string_view::npos && query.empty())) return std::nullopt;
-  if (!std::ranges::all_of(path, IsPlainInPath) ||
-      !std::ranges::all_of(query, [](char byte) { return byte == '?' || IsPlainInPath(byte); })) {
-    return std::nullopt;
-  }
-
-  url._path = path.empty() ? "/" : std::string(path);
-  url._query = query;
-  url._text = url._scheme + "://" + url._host + (url._port == standardPort ? "" : ":" + std::to_string(url._port)) +
-              url._path + (query.empty() ? "" : "?" + url._query);
+  if (!url.TakePlainPathAndQuery(rest)) return std::nullopt;
+  url._text = url.Origin() + url._path + (url._query.empty() ? "" : "?" + url._query);
   return url;
 }
 
+std::uint16_t Url::StandardPort() const {
+  return _scheme == "https" ? 443 : 80;
+}
+
+bool Url::TakePlainPathAndQuery(std::string_view rest) {
+  const auto question = rest.find('?');
+  const auto path = rest.substr(0, question);
+  const auto query = question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
+  if (!rest.empty() && (!path.starts_with('/') || path.starts_with("//"))) return false;
+  if (Contains(path, "/.") || (question != std::string_view::npos && query.empty())) return false;
+  if (!std::ranges::all_of(path, IsPlainInPath) ||
+      !std::ranges::all_of(query, [](char byte) { return byte == '?' || IsPlainInPath(byte); })) {
+    return false;
+  }
+  _path = path.empty() ? "/" : std::string(path);
+  _query = query;
+  return true;
+}
+
 Url Url::Resolve(std::string_view reference) const {
-  // The common reference, a path from the root, against a base without user or password.
-  if (reference.starts_with('/') && !reference.starts_with("//")) {
-    const auto origin = Origin();
-    if (_text.starts_with(origin) && _text[origin.size()] == '/') {
-      if (auto plain = TryParsePlain(origin + std::string(reference))) return std::move(*plain);
+  // The common reference, a path from the root, against a plain base without user or password: the base's origin
+  // stands, and only the reference needs reading.
+  if (reference.starts_with('/') && !reference.starts_with("//") && (_scheme == "http" || _scheme == "https") &&
+      IsPlainHost(_host)) {
+    auto origin = Origin();
+    Url url;
+    if (_text.starts_with(origin) && _text[origin.size()] == '/' && url.TakePlainPathAndQuery(reference)) {
+      url._scheme = _scheme;
+      url._host = _host;
+      url._port = _port;
+      url._text = std::move(origin) + url._path + (url._query.empty() ? "" : "?" + url._query);
+      return url;
     }
   }
   const auto document = _text.substr(0, _text.find('#'));

@@ -42,6 +42,9 @@ class Url {
 
   // The URLs that requests are made of, read without libcurl. Nothing for any other text.
   static std::optional<Url> TryParsePlain(std::string_view text);
+  // Takes a path from the root and a query, both plain; false for anything else.
+  bool TakePlainPathAndQuery(std::string_view rest);
+  std::uint16_t StandardPort() const;
 
   std::string _text;
   std::string _scheme;

@@ -38,6 +38,20 @@ TEST(Url, ResolvesReferences) {
   for (const auto& [reference, expected] : cases) {
     EXPECT_EQ(Url::Parse("http://h/api/v1?q=a/b").Resolve(reference).ToString(), expected) << reference;
   }
+  // A path from the root keeps the base's scheme, host and port, however the base was read.
+  const std::tuple<const char*, const char*, const char*, std::uint16_t> others[] = {
+      {"http://h:8080/a", "/p?x=1", "http://h:8080/p?x=1", 8080},
+      {"https://h:443/a?b", "/p", "https://h/p", 443},
+      {"http://h:80", "/p/../q", "http://h/q", 80},
+      {"http://user@h:81/a", "/p", "http://user@h:81/p", 81},
+      {"https://[::1]:81/a", "/p?q", "https://[::1]:81/p?q", 81},
+  };
+  for (const auto& [base, reference, expected, port] : others) {
+    const auto resolved = Url::Parse(base).Resolve(reference);
+    EXPECT_EQ(resolved.ToString(), expected) << base << " " << reference;
+    EXPECT_EQ(resolved.Port(), port) << base << " " << reference;
+    EXPECT_EQ(resolved.Host(), Url::Parse(base).Host()) << base << " " << reference;
+  }
 }
 
 TEST(Url, ReadsCommonUrlsAsLibcurlDoes) {
