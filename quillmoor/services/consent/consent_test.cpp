@@ -271,6 +271,8 @@ TEST_F(ConsentTest, RetryFetchesAgainAndNeverStandsInForConsent) {
   Manager().SetCommonHttpClient(Client);
   Serve("");
   const auto grant = Manager().InitWithVersionedFetch();
+  // The public DNS answers before the test's clock passes the time that a look-up is given.
+  RunUntil([&] { return Log.Contains("Get ips:"); });
   for (int round = 1; round <= 2; ++round) {
     EXPECT_TRUE(IsSpinning());
     SitOutRetries();
