@@ -95,6 +95,8 @@ std::string_view Utf16Prefix(std::string_view text, std::size_t units) {
 }
 
 bool IsWhiteSpace(char32_t character) {
+  // Most characters asked about are ASCII, whose white space is the tab to the carriage return, and the space.
+  if (character < 0x80) return character == ' ' || (character >= '\t' && character <= '\r');
   return u_isUWhiteSpace(character);
 }
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include <gmock/gmock.h>
+#include <unicode/uchar.h>
 
 #include "quillmoor/platform/base/numbers.h"
 #include "quillmoor/platform/base/regex.h"
@@ -34,6 +35,8 @@ TEST(Text, TrimsAndComparesInEveryScript) {
   EXPECT_EQ(Trim(" \u3000"), "");
   EXPECT_TRUE(IsBlank("\u3000 "));
   EXPECT_FALSE(IsBlank(" x"));
+  for (char32_t ascii = 0; ascii < 0x80; ++ascii)
+    EXPECT_EQ(IsWhiteSpace(ascii), u_isUWhiteSpace(ascii)) << static_cast<int>(ascii);
   EXPECT_EQ(ToUpper("việt i"), "VIỆT I");
   EXPECT_TRUE(EqualsIgnoreCase("VIỆT", "việt"));
   EXPECT_FALSE(EqualsIgnoreCase("việt", "việtn"));

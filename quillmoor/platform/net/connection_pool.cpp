@@ -9,11 +9,33 @@ constexpr std::size_t kMostSpareHandles = 64;
 
 }  // namespace
 
-void ConnectionPool::GiveBack::operator()(void* easy) const {
-  if (Pool->_spareHandles.size() == kMostSpareHandles) return curl_easy_cleanup(easy);
-  // Clears every option but the share.
-  curl_easy_reset(easy);
-  Pool->_spareHandles.push_back(easy);
+PooledHandle::PooledHandle(ConnectionPool& pool, bool setUpInFull) : _pool(pool) {
+  auto& spares = pool._spareHandles;
+  if (spares.empty()) {
+    _easy = curl_easy_init();
+    if (!_easy) throw std::bad_alloc();
+    curl_easy_setopt(_easy, CURLOPT_SHARE, pool._share);
+    _setUp = false;
+    return;
+  }
+  _easy = spares.back().Easy;
+  _setUp = spares.back().SetUp;
+  spares.pop_back();
+  if (_setUp && setUpInFull) {
+    curl_easy_reset(_easy);
+    _setUp = false;
+  }
+}
+
+PooledHandle::~PooledHandle() {
+  auto& spares = _pool._spareHandles;
+  if (spares.size() == kMostSpareHandles) {
+    curl_easy_cleanup(_easy);
+  } else {
+    // Clears every option but the share.
+    if (!_keepOptions) curl_easy_reset(_easy);
+    spares.push_back({_easy, _keepOptions});
+  }
 }
 
 ConnectionPool::ConnectionPool() : _share(curl_share_init()) {
@@ -23,20 +45,8 @@ ConnectionPool::ConnectionPool() : _share(curl_share_init()) {
 }
 
 ConnectionPool::~ConnectionPool() {
-  for (CURL* const easy : _spareHandles) curl_easy_cleanup(easy);
+  for (const auto& spare : _spareHandles) curl_easy_cleanup(spare.Easy);
   curl_share_cleanup(_share);
-}
-
-ConnectionPool::Lease ConnectionPool::Borrow() {
-  if (_spareHandles.empty()) {
-    CURL* const easy = curl_easy_init();
-    if (!easy) throw std::bad_alloc();
-    curl_easy_setopt(easy, CURLOPT_SHARE, _share);
-    return {easy, {this}};
-  }
-  Lease spare(_spareHandles.back(), {this});
-  _spareHandles.pop_back();
-  return spare;
 }
 
 }  // namespace quillmoor::net

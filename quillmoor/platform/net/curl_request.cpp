@@ -15,6 +15,7 @@ constexpr long kMostRedirects = 50;
 constexpr long kStreamBufferBytes = 256 * 1024;
 constexpr long kKeepAliveIdleSeconds = 30;
 constexpr long kKeepAliveIntervalSeconds = 10;
+constexpr std::size_t kSmallestConfirmedBody = 1024;
 
 constexpr std::pair<CURLcode, HttpFailure> kFailures[] = {
     {CURLE_COULDNT_RESOLVE_HOST, HttpFailure::NameResolution},
@@ -57,6 +58,16 @@ Endpoint DestinationOf(const TransferPlan& plan) {
   const Endpoint found{plan.Address.value_or(named.Host), named.Port};
   if (const auto redirected = plan.Network->RedirectionOf(named)) return *redirected;
   return plan.Network->RedirectionOf(found).value_or(found);
+}
+
+// A download gains from a large buffer; for the short reply to a post, allocating one is much of the work. A handle
+// that had the large one goes back clean.
+bool SetsBufferSize(const TransferPlan& plan) {
+  return plan.Streamed && !plan.Request.Body;
+}
+
+bool HasBody(const HttpRequest& request) {
+  return request.Body || request.Method == "POST" || request.Method == "PUT";
 }
 
 // The handshake names the URL's host and checks the certificate against it, so a "Host" header moves into the URL.
@@ -122,15 +133,14 @@ CurlRequest::CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, Co
       _multi(multi),
       _headerLines(nullptr, curl_slist_free_all),
       _connectTo(nullptr, curl_slist_free_all),
-      _easy(pool.Borrow()) {
+      _easy(pool, SetsBufferSize(_plan)) {
   static_assert(sizeof _errorText >= CURL_ERROR_SIZE);
+  if (!_easy.IsSetUp()) SetCommonOptions();
   Set(_easy.get(), CURLOPT_ERRORBUFFER, _errorText.data());
   Set(_easy.get(), CURLOPT_PRIVATE, _transfer.get());
-  Set(_easy.get(), CURLOPT_NOSIGNAL, 1L);
   SetDestination();
   SetMethodAndBody();
   SetHeaders();
-  SetTls();
   SetCallbacks();
   SetLiveness();
   if (const CURLMcode result = curl_multi_add_handle(_multi, _easy.get())) {
@@ -140,6 +150,32 @@ CurlRequest::CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, Co
 
 CurlRequest::~CurlRequest() {
   curl_multi_remove_handle(_multi, _easy.get());
+}
+
+// What every request sets alike, which a handle keeps from one request to the next. Each request sets every other
+// option that it may differ in, to its default if need be.
+void CurlRequest::SetCommonOptions() {
+  CURL* const easy = _easy.get();
+  Set(easy, CURLOPT_NOSIGNAL, 1L);
+  Set(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  Set(easy, CURLOPT_MAXREDIRS, kMostRedirects);
+  // Only here does pausing one body stop the bytes at the socket.
+  Set(easy, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
+  // Dropping a request must not wait for the system's resolver.
+  Set(easy, CURLOPT_QUICK_EXIT, 1L);
+  // Even when empty, this and the proxy keep the environment's proxy settings out.
+  Set(easy, CURLOPT_NOPROXY, "");
+  Set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // The verifier holds the roots; libcurl would load its own for each connection.
+  Set(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+  Set(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  Set(easy, CURLOPT_SSL_CTX_FUNCTION, Callbacks::OnTlsContext);
+  Set(easy, CURLOPT_HEADERFUNCTION, Callbacks::OnHeaderLine);
+  Set(easy, CURLOPT_WRITEFUNCTION, Callbacks::OnBody);
+  // A phone that changes networks keeps its dead connections open, and only a probe finds them out.
+  Set(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+  Set(easy, CURLOPT_TCP_KEEPIDLE, kKeepAliveIdleSeconds);
+  Set(easy, CURLOPT_TCP_KEEPINTVL, kKeepAliveIntervalSeconds);
 }
 
 void CurlRequest::SetDestination() {
@@ -158,24 +194,22 @@ void CurlRequest::SetDestination() {
   CURL* const easy = _easy.get();
   Set(easy, CURLOPT_URL, url.ToString().c_str());
   Set(easy, CURLOPT_CONNECT_TO, _connectTo.get());
-  Set(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  Set(easy, CURLOPT_MAXREDIRS, kMostRedirects);
   Set(easy, CURLOPT_REDIR_PROTOCOLS_STR, url.Scheme() == "https" ? "https" : "http,https");
-  // Only here does pausing one body stop the bytes at the socket.
-  Set(easy, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
-  // Dropping a request must not wait for the system's resolver.
-  Set(easy, CURLOPT_QUICK_EXIT, 1L);
-  // Even when empty, these keep the environment's proxy settings out.
   Set(easy, CURLOPT_PROXY, _plan.Options.Proxy.c_str());
-  Set(easy, CURLOPT_NOPROXY, "");
-  Set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 }
 
 void CurlRequest::SetMethodAndBody() {
   CURL* const easy = _easy.get();
   const auto& method = _plan.Request.Method;
   const auto& body = _plan.Request.Body;
-  const bool hasBody = body || method == "POST" || method == "PUT";
+  const bool hasBody = HasBody(_plan.Request);
+  if (_easy.IsSetUp()) {
+    // The last request's method and body. Setting no body makes a post, which the plain get after it undoes.
+    Set(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{-1});
+    Set(easy, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
+    Set(easy, CURLOPT_HTTPGET, 1L);
+    Set(easy, CURLOPT_CUSTOMREQUEST, static_cast<const char*>(nullptr));
+  }
   if (hasBody) {
     Set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
     Set(easy, CURLOPT_POSTFIELDS, body ? body->data() : "");
@@ -193,47 +227,34 @@ void CurlRequest::SetHeaders() {
     IsBlank(value) ? line.append(";") : line.append(": ").append(value);
     Append(_headerLines, line);
   }
-  for (const std::string_view unasked : {"Accept", "Content-Type", "Expect"}) {
-    if (!headers.Has(unasked)) Append(_headerLines, line.assign(unasked).append(":"));
-  }
+  // libcurl adds these unless told not to: "Accept" always, "Content-Type" to a body, and "Expect" to a large body
+  // (from 1 KiB in some versions, from 1 MiB in others). Each line that it need not be told of is one less for it to
+  // scan for every header it considers.
+  const auto withhold = [&](std::string_view name) {
+    if (!headers.Has(name)) Append(_headerLines, line.assign(name).append(":"));
+  };
+  withhold("Accept");
+  if (HasBody(_plan.Request)) withhold("Content-Type");
+  if (_plan.Request.Body && _plan.Request.Body->size() >= kSmallestConfirmedBody) withhold("Expect");
   Set(_easy.get(), CURLOPT_HTTPHEADER, _headerLines.get());
-  if (_plan.Options.Decompress) Set(_easy.get(), CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-}
-
-void CurlRequest::SetTls() {
-  CURL* const easy = _easy.get();
-  // The verifier holds the roots; libcurl would load its own for each connection.
-  Set(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
-  Set(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-  Set(easy, CURLOPT_SSL_CTX_FUNCTION, Callbacks::OnTlsContext);
-  Set(easy, CURLOPT_SSL_CTX_DATA, this);
+  Set(_easy.get(), CURLOPT_ACCEPT_ENCODING, _plan.Options.Decompress ? "gzip, deflate" : nullptr);
 }
 
 void CurlRequest::SetCallbacks() {
   CURL* const easy = _easy.get();
-  Set(easy, CURLOPT_HEADERFUNCTION, Callbacks::OnHeaderLine);
+  Set(easy, CURLOPT_SSL_CTX_DATA, this);
   Set(easy, CURLOPT_HEADERDATA, this);
-  Set(easy, CURLOPT_WRITEFUNCTION, Callbacks::OnBody);
   Set(easy, CURLOPT_WRITEDATA, this);
-  // A download gains from a large buffer; for the short reply to a post, allocating one is much of the work.
-  if (_plan.Streamed && !_plan.Request.Body) Set(easy, CURLOPT_BUFFERSIZE, kStreamBufferBytes);
-  if (_plan.Options.PrepareSocket) {
-    Set(easy, CURLOPT_SOCKOPTFUNCTION, Callbacks::OnSocket);
-    Set(easy, CURLOPT_SOCKOPTDATA, this);
-  }
+  if (SetsBufferSize(_plan)) Set(easy, CURLOPT_BUFFERSIZE, kStreamBufferBytes);
+  Set(easy, CURLOPT_SOCKOPTFUNCTION, _plan.Options.PrepareSocket ? Callbacks::OnSocket : nullptr);
+  Set(easy, CURLOPT_SOCKOPTDATA, this);
 }
 
 void CurlRequest::SetLiveness() {
-  CURL* const easy = _easy.get();
-  // A phone that changes networks keeps its dead connections open, and only a probe finds them out.
-  Set(easy, CURLOPT_TCP_KEEPALIVE, 1L);
-  Set(easy, CURLOPT_TCP_KEEPIDLE, kKeepAliveIdleSeconds);
-  Set(easy, CURLOPT_TCP_KEEPINTVL, kKeepAliveIntervalSeconds);
-  if (const auto stall = _plan.Request.LongestStall) {
-    // Less than a byte a second for that long. libcurl does not count the time that a body waits for its reader.
-    Set(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    Set(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(stall->count())));
-  }
+  // Less than a byte a second for that long. libcurl does not count the time that a body waits for its reader.
+  const auto stall = _plan.Request.LongestStall;
+  Set(_easy.get(), CURLOPT_LOW_SPEED_LIMIT, stall ? 1L : 0L);
+  Set(_easy.get(), CURLOPT_LOW_SPEED_TIME, stall ? std::max(1L, static_cast<long>(stall->count())) : 0L);
 }
 
 void CurlRequest::ReceiveHeaderLine(std::string_view line) {
@@ -289,6 +310,11 @@ bool CurlRequest::Resume() {
 void CurlRequest::Finish(int curlResult) {
   // libcurl takes a connection that closes in the middle of the headers for a success.
   if (curlResult == CURLE_OK && !_headReceived) curlResult = CURLE_GOT_NOTHING;
+  // Among what a clean slate clears is libcurl's count of kept connections that died under a request, past five of
+  // which it fails the next: a request that had to connect may have met one.
+  long connects = 0;
+  curl_easy_getinfo(_easy.get(), CURLINFO_NUM_CONNECTS, &connects);
+  if (curlResult == CURLE_OK && connects == 0 && !SetsBufferSize(_plan)) _easy.KeepOptions();
   _transfer->End(curlResult == CURLE_OK ? nullptr : FailureOf(curlResult));
 }
 

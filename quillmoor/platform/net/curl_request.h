@@ -32,10 +32,10 @@ class CurlRequest {
   struct Callbacks;
   using List = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
+  void SetCommonOptions();
   void SetDestination();
   void SetMethodAndBody();
   void SetHeaders();
-  void SetTls();
   void SetCallbacks();
   void SetLiveness();
 
@@ -54,7 +54,7 @@ class CurlRequest {
   List _headerLines;
   List _connectTo;
   std::array<char, 256> _errorText{};
-  const ConnectionPool::Lease _easy;
+  PooledHandle _easy;
 
   HttpResponseHead _head;
   bool _headReceived = false;

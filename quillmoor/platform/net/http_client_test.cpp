@@ -61,6 +61,15 @@ TEST_F(HttpClientTest, SendsOnlyTheHeadersAskedFor) {
               UnorderedElementsAre(HttpHeader{"Host", server.Address()}, HttpHeader{"X-Id", "2"},
                                    HttpHeader{"Accept-Language", "zh, en"}, HttpHeader{"x-empty", ""},
                                    HttpHeader{"Content-Length", "2097152"}));
+
+  // libcurl adds some headers by itself, to some kinds of request.
+  for (const auto& [method, bodySize] : {std::pair{"GET", 0}, {"POST", 1023}, {"POST", 1024}, {"DELETE", 0}}) {
+    const auto body = bodySize ? std::optional(std::string(bodySize, 'b')) : std::nullopt;
+    Await(client.Send({.Method = method, .Url = "echo", .Body = body}));
+    for (const auto* const name : {"Accept", "Content-Type", "Expect"}) {
+      EXPECT_FALSE(server.LastRequest("/api/echo").Headers.Has(name)) << method << " " << bodySize << " " << name;
+    }
+  }
 }
 
 TEST_F(HttpClientTest, AnyStatusIsAReplyAndTheConnectionIsKept) {
@@ -75,6 +84,19 @@ TEST_F(HttpClientTest, AnyStatusIsAReplyAndTheConnectionIsKept) {
       ElementsAre(HttpHeader{"Retry-After", "5"}, HttpHeader{"X-Trace-ID", "t"}, HttpHeader{"Content-Length", "0"}));
   EXPECT_THROW(reply.EnsureSuccess(), HttpError);
   EXPECT_EQ(server.ConnectionCount(), 1);
+}
+
+TEST_F(HttpClientTest, AKeptConnectionThatDiesIsReplacedEveryTime) {
+  EXPECT_EQ(Await(client.Send({.Url = "x"})).Body, "hello");
+  // libcurl tries a dead connection's request again on a new one, and gives up after it has done so five times in a
+  // handle's life.
+  for (int death = 1; death <= 8; ++death) {
+    server.Reset("/api/x");
+    const bool post = death % 2 == 0;
+    const auto reply =
+        Await(client.Send(post ? HttpRequest{.Method = "POST", .Url = "x", .Body = "back"} : HttpRequest{.Url = "x"}));
+    EXPECT_EQ(reply.Body, post ? "back" : "hello") << death;
+  }
 }
 
 TEST_F(HttpClientTest, RefusesUnsafeHeadersAndUrls) {
