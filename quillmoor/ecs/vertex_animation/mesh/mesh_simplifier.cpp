@@ -8,7 +8,6 @@
 #include <utility>
 
 #include <boost/sort/pdqsort/pdqsort.hpp>
-#include <boost/unordered/unordered_flat_map.hpp>
 #include <fmt/core.h>
 #include <glm/geometric.hpp>
 
@@ -35,13 +34,31 @@ bool Coincide(const glm::vec3& a, const glm::vec3& b) {
   return Distance2(a, b) < kTolerance2;
 }
 
-// For each vertex, the first one at exactly the same position, which stands for that point.
+// Where a position starts its search in a table of `mask` + 1 places. Equal positions, 0 and -0 too, start alike.
+std::size_t PlaceOf(const glm::vec3& p, std::size_t mask) {
+  const auto bits = [](float f) { return std::uint64_t{std::bit_cast<std::uint32_t>(f + 0.0f)}; };
+  const std::uint64_t key = (bits(p.x) * 0x9E3779B97F4A7C15u) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Fu) ^ bits(p.z);
+  return static_cast<std::size_t>((key * 0x165667B19E3779F9u) >> 32) & mask;
+}
+
+// For each vertex, the first one at exactly the same position, which stands for that point. A hash sends each vertex
+// to a far place in the table, so the place is asked for a few vertices before it is searched.
 std::vector<Index> PointsOf(const std::vector<glm::vec3>& positions) {
-  boost::unordered_flat_map<std::array<float, 3>, Index> firstAt(positions.size());
-  std::vector<Index> points;
-  points.reserve(positions.size());
-  for (const glm::vec3& p : positions)
-    points.push_back(firstAt.try_emplace({p.x, p.y, p.z}, points.size()).first->second);
+  struct Entry {
+    glm::vec3 Position;
+    Index Point = kNone;
+  };
+  std::vector<Entry> table(std::bit_ceil(2 * positions.size() + 1));
+  const std::size_t mask = table.size() - 1;
+  std::vector<Index> points(positions.size());
+  for (std::size_t vertex = 0; vertex < positions.size(); ++vertex) {
+    if (vertex + 16 < positions.size()) __builtin_prefetch(&table[PlaceOf(positions[vertex + 16], mask)]);
+    const glm::vec3& p = positions[vertex];
+    std::size_t place = PlaceOf(p, mask);
+    while (table[place].Point != kNone && table[place].Position != p) place = (place + 1) & mask;
+    if (table[place].Point == kNone) table[place] = {p, static_cast<Index>(vertex)};
+    points[vertex] = table[place].Point;
+  }
   return points;
 }
 
