@@ -66,7 +66,7 @@ TEST(MeshSimplifierTest, CollapsesTheSameTrianglesAsAPlainScan) {
   const struct {
     int Columns, Rows;
     float Quality;
-  } cases[] = {{15, 12, 0.9f}, {15, 12, 0.5f}, {15, 12, 0.1f}, {15, 12, 0.0f}, {148, 148, 0.9995f}};
+  } cases[] = {{15, 12, 0.9f}, {15, 12, 0.5f}, {15, 12, 0.1f}, {15, 12, 0.0f}, {210, 210, 0.9999f}};
   for (const auto [columns, rows, quality] : cases) {
     Mesh mesh = Rough(columns, rows);
     auto expected = CollapseByScanning(TrianglesOf(mesh), quality);
