@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <tuple>
 #include <utility>
 
 #include <boost/sort/pdqsort/pdqsort.hpp>
-#include <boost/unordered/unordered_flat_map.hpp>
 #include <fmt/core.h>
 #include <glm/geometric.hpp>
 
@@ -23,6 +23,10 @@ using Index = std::uint32_t;
 
 constexpr Index kNone = std::numeric_limits<Index>::max();
 constexpr float kTolerance2 = 9.9999994e-11f;
+// Below about this many bytes of triangles, what a collapse reads mostly stays in the caches near a core, and reading
+// ahead for it costs more than it saves: on a core with 1 MiB of its own cache the two break even between 60,000 and
+// 80,000 triangles.
+constexpr std::size_t kCachedBytes = std::size_t{2} << 20;
 
 float Distance2(const glm::vec3& a, const glm::vec3& b) {
   return glm::dot(a - b, a - b);
@@ -32,13 +36,31 @@ bool Coincide(const glm::vec3& a, const glm::vec3& b) {
   return Distance2(a, b) < kTolerance2;
 }
 
-// For each vertex, the first one at exactly the same position, which stands for that point.
+// Where a position starts its search in a table of `mask` + 1 places. Equal positions, 0 and -0 too, start alike.
+std::size_t PlaceOf(const glm::vec3& p, std::size_t mask) {
+  const auto bits = [](float f) { return std::uint64_t{std::bit_cast<std::uint32_t>(f + 0.0f)}; };
+  const std::uint64_t key = (bits(p.x) * 0x9E3779B97F4A7C15u) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Fu) ^ bits(p.z);
+  return static_cast<std::size_t>((key * 0x165667B19E3779F9u) >> 32) & mask;
+}
+
+// For each vertex, the first one at exactly the same position, which stands for that point. A hash sends each vertex
+// to a far place in the table, so the place is asked for a few vertices before it is searched.
 std::vector<Index> PointsOf(const std::vector<glm::vec3>& positions) {
-  boost::unordered_flat_map<std::array<float, 3>, Index> firstAt(positions.size());
-  std::vector<Index> points;
-  points.reserve(positions.size());
-  for (const glm::vec3& p : positions)
-    points.push_back(firstAt.try_emplace({p.x, p.y, p.z}, points.size()).first->second);
+  struct Entry {
+    glm::vec3 Position;
+    Index Point = kNone;
+  };
+  std::vector<Entry> table(std::bit_ceil(2 * positions.size() + 1));
+  const std::size_t mask = table.size() - 1;
+  std::vector<Index> points(positions.size());
+  for (std::size_t vertex = 0; vertex < positions.size(); ++vertex) {
+    if (vertex + 16 < positions.size()) __builtin_prefetch(&table[PlaceOf(positions[vertex + 16], mask)]);
+    const glm::vec3& p = positions[vertex];
+    std::size_t place = PlaceOf(p, mask);
+    while (table[place].Point != kNone && table[place].Position != p) place = (place + 1) & mask;
+    if (table[place].Point == kNone) table[place] = {p, static_cast<Index>(vertex)};
+    points[vertex] = table[place].Point;
+  }
   return points;
 }
 
@@ -85,11 +107,16 @@ class Collapser {
   }
 
   render::Mesh ReduceTo(std::size_t target) {
+    const bool walkAhead = _triangles.size() * sizeof(Triangle) > kCachedBytes;
     for (std::size_t step = 0; _count > target; ++step) {
       if (step % _count == 0) SortByPerimeter();
-      while (_removed[_order[_front]]) ++_front;
-      FetchAhead(_front, _source.Positions, _firstAtPoint);
-      Collapse(_triangles[_order[_front]]);
+      if (walkAhead) {
+        for (FetchCollapseAhead(_front); _removed[_order[_front]];) FetchCollapseAhead(++_front);
+      } else {
+        while (_removed[_order[_front]]) ++_front;
+        FetchAhead(_front, _source.Positions, _firstAtPoint);
+      }
+      Collapse(_triangles[_order[_front]], /*firstStep=*/step == 0);
       // The source may bring degenerate triangles of its own; later only a moved corner can make one.
       if (step == 0) {
         for (Index triangle = 0; triangle < _triangles.size(); ++triangle) RemoveIfDegenerate(triangle);
@@ -104,17 +131,18 @@ class Collapser {
     render::Mesh mesh{.Name = _source.Name};
     mesh.Indices.reserve(3 * _count);
     std::vector<Index> emitted;
-    std::vector<Index> firstEmitted(_points.size(), kNone);
+    // At each point, the first vertex emitted there: its number and the source vertex it copies.
+    std::vector<std::pair<Index, Index>> firstEmitted(_points.size(), {kNone, kNone});
     for (std::size_t position = _front; position < _order.size(); ++position) {
       const Index triangle = _order[position];
       if (_removed[triangle]) continue;
       FetchAhead(position, _source.Normals, firstEmitted);
       for (const Index vertex : _triangles[triangle].Vertices) {
-        Index& first = firstEmitted[_points[vertex]];
-        const bool shared = first != kNone && Coincide(_source.Normals[emitted[first]], _source.Normals[vertex]);
+        auto& [first, copied] = firstEmitted[_points[vertex]];
+        const bool shared = first != kNone && Coincide(_source.Normals[copied], _source.Normals[vertex]);
         mesh.Indices.push_back(shared ? first : emitted.size());
         if (!shared) emitted.push_back(vertex);
-        if (first == kNone) first = mesh.Indices.back();
+        if (first == kNone) std::tie(first, copied) = std::pair(mesh.Indices.back(), vertex);
       }
     }
     NumberInSourceOrder(emitted, mesh.Indices, _source.Positions.size());
@@ -127,8 +155,9 @@ class Collapser {
 
   // The sorted order says which triangles come next but not where they lie, so each table is asked for a few steps
   // before the one that needs it.
+  template <class ByPoint>
   void FetchAhead(std::size_t position, const std::vector<glm::vec3>& attributes,
-                  const std::vector<Index>& byPoint) const {
+                  const std::vector<ByPoint>& byPoint) const {
     if (position + 16 < _order.size()) __builtin_prefetch(&_triangles[_order[position + 16]]);
     if (position + 8 < _order.size()) {
       for (const Index vertex : _triangles[_order[position + 8]].Vertices) {
@@ -140,6 +169,39 @@ class Collapser {
       for (const Index vertex : _triangles[_order[position + 4]].Vertices)
         __builtin_prefetch(&byPoint[_points[vertex]]);
     }
+  }
+
+  // The same for a collapse once the triangles outgrow the cache, in stages as the front passes each position: each
+  // reads what an earlier one asked for and asks for the next link, ending with a walk along the corners at the point
+  // that will collapse. In the cache its cost would outweigh the misses it saves.
+  void FetchCollapseAhead(std::size_t position) {
+    const auto triangleAt = [&](std::size_t ahead) -> const Triangle* {
+      return position + ahead < _order.size() ? &_triangles[_order[position + ahead]] : nullptr;
+    };
+    if (const Triangle* triangle = triangleAt(kWalk + 12)) __builtin_prefetch(triangle);
+    if (const Triangle* triangle = triangleAt(kWalk + 6)) {
+      for (const Index vertex : triangle->Vertices) {
+        __builtin_prefetch(&_source.Positions[vertex]);
+        __builtin_prefetch(&_points[vertex]);
+      }
+    }
+    if (const Triangle* triangle = triangleAt(kWalk + 2)) {
+      for (const Index vertex : triangle->Vertices) __builtin_prefetch(&_firstAtPoint[_points[vertex]]);
+    }
+    if (const Triangle* triangle = triangleAt(kWalk)) {
+      Follow(_walks[(position + kWalk) % _walks.size()] = _firstAtPoint[_points[triangle->Vertices[0]]]);
+    }
+    for (std::size_t ahead = 1; ahead < kWalk; ++ahead) {
+      Index& corner = _walks[(position + ahead) % _walks.size()];
+      if (corner == kNone) continue;
+      const Triangle& owner = _triangles[corner / 3];
+      for (const Index vertex : owner.Vertices) __builtin_prefetch(&_source.Positions[vertex]);
+      Follow(corner = owner.NextAtPoint[corner % 3]);
+    }
+  }
+
+  void Follow(Index corner) const {
+    if (corner != kNone) __builtin_prefetch(&_triangles[corner / 3]);
   }
 
   std::array<glm::vec3, 3> CornersOf(const Triangle& triangle) const {
@@ -181,26 +243,27 @@ class Collapser {
   }
 
   // Moves everything at the triangle's corner 0 to the nearer of its other corners.
-  void Collapse(const Triangle& triangle) {
+  void Collapse(const Triangle& triangle, bool firstStep) {
     const auto [a, b, c] = CornersOf(triangle);
     const bool toThird = Coincide(a, b) || (!Coincide(a, c) && Distance2(a, c) < Distance2(a, b));
     const Index from = _points[triangle.Vertices[0]];
     const Index to = triangle.Vertices[toThird ? 2 : 1];
 
-    TakeCornersAt(from);
+    TakeCornersAt(from, firstStep);
     for (const auto& [corner, moves] : _taken) Place(corner, moves ? to : _triangles[corner / 3].Vertices[corner % 3]);
     for (const auto& [corner, moves] : _taken) RemoveIfDegenerate(corner / 3);
   }
 
-  // Of a triangle with two corners at the point, only the first moves.
-  void TakeCornersAt(Index point) {
+  // Of a triangle with two corners at the point, only the first moves. Only a degenerate triangle of the source can
+  // have two, and the first step removes those, so later steps need not look.
+  void TakeCornersAt(Index point, bool firstStep) {
     _taken.clear();
     for (Index corner = std::exchange(_firstAtPoint[point], kNone); corner != kNone;) {
       const Triangle& owner = _triangles[corner / 3];
       const auto earlier = std::span(owner.Vertices).first(corner % 3);
       if (!_removed[corner / 3]) {
-        _taken.emplace_back(corner,
-                            std::ranges::none_of(earlier, [&](Index other) { return _points[other] == point; }));
+        const auto atPoint = [&](Index other) { return _points[other] == point; };
+        _taken.emplace_back(corner, !firstStep || std::ranges::none_of(earlier, atPoint));
       }
       corner = owner.NextAtPoint[corner % 3];
     }
@@ -224,6 +287,9 @@ class Collapser {
   std::size_t _front = 0;
   Index _count = 0;
   std::vector<std::pair<Index, bool>> _taken;  // corners, and whether each moves
+  // How many positions ahead of the front the walk along a point's corners starts, one corner a position.
+  static constexpr std::size_t kWalk = 7;
+  std::array<Index, 8> _walks{};  // for the positions ahead, the corner that each walk has reached
 };
 
 void RequireSimplifiable(const render::Mesh& mesh, float quality) {

@@ -43,9 +43,14 @@ float Gap(const Corner& a, const Corner& b) {
 // The rule in its plainest, quadratic form.
 std::vector<Corners> CollapseByScanning(std::vector<Corners> triangles, float quality) {
   const auto target = static_cast<std::size_t>(triangles.size() * quality);
-  const auto perimeter = [](const Corners& t) { return Gap(t[0], t[1]) + Gap(t[1], t[2]) + Gap(t[2], t[0]); };
+  const auto sortByPerimeter = [&] {
+    std::vector<std::pair<float, Corners>> keyed;
+    for (const Corners& t : triangles) keyed.emplace_back(Gap(t[0], t[1]) + Gap(t[1], t[2]) + Gap(t[2], t[0]), t);
+    std::ranges::sort(keyed, {}, &std::pair<float, Corners>::first);
+    std::ranges::transform(keyed, triangles.begin(), &std::pair<float, Corners>::second);
+  };
   for (std::size_t step = 0; triangles.size() > target; ++step) {
-    if (step % triangles.size() == 0) std::ranges::sort(triangles, {}, perimeter);
+    if (step % triangles.size() == 0) sortByPerimeter();
     const auto [from, second, third] = triangles.front();
     for (Corners& triangle : triangles) {
       const auto at = std::ranges::find_if(triangle, [&](const Corner& corner) { return Gap(corner, from) == 0; });
@@ -57,8 +62,13 @@ std::vector<Corners> CollapseByScanning(std::vector<Corners> triangles, float qu
 }
 
 TEST(MeshSimplifierTest, CollapsesTheSameTrianglesAsAPlainScan) {
-  for (const float quality : {0.9f, 0.5f, 0.1f, 0.0f}) {
-    Mesh mesh = Rough(15, 12);
+  // The last mesh is too large for the cache, which the simplifier reads ahead for.
+  const struct {
+    int Columns, Rows;
+    float Quality;
+  } cases[] = {{15, 12, 0.9f}, {15, 12, 0.5f}, {15, 12, 0.1f}, {15, 12, 0.0f}, {210, 210, 0.9999f}};
+  for (const auto [columns, rows, quality] : cases) {
+    Mesh mesh = Rough(columns, rows);
     auto expected = CollapseByScanning(TrianglesOf(mesh), quality);
     const Mesh simplified = MeshSimplifier::Simplify(mesh, quality);
     auto actual = TrianglesOf(simplified);
