@@ -79,6 +79,15 @@ std::optional<Url> RewrittenUrl(const TransferPlan& plan) {
   return plan.Target.WithHost(Url::Parse("https://" + *host).Host());
 }
 
+// libcurl decodes the body, so its coding and length no longer apply.
+void UndoCoding(HttpResponseHead& head) {
+  const auto coding = head.Headers.Get("Content-Encoding");
+  if (IsAbsentOrEmpty(coding) || EqualsIgnoreCase(*coding, "identity")) return;
+  head.Decoded = true;
+  head.Headers.Remove("Content-Encoding");
+  head.Headers.Remove("Content-Length");
+}
+
 bool IsFollowed(const HttpResponseHead& head) {
   return head.Status >= 300 && head.Status <= 399 && !IsAbsentOrEmpty(head.Headers.Get("Location"));
 }
@@ -276,12 +285,7 @@ void CurlRequest::EndHeaders() {
   head.Status = static_cast<int>(status);
   if (head.Status < 200 || IsFollowed(head)) return;
 
-  const auto coding = head.Headers.Get("Content-Encoding");
-  if (_plan.Options.Decompress && !IsAbsentOrEmpty(coding) && !EqualsIgnoreCase(*coding, "identity")) {
-    head.Decoded = true;
-    head.Headers.Remove("Content-Encoding");
-    head.Headers.Remove("Content-Length");
-  }
+  if (_plan.Options.Decompress) UndoCoding(head);
   _headReceived = true;
   _transfer->ReceiveHead(std::move(head));
 }

@@ -54,6 +54,8 @@ constexpr std::string_view kStandardNames[] = {
     "WWW-Authenticate",
 };
 
+constexpr std::size_t kFewHeaders = 4;
+
 bool SameName(std::string_view left, std::string_view right) {
   return left.size() == right.size() && strncasecmp(left.data(), right.data(), left.size()) == 0;
 }
@@ -94,6 +96,8 @@ HttpHeaders::HttpHeaders(std::initializer_list<HttpHeader> headers) {
 }
 
 void HttpHeaders::Add(std::string_view name, std::string_view value) {
+  // Most messages have a few headers, and growing one at a time would move them for each of the first.
+  if (_headers.empty()) _headers.reserve(kFewHeaders);
   _headers.push_back(MakeHeader(name, value));
 }
 
