@@ -16,6 +16,7 @@ constexpr long kStreamBufferBytes = 256 * 1024;
 constexpr long kKeepAliveIdleSeconds = 30;
 constexpr long kKeepAliveIntervalSeconds = 10;
 constexpr std::size_t kSmallestConfirmedBody = 1024;
+constexpr std::size_t kUsualHeadBytes = 512;
 
 constexpr std::pair<CURLcode, HttpFailure> kFailures[] = {
     {CURLE_COULDNT_RESOLVE_HOST, HttpFailure::NameResolution},
@@ -79,17 +80,8 @@ std::optional<Url> RewrittenUrl(const TransferPlan& plan) {
   return plan.Target.WithHost(Url::Parse("https://" + *host).Host());
 }
 
-// libcurl decodes the body, so its coding and length no longer apply.
-void UndoCoding(HttpResponseHead& head) {
-  const auto coding = head.Headers.Get("Content-Encoding");
-  if (IsAbsentOrEmpty(coding) || EqualsIgnoreCase(*coding, "identity")) return;
-  head.Decoded = true;
-  head.Headers.Remove("Content-Encoding");
-  head.Headers.Remove("Content-Length");
-}
-
-bool IsFollowed(const HttpResponseHead& head) {
-  return head.Status >= 300 && head.Status <= 399 && !IsAbsentOrEmpty(head.Headers.Get("Location"));
+bool IsFollowed(long status, std::string_view headLines) {
+  return status >= 300 && status <= 399 && !IsAbsentOrEmpty(HttpHeaders::FromLines(headLines).Get("Location"));
 }
 
 }  // namespace
@@ -269,25 +261,18 @@ void CurlRequest::SetLiveness() {
 void CurlRequest::ReceiveHeaderLine(std::string_view line) {
   if (_headReceived) return;  // a trailer
   if (line == "\r\n" || line == "\n") return EndHeaders();
-  const auto colon = line.find(':');
-  if (colon == std::string_view::npos) return;
-  try {
-    _head.Headers.Add(line.substr(0, colon), Trim(line.substr(colon + 1)));
-  } catch (const Error&) {
-    // One malformed header does not cost the whole reply.
-  }
+  // The sender reads the lines, which leaves this thread only their copy.
+  if (_headLines.empty()) _headLines.reserve(kUsualHeadBytes);
+  _headLines.append(line);
 }
 
 void CurlRequest::EndHeaders() {
-  auto head = std::exchange(_head, {});
+  auto lines = std::exchange(_headLines, {});
   long status = 0;
   curl_easy_getinfo(_easy.get(), CURLINFO_RESPONSE_CODE, &status);
-  head.Status = static_cast<int>(status);
-  if (head.Status < 200 || IsFollowed(head)) return;
-
-  if (_plan.Options.Decompress) UndoCoding(head);
+  if (status < 200 || IsFollowed(status, lines)) return;
   _headReceived = true;
-  _transfer->ReceiveHead(std::move(head));
+  _transfer->ReceiveHead(static_cast<int>(status), std::move(lines));
 }
 
 bool CurlRequest::AcceptsCertificate(X509_STORE_CTX* handshake) const {

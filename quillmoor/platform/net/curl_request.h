@@ -56,7 +56,7 @@ class CurlRequest {
   std::array<char, 256> _errorText{};
   PooledHandle _easy;
 
-  HttpResponseHead _head;
+  std::string _headLines;
   bool _headReceived = false;
 };
 

@@ -113,6 +113,16 @@ TEST_F(HttpClientTest, RefusesUnsafeHeadersAndUrls) {
   EXPECT_EQ(FailureOf(client.Send({.Url = "/x"})), HttpFailure::Other);
 }
 
+TEST(HttpHeadersTest, ReadsTheLinesOfAHeadAndLeavesOutMalformedOnes) {
+  const auto headers = HttpHeaders::FromLines(
+      "HTTP/1.1 200 OK\r\ncontent-type:  text/plain \r\nbad name: x\r\nX-A: 1\r\nBad: a\rb\r\nx-a:2\r\nEmpty:\r\nLast: "
+      "end");
+  EXPECT_THAT(std::vector(headers.begin(), headers.end()),
+              ElementsAre(HttpHeader{"Content-Type", "text/plain"}, HttpHeader{"X-A", "1"}, HttpHeader{"x-a", "2"},
+                          HttpHeader{"Empty", ""}, HttpHeader{"Last", "end"}));
+  EXPECT_EQ(headers.Get("x-A"), "1, 2");
+}
+
 TEST_F(HttpClientTest, DecodesOnlyWhenAsked) {
   const auto zipped = StudioReply::Text(std::string(8 * kMiB, 'z')).Gzipped();
   server.Get("/zip", [zipped](const StudioRequest&) { return zipped; });

@@ -95,6 +95,23 @@ HttpHeaders::HttpHeaders(std::initializer_list<HttpHeader> headers) {
   for (const auto& [name, value] : headers) Add(name, value);
 }
 
+HttpHeaders HttpHeaders::FromLines(std::string_view lines) {
+  HttpHeaders headers;
+  while (!lines.empty()) {
+    const auto end = lines.find('\n');
+    const auto line = lines.substr(0, end);
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    try {
+      headers.Add(line.substr(0, colon), Trim(line.substr(colon + 1)));
+    } catch (const Error&) {
+      // Left out.
+    }
+  }
+  return headers;
+}
+
 void HttpHeaders::Add(std::string_view name, std::string_view value) {
   // Most messages have a few headers, and growing one at a time would move them for each of the first.
   if (_headers.empty()) _headers.reserve(kFewHeaders);

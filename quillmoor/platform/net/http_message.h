@@ -29,6 +29,10 @@ class HttpHeaders {
   HttpHeaders() = default;
   HttpHeaders(std::initializer_list<HttpHeader> headers);
 
+  // The lines of a message's head as they came, a header to a line. A line without a colon, or with a name that is
+  // no token or a value that holds a NUL or a lone CR, is left out: one malformed header does not cost the message.
+  static HttpHeaders FromLines(std::string_view lines);
+
   // Both throw an error of kind Format, and change nothing, when the name is no token or the value holds CR, LF or NUL.
   void Add(std::string_view name, std::string_view value);
   void Set(std::string_view name, std::string_view value);

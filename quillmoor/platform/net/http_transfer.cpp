@@ -1,6 +1,7 @@
 #include "quillmoor/platform/net/http_transfer.h"
 
 #include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/net/network_thread.h"
 
 namespace quillmoor::net {
@@ -18,6 +19,15 @@ Action Completion(CompletionSource<T> source, detail::Stored<T> value, std::exce
   return [source = std::move(source), value, failure = std::move(failure)] {
     failure ? source.SetError(failure) : source.SetValue(value);
   };
+}
+
+// libcurl decodes the body, so its coding and length no longer apply.
+void UndoCoding(HttpResponseHead& head) {
+  const auto coding = head.Headers.Get("Content-Encoding");
+  if (IsAbsentOrEmpty(coding) || EqualsIgnoreCase(*coding, "identity")) return;
+  head.Decoded = true;
+  head.Headers.Remove("Content-Encoding");
+  head.Headers.Remove("Content-Length");
 }
 
 }  // namespace
@@ -77,8 +87,13 @@ void HttpTransfer::Dequeue() {
 }
 
 HttpResponseHead HttpTransfer::TakeHead() {
-  const Lock lock(_mutex);
-  return std::move(_head);
+  const auto [status, lines] = [&] {
+    const Lock lock(_mutex);
+    return std::pair(_status, std::exchange(_headLines, {}));
+  }();
+  HttpResponseHead head{.Status = status, .Headers = HttpHeaders::FromLines(lines)};
+  if (_plan.Options.Decompress) UndoCoding(head);
+  return head;
 }
 
 Task<std::size_t> HttpTransfer::Fill(std::shared_ptr<std::string> buffer) {
@@ -109,9 +124,10 @@ bool HttpTransfer::HasEnded() const {
   return _ended;
 }
 
-void HttpTransfer::ReceiveHead(HttpResponseHead head) {
+void HttpTransfer::ReceiveHead(int status, std::string headLines) {
   const Lock lock(_mutex);
-  _head = std::move(head);
+  _status = status;
+  _headLines = std::move(headLines);
   if (_plan.Streamed && _answer) Answer();
 }
 

@@ -73,7 +73,8 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   void Queue();
   void Dequeue();
 
-  void ReceiveHead(HttpResponseHead head);
+  // The status and the header lines of the final reply, as they came.
+  void ReceiveHead(int status, std::string headLines);
 
   BodyIntake ReceiveBody(std::string_view bytes);
   void End(std::exception_ptr failure);
@@ -103,7 +104,8 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   mutable Mutex _mutex;
   std::optional<CompletionSource<>> _answer QM_GUARDED_BY(_mutex){std::in_place};
   const Task<> _answered;
-  HttpResponseHead _head QM_GUARDED_BY(_mutex);
+  int _status QM_GUARDED_BY(_mutex) = 0;
+  std::string _headLines QM_GUARDED_BY(_mutex);
   std::string _buffered QM_GUARDED_BY(_mutex);
   std::list<Read> _reads QM_GUARDED_BY(_mutex);
   std::size_t _bodyBytes QM_GUARDED_BY(_mutex) = 0;
