@@ -126,13 +126,33 @@ struct CurlRequest::Callbacks {
   }
 };
 
+CurlList HeaderLinesOf(const HttpRequest& request) {
+  CurlList lines(nullptr, curl_slist_free_all);
+  // To libcurl "Name;" is a header with an empty value, and "Name:" forbids it to add that header by itself.
+  std::string line;
+  for (const auto& [name, value] : request.Headers) {
+    line.assign(name);
+    IsBlank(value) ? line.append(";") : line.append(": ").append(value);
+    Append(lines, line);
+  }
+  // libcurl adds these unless told not to: "Accept" always, "Content-Type" to a body, and "Expect" to a large body
+  // (from 1 KiB in some versions, from 1 MiB in others). Each line that it need not be told of is one less for it to
+  // scan for every header it considers.
+  const auto withhold = [&](std::string_view name) {
+    if (!request.Headers.Has(name)) Append(lines, line.assign(name).append(":"));
+  };
+  withhold("Accept");
+  if (HasBody(request)) withhold("Content-Type");
+  if (request.Body && request.Body->size() >= kSmallestConfirmedBody) withhold("Expect");
+  return lines;
+}
+
 CurlRequest::CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, ConnectionPool& pool,
                          const CertificateVerifier& verifier)
     : _transfer(std::move(transfer)),
       _plan(_transfer->Plan()),
       _verifier(verifier),
       _multi(multi),
-      _headerLines(nullptr, curl_slist_free_all),
       _connectTo(nullptr, curl_slist_free_all),
       _easy(pool, SetsBufferSize(_plan)) {
   static_assert(sizeof _errorText >= CURL_ERROR_SIZE);
@@ -220,24 +240,7 @@ void CurlRequest::SetMethodAndBody() {
 }
 
 void CurlRequest::SetHeaders() {
-  const auto& headers = _plan.Request.Headers;
-  // To libcurl "Name;" is a header with an empty value, and "Name:" forbids it to add that header by itself.
-  std::string line;
-  for (const auto& [name, value] : headers) {
-    line.assign(name);
-    IsBlank(value) ? line.append(";") : line.append(": ").append(value);
-    Append(_headerLines, line);
-  }
-  // libcurl adds these unless told not to: "Accept" always, "Content-Type" to a body, and "Expect" to a large body
-  // (from 1 KiB in some versions, from 1 MiB in others). Each line that it need not be told of is one less for it to
-  // scan for every header it considers.
-  const auto withhold = [&](std::string_view name) {
-    if (!headers.Has(name)) Append(_headerLines, line.assign(name).append(":"));
-  };
-  withhold("Accept");
-  if (HasBody(_plan.Request)) withhold("Content-Type");
-  if (_plan.Request.Body && _plan.Request.Body->size() >= kSmallestConfirmedBody) withhold("Expect");
-  Set(_easy.get(), CURLOPT_HTTPHEADER, _headerLines.get());
+  Set(_easy.get(), CURLOPT_HTTPHEADER, _transfer->HeaderLines());
   Set(_easy.get(), CURLOPT_ACCEPT_ENCODING, _plan.Options.Decompress ? "gzip, deflate" : nullptr);
 }
 

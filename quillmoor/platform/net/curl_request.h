@@ -8,9 +8,10 @@
 #include "quillmoor/platform/net/connection_pool.h"
 #include "quillmoor/platform/net/http_transfer.h"
 
-struct curl_slist;
-
 namespace quillmoor::net {
+
+// The request's headers as lines for libcurl, with those withheld that it would add by itself.
+CurlList HeaderLinesOf(const HttpRequest& request);
 
 // One transfer as libcurl runs it, from construction until destruction. Only the network thread may touch it.
 class CurlRequest {
@@ -30,7 +31,6 @@ class CurlRequest {
 
  private:
   struct Callbacks;
-  using List = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
   void SetCommonOptions();
   void SetDestination();
@@ -51,8 +51,7 @@ class CurlRequest {
   void* const _multi;
 
   // The handle refers to these, so they are declared first.
-  List _headerLines;
-  List _connectTo;
+  CurlList _connectTo;
   std::array<char, 256> _errorText{};
   PooledHandle _easy;
 

@@ -2,6 +2,7 @@
 
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/net/curl_request.h"
 #include "quillmoor/platform/net/network_thread.h"
 
 namespace quillmoor::net {
@@ -39,7 +40,10 @@ std::size_t HttpTransfer::Read::Take(std::string_view bytes) {
 }
 
 HttpTransfer::HttpTransfer(TransferPlan plan)
-    : _plan(std::move(plan)), _mailbox(MailboxOfNetworkThread()), _answered(_answer->GetTask()) {}
+    : _plan(std::move(plan)),
+      _headerLines(HeaderLinesOf(_plan.Request)),
+      _mailbox(MailboxOfNetworkThread()),
+      _answered(_answer->GetTask()) {}
 
 void HttpTransfer::Start(std::optional<std::string> address) {
   _plan.Address = std::move(address);

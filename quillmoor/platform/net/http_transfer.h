@@ -9,9 +9,13 @@
 #include "quillmoor/platform/net/http_client.h"
 #include "quillmoor/platform/net/network_settings.h"
 
+struct curl_slist;
+
 namespace quillmoor::net {
 
 class NetworkMailbox;
+
+using CurlList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
 // Everything that the network thread needs to make one request.
 struct TransferPlan {
@@ -44,6 +48,9 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   explicit HttpTransfer(TransferPlan plan);
 
   const TransferPlan& Plan() const { return _plan; }
+
+  // The request's header lines as libcurl takes them, made by the sender.
+  curl_slist* HeaderLines() const { return _headerLines.get(); }
 
   // For the sender.
 
@@ -99,6 +106,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   void EndWith(std::exception_ptr failure) QM_REQUIRES(_mutex);
 
   TransferPlan _plan;
+  const CurlList _headerLines;
   const std::shared_ptr<NetworkMailbox> _mailbox;
 
   mutable Mutex _mutex;
