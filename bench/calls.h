@@ -18,9 +18,6 @@ inline constexpr int kCallsInFlight = 64;
 // Fewer, since each waits for the one before.
 inline constexpr int kCallsInTurn = 2'000;
 
-// A round's ratio moves with how the server's threads happen to be scheduled, so the median takes more of them.
-inline constexpr int kCallRounds = 11;
-
 // `lane` makes that many calls, one after the other, in `inFlight` lanes side by side. Throws what a lane throws.
 Cost CostOfLanes(const std::function<Task<>(int calls)>& lane, int inFlight = kCallsInFlight, int calls = kCalls);
 

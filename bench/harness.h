@@ -43,8 +43,9 @@ struct Contender {
 
 // Measures the two in alternating rounds, the first of each pair taking turns, and gives the median of the rounds'
 // ratios of the first to the second, with the lowest and highest beside it. Load that comes and goes on the machine
-// falls on both sides of a pair alike.
-Measurement Ratio(const Contender& ours, const Contender& floor, int rounds = 7);
+// falls on both sides of a pair alike. A round's ratio moves with how the machine's threads happen to be scheduled, so
+// the median takes several.
+Measurement Ratio(const Contender& ours, const Contender& floor, int rounds = 11);
 
 enum class Threads { All, Calling };
 

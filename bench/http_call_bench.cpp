@@ -76,7 +76,7 @@ Measurement MeasureCalls() {
   const auto threadsWithMany = ThreadsBeside(calls.server);
 
   auto ratio = Ratio({"client", [&] { return calls.ThroughClient().Seconds; }},
-                     {"libcurl", [&] { return CostOfBarePosts(calls.bare).Seconds; }}, kCallRounds);
+                     {"libcurl", [&] { return CostOfBarePosts(calls.bare).Seconds; }});
   ratio.Details +=
       fmt::format("; {} threads for 1 call, {} for {} at once", threadsWithOne, threadsWithMany, kCallsInFlight);
   return ratio;
@@ -86,21 +86,21 @@ Measurement MeasureProcessorTime() {
   const Calls calls(Scheme::Http);
   calls.OpenConnections();
   return Ratio({"client", [&] { return calls.ThroughClient().CpuSeconds; }},
-               {"libcurl", [&] { return CostOfBarePosts(calls.bare).CpuSeconds; }}, kCallRounds);
+               {"libcurl", [&] { return CostOfBarePosts(calls.bare).CpuSeconds; }});
 }
 
 Measurement MeasureLatency() {
   const Calls calls(Scheme::Http);
   calls.OpenConnections();
   return Ratio({"client", [&] { return calls.ThroughClient(1, kCallsInTurn).Seconds; }},
-               {"curl_easy_perform", [&] { return CostOfBarePostsInTurn(calls.bare).Seconds; }}, kCallRounds);
+               {"curl_easy_perform", [&] { return CostOfBarePostsInTurn(calls.bare).Seconds; }});
 }
 
 Measurement MeasureSecureCalls() {
   const Calls calls(Scheme::Https);
   calls.OpenConnections();
   return Ratio({"client", [&] { return calls.ThroughClient().Seconds; }},
-               {"libcurl", [&] { return CostOfBarePosts(calls.bare).Seconds; }}, kCallRounds);
+               {"libcurl", [&] { return CostOfBarePosts(calls.bare).Seconds; }});
 }
 
 }  // namespace

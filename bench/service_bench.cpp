@@ -46,13 +46,13 @@ struct ServiceCalls {
 Measurement MeasureServiceCall() {
   const ServiceCalls calls;
   return Ratio({"typed calls", [&] { return calls.ThroughClient().Seconds; }},
-               {"libcurl and Boost.JSON", [&] { return CostOfBarePosts(calls.bare).Seconds; }}, kCallRounds);
+               {"libcurl and Boost.JSON", [&] { return CostOfBarePosts(calls.bare).Seconds; }});
 }
 
 Measurement MeasureProcessorTime() {
   const ServiceCalls calls;
   return Ratio({"typed calls", [&] { return calls.ThroughClient().CpuSeconds; }},
-               {"libcurl and Boost.JSON", [&] { return CostOfBarePosts(calls.bare).CpuSeconds; }}, kCallRounds);
+               {"libcurl and Boost.JSON", [&] { return CostOfBarePosts(calls.bare).CpuSeconds; }});
 }
 
 }  // namespace
