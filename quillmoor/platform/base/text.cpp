@@ -47,6 +47,10 @@ void AppendCodePoint(std::string& text, char32_t character) {
 }
 
 std::string ToValidUtf8(std::string_view bytes) {
+  // Most texts are ASCII, which needs no decoding.
+  if (std::ranges::all_of(bytes, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
+    return std::string(bytes);
+  }
   return MapCharacters(bytes, [](char32_t character) { return character; });
 }
 
