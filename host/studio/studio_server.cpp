@@ -171,6 +171,8 @@ class StudioServer::Core {
       connection.AcknowledgeRequest();
       return false;
     }
+    // The reply to a HEAD is the head of the reply, which says how long a body would be.
+    if (request.Method == "HEAD") return connection.BeginReply(reply, 0);
     const auto usualPart = treatment.Gate ? reply.Length() / 2 : reply.Length();
     const auto firstPart = std::min(fault.BodyBytesBeforeCut.value_or(usualPart), reply.Length());
     if (!connection.BeginReply(reply, firstPart)) return false;

@@ -86,6 +86,26 @@ TEST_F(HttpClientTest, AnyStatusIsAReplyAndTheConnectionIsKept) {
   EXPECT_EQ(server.ConnectionCount(), 1);
 }
 
+TEST_F(HttpClientTest, OneConnectionServesRequestsOfEveryKindInTurn) {
+  const HttpRequest requests[] = {{.Method = "POST", .Url = "x", .Body = "a"},
+                                  {.Url = "x"},
+                                  {.Method = "HEAD", .Url = "x"},
+                                  {.Method = "PUT", .Url = "x", .Body = "b"},
+                                  {.Url = "x"},
+                                  {.Method = "DELETE", .Url = "x"},
+                                  {.Method = "POST", .Url = "x"}};
+  for (const auto& request : requests) {
+    const auto reply = Await(client.Send(request));
+    const auto seen = server.LastRequest("/api/x");
+    EXPECT_EQ(seen.Method, request.Method);
+    EXPECT_EQ(seen.Body, request.Body.value_or(""));
+    EXPECT_EQ(seen.Header("Content-Length"),
+              request.Body || request.Method == "POST" ? std::to_string(seen.Body.size()) : "");
+    if (request.Method == "GET") EXPECT_EQ(reply.Body, "hello");
+  }
+  EXPECT_EQ(server.ConnectionCount(), 1);
+}
+
 TEST_F(HttpClientTest, AKeptConnectionThatDiesIsReplacedEveryTime) {
   EXPECT_EQ(Await(client.Send({.Url = "x"})).Body, "hello");
   // libcurl tries a dead connection's request again on a new one, and gives up after it has done so five times in a
