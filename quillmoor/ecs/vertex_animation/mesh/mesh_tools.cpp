@@ -1,11 +1,35 @@
 #include "quillmoor/ecs/vertex_animation/mesh/mesh_tools.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include <fmt/core.h>
 #include <meshoptimizer.h>
 
 #include "quillmoor/platform/base/error.h"
 
 namespace quillmoor::ecs {
+namespace {
+
+// The vertex-cache pass goes from each triangle to those beside it. In the order of their lowest vertex, triangles that
+// share vertices lie near each other in memory, as they do in the order of a mesh built row by row.
+void OrderByLowestVertex(std::vector<std::uint32_t>& indices, std::size_t vertexCount) {
+  const auto lowest = [&](std::size_t triangle) {
+    return std::min({indices[3 * triangle], indices[3 * triangle + 1], indices[3 * triangle + 2]});
+  };
+  const std::size_t triangles = indices.size() / 3;
+  std::vector<std::uint32_t> start(vertexCount + 1, 0);
+  for (std::size_t triangle = 0; triangle < triangles; ++triangle) ++start[lowest(triangle) + 1];
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  std::vector<std::uint32_t> ordered(indices.size());
+  for (std::size_t triangle = 0; triangle < triangles; ++triangle) {
+    const auto place = 3 * start[lowest(triangle)]++;
+    std::copy_n(indices.begin() + 3 * triangle, 3, ordered.begin() + place);
+  }
+  indices = std::move(ordered);
+}
+
+}  // namespace
 
 render::Mesh MeshUtils::Copy(const render::Mesh& mesh) {
   mesh.Validate();
@@ -24,6 +48,7 @@ void MeshUtils::Optimize(render::Mesh& mesh) {
   mesh.Validate();
   std::vector<std::uint32_t>& indices = mesh.Indices;
   if (indices.empty()) return;
+  OrderByLowestVertex(indices, mesh.Positions.size());
   std::vector<std::uint32_t> remap(mesh.Positions.size());
   meshopt_optimizeVertexCache(indices.data(), indices.data(), indices.size(), remap.size());
   const std::size_t used = meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(), indices.size(), remap.size());
