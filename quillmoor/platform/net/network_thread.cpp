@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include <curl/curl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
@@ -151,17 +153,47 @@ class RunningRequests {
 
 }  // namespace
 
+// An event counter, on which the thread waits beside its sockets. Writing to it costs a waking worker about half what
+// writing to libcurl's own wake-up socket does, and the thread reads it once where the socket takes a read to drain.
+class WakeUp {
+ public:
+  WakeUp() : _descriptor(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    if (_descriptor < 0) throw Error(ErrorKind::Io, "The network thread could not make its wake-up");
+  }
+  WakeUp(const WakeUp&) = delete;
+  WakeUp& operator=(const WakeUp&) = delete;
+  ~WakeUp() { close(_descriptor); }
+
+  void Ring() const {
+    const std::uint64_t once = 1;
+    // Fails only when the counter is near its end, and then the thread will wake anyway.
+    [[maybe_unused]] const auto written = write(_descriptor, &once, sizeof once);
+  }
+
+  // Until a socket of the multi handle is ready, the wake-up rings, or the time is up.
+  void Wait(CURLM* multi, int milliseconds) const {
+    curl_waitfd wait{.fd = _descriptor, .events = CURL_WAIT_POLLIN, .revents = 0};
+    curl_multi_poll(multi, &wait, 1, milliseconds, nullptr);
+    if (wait.revents == 0) return;
+    std::uint64_t rings = 0;
+    [[maybe_unused]] const auto read = ::read(_descriptor, &rings, sizeof rings);
+  }
+
+ private:
+  const int _descriptor;
+};
+
 class NetworkThread {
  public:
   NetworkThread() {
     const Lock lock(Mailbox->_mutex);
-    Mailbox->_waiter = _multi.get();
+    Mailbox->_wakeUp = &_wakeUp;
     _thread = std::jthread([this] { Run(); });
   }
 
   ~NetworkThread() {
     const Lock lock(Mailbox->_mutex);
-    curl_multi_wakeup(std::exchange(Mailbox->_waiter, nullptr));
+    std::exchange(Mailbox->_wakeUp, nullptr)->Ring();
   }
 
   const std::shared_ptr<NetworkMailbox> Mailbox = std::make_shared<NetworkMailbox>();
@@ -175,7 +207,7 @@ class NetworkThread {
       letters.clear();
       requests.Advance();
       SendDeliveries();
-      if (StartWaiting()) curl_multi_poll(_multi.get(), nullptr, 0, kLongestWaitMs, nullptr);
+      if (StartWaiting()) _wakeUp.Wait(_multi.get(), kLongestWaitMs);
     }
     SendDeliveries();
   }
@@ -218,7 +250,7 @@ class NetworkThread {
     const Lock lock(Mailbox->_mutex);
     Mailbox->_waiting = false;
     letters.swap(Mailbox->_letters);
-    return Mailbox->_waiter != nullptr;
+    return Mailbox->_wakeUp != nullptr;
   }
 
   // False when a letter came while the thread worked: it reads that without waiting, and nobody had to wake it.
@@ -229,6 +261,7 @@ class NetworkThread {
   }
 
   const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> _multi = MakeMulti();
+  const WakeUp _wakeUp;
   // Only the thread touches these.
   std::vector<Action> _deliveries;
   std::jthread _thread;
@@ -236,14 +269,14 @@ class NetworkThread {
 
 void NetworkMailbox::Post(TransferOrder order, std::shared_ptr<HttpTransfer> transfer) {
   const Lock lock(_mutex);
-  if (!_waiter) return;
+  if (!_wakeUp) return;
   _letters.emplace_back(order, std::move(transfer));
-  if (_letters.size() == 1 && _waiting) curl_multi_wakeup(_waiter);
+  if (_letters.size() == 1 && _waiting) _wakeUp->Ring();
 }
 
 void NetworkMailbox::Deliver(Action work) {
   const Lock lock(_mutex);
-  _waiter ? _deliveries.push_back(std::move(work)) : PostToWorker(std::move(work));
+  _wakeUp ? _deliveries.push_back(std::move(work)) : PostToWorker(std::move(work));
 }
 
 std::shared_ptr<NetworkMailbox> MailboxOfNetworkThread() {

@@ -11,6 +11,7 @@
 namespace quillmoor::net {
 
 class HttpTransfer;
+class WakeUp;
 
 enum class TransferOrder { Start, Resume, Drop };
 
@@ -30,8 +31,8 @@ class NetworkMailbox {
   std::vector<Letter> _letters QM_GUARDED_BY(_mutex);
   std::vector<Action> _deliveries QM_GUARDED_BY(_mutex);
 
-  // The multi handle on which the thread waits; null once the thread is to end.
-  void* _waiter QM_GUARDED_BY(_mutex) = nullptr;
+  // What wakes the thread from its wait; null once the thread is to end.
+  const WakeUp* _wakeUp QM_GUARDED_BY(_mutex) = nullptr;
 
   // Whether the thread waits on the handle, or is about to, and so must be woken for a letter. While it works, it
   // reads the mailbox again before it waits.
