@@ -1,5 +1,6 @@
 #include "quillmoor/platform/net/http_client.h"
 
+#include <set>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -372,6 +373,25 @@ TEST_F(HttpClientTest, ANewCheckInheritsNoConnectionAndNoSession) {
 
   EXPECT_TRUE(IsRejected(web->Send({.Url = "https://api.test/x"})));
   EXPECT_EQ(Await(client.Send({.Url = "https://api.test/x"})).Status, 200);
+}
+
+// What a caller does with a reply that takes long to handle.
+Task<std::thread::id> HandleSlowly(const HttpClient* client) {
+  co_await client->Send({.Url = "/held"});
+  std::this_thread::sleep_for(5ms);
+  co_return std::this_thread::get_id();
+}
+
+TEST_F(HttpClientTest, RepliesThatArriveTogetherAndTakeLongToHandleShareTheWorkers) {
+  auto hold = server.Hold("/held", HoldPoint::BeforeReply);
+  std::vector<Task<std::thread::id>> calls;
+  for (int i = 0; i < 8; ++i) calls.push_back(HandleSlowly(&client));
+  WaitUntil([&] { return hold.Arrived() == 8; });
+  hold.Release();
+
+  std::set<std::thread::id> workers;
+  for (const auto& call : calls) workers.insert(Await(call));
+  EXPECT_GE(workers.size(), 2);
 }
 
 TEST_F(HttpClientTest, ShuttingDownAbandonsWhatIsInFlight) {

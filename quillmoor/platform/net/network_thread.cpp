@@ -1,10 +1,10 @@
 #include "quillmoor/platform/net/network_thread.h"
 
-#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <deque>
+#include <iterator>
 #include <map>
-#include <span>
 #include <thread>
 #include <unordered_map>
 
@@ -30,6 +30,9 @@ constexpr int kLongestWaitMs = 60'000;
 
 // Hosts with no request running are kept for their next request, up to this many.
 constexpr std::size_t kMostKnownHosts = 64;
+
+// How long a worker runs replies before it wakes another to share them: a few times what waking one costs.
+constexpr auto kWorthAWakeUp = std::chrono::microseconds(20);
 
 std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> MakeMulti() {
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -212,8 +215,9 @@ class NetworkThread {
     SendDeliveries();
   }
 
-  // Waking a worker costs about as much as a small request, so this thread wakes one, that one wakes as many others
-  // as the deliveries need to be spread over every worker, and each runs its share in turn.
+  // Waking a worker costs about as much as running a few small replies. So this thread wakes one for all the replies
+  // of its round, and that one hands half of those left to another whenever the ones it ran took longer than a
+  // wake-up: a burst of small replies wakes one worker, and costly ones soon run on every worker.
   void SendDeliveries() {
     {
       const Lock lock(Mailbox->_mutex);
@@ -225,24 +229,22 @@ class NetworkThread {
       PostToWorker(std::move(_deliveries.front()));
       return _deliveries.clear();
     }
-    PostToWorker([deliveries = std::exchange(_deliveries, {})]() mutable {
-      const auto all = std::span(deliveries);
-      const std::size_t workers = WorkerCount();
-      const auto shareSize = (all.size() + workers - 1) / workers;
-      for (std::size_t start = shareSize; start < all.size(); start += shareSize) {
-        PostToWorker([share = Share(all.subspan(start), shareSize)]() mutable { RunEach(share); });
+    PostToWorker([deliveries = std::exchange(_deliveries, {})]() mutable { RunSpreading(std::move(deliveries)); });
+  }
+
+  static void RunSpreading(std::vector<Action> deliveries) {
+    auto handedOn = std::chrono::steady_clock::now();
+    for (auto next = deliveries.begin(), end = deliveries.end(); next != end; ++next) {
+      if (const auto now = std::chrono::steady_clock::now(); end - next > 1 && now - handedOn > kWorthAWakeUp) {
+        const auto middle = next + (end - next) / 2;
+        PostToWorker([rest = std::vector(std::make_move_iterator(middle), std::make_move_iterator(end))]() mutable {
+          RunSpreading(std::move(rest));
+        });
+        end = middle;
+        handedOn = now;
       }
-      RunEach(all.first(std::min(all.size(), shareSize)));
-    });
-  }
-
-  static std::vector<Action> Share(std::span<Action> rest, std::size_t size) {
-    const auto share = rest.first(std::min(rest.size(), size));
-    return {std::make_move_iterator(share.begin()), std::make_move_iterator(share.end())};
-  }
-
-  static void RunEach(std::span<Action> share) {
-    for (auto& delivery : share) LogFailureOf(std::exchange(delivery, {}));
+      LogFailureOf(std::exchange(*next, {}));
+    }
   }
 
   // False when the thread is to end.
