@@ -17,7 +17,7 @@ using entities::LocalToWorld;
 using entities::LocalTransform;
 
 constexpr int kEntities = 100'000;
-constexpr int kFrames = 10;
+constexpr int kFrames = 30;
 constexpr int kRounds = 15;
 constexpr float kFrameSeconds = 1 / 60.f;
 
