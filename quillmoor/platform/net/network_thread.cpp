@@ -156,8 +156,8 @@ class RunningRequests {
 
 }  // namespace
 
-// An event counter, on which the thread waits beside its sockets. Writing to it costs a waking worker about half what
-// writing to libcurl's own wake-up socket does, and the thread reads it once where the socket takes a read to drain.
+// An event counter, on which the thread waits beside its sockets. A worker's write to it costs less than one to
+// libcurl's own wake-up socket, and the thread empties it with one read where the socket takes two.
 class WakeUp {
  public:
   WakeUp() : _descriptor(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
