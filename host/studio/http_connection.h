@@ -45,6 +45,9 @@ class HttpConnection {
   bool BeginReply(const StudioReply& reply, std::size_t bodyBytes);
   bool FinishReply(const StudioReply& reply, std::size_t bodyBytesSent);
 
+  // Writes the bytes of the body from `from` to `to`, between the two above.
+  bool WriteBody(const StudioReply& reply, std::size_t from, std::size_t to);
+
   // Comes before closing without a reply. A client takes a kept connection that closes in silence for a stale one, and
   // sends its request again; an interim status tells it that the request did arrive.
   void AcknowledgeRequest();
@@ -55,7 +58,6 @@ class HttpConnection {
 
  private:
   bool ReadMore();
-  bool WriteBody(const StudioReply& reply, std::size_t from, std::size_t to);
   bool Write(std::string_view bytes);
 
   const int _socket;

@@ -1,6 +1,8 @@
 #include "host/studio/studio_server.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <stop_token>
 
 #include "host/studio/http_connection.h"
@@ -57,6 +59,7 @@ struct Fault {
   bool Cut = false;
   std::optional<std::size_t> BodyBytesBeforeCut;
   bool Reset = false;
+  std::size_t TrickleRate = 0;
 };
 
 // What has been ordered for the next few requests to a path.
@@ -173,11 +176,27 @@ class StudioServer::Core {
     }
     // The reply to a HEAD is the head of the reply, which says how long a body would be.
     if (request.Method == "HEAD") return connection.BeginReply(reply, 0);
-    const auto usualPart = treatment.Gate ? reply.Length() / 2 : reply.Length();
+    const auto usualPart = treatment.Gate || fault.TrickleRate ? reply.Length() / 2 : reply.Length();
     const auto firstPart = std::min(fault.BodyBytesBeforeCut.value_or(usualPart), reply.Length());
     if (!connection.BeginReply(reply, firstPart)) return false;
     waitAt(HoldPoint::InsideBody);
-    return !fault.Cut && connection.FinishReply(reply, firstPart);
+    auto sent = firstPart;
+    if (fault.TrickleRate && !TrickleBody(connection, reply, sent, fault.TrickleRate)) return false;
+    return !fault.Cut && connection.FinishReply(reply, sent);
+  }
+
+  // Sends all but the last piece, a piece a second, unless the server stops or the client leaves.
+  bool TrickleBody(HttpConnection& connection, const StudioReply& reply, std::size_t& sent, std::size_t piece) {
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    for (; sent + piece < reply.Length(); sent += piece) {
+      if (never.wait_for(lock, Stopped.get_token(), std::chrono::seconds(1), [] { return false; }) ||
+          Stopped.stop_requested() || !connection.WriteBody(reply, sent, sent + piece)) {
+        return false;
+      }
+    }
+    return true;
   }
 };
 
@@ -244,6 +263,10 @@ void StudioServer::Reset(std::string path, int times) {
 
 void StudioServer::Corrupt(std::string path, int times) {
   _core->AddFault(std::move(path), times, {.Corrupt = true});
+}
+
+void StudioServer::Trickle(std::string path, std::size_t bytesPerSecond, int times) {
+  _core->AddFault(std::move(path), times, {.TrickleRate = std::max<std::size_t>(bytesPerSecond, 1)});
 }
 
 ReplyHold StudioServer::Hold(std::string path, HoldPoint point, int times) {

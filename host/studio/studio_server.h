@@ -95,6 +95,9 @@ class StudioServer {
   // Lets the route act, then inverts every byte in the second half of the body.
   void Corrupt(std::string path, int times = 1);
 
+  // Sends the first half of the body at once, and the rest at that many bytes a second.
+  void Trickle(std::string path, std::size_t bytesPerSecond, int times = 1);
+
   // Applies beside any other fault. A request is recorded before it is held.
   ReplyHold Hold(std::string path, HoldPoint point = HoldPoint::BeforeHandler, int times = kAlways);
 

@@ -108,8 +108,11 @@ struct Settings {
   // The same for a picture that the image loader fetches.
   std::size_t MostPictureBytes = 4 * 1024 * 1024;
 
-  // How long a file download or a folder sync waits while its body delivers nothing, before that file fails.
+  // How long a file download or a folder sync goes on while its body delivers less than `SlowestDownloadRate` bytes a
+  // second, before that file fails with a time-out. The rate is far below any phone network, even shared by many files
+  // at once, and far above a throttled trickle that would hold a connection for hours.
   std::chrono::seconds LongestDownloadStall{60};
+  std::size_t SlowestDownloadRate = 256;
 };
 
 }  // namespace quillmoor::kit

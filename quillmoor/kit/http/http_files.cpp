@@ -28,8 +28,12 @@ Task<> SaveBody(net::HttpBody body, std::string localFile) {
 Task<> Fetch(std::string url, std::string localFile, bool checkEtag, std::optional<std::size_t> mostBytes) {
   co_await WorkerThread();
   CreateFolders(std::filesystem::path(localFile).parent_path());
-  net::HttpRequest request{
-      .Url = std::move(url), .MostBodyBytes = mostBytes, .LongestStall = Settings::Current()->LongestDownloadStall};
+  const auto settings = Settings::Current();
+  net::HttpRequest request{.Url = std::move(url),
+                           .MostBodyBytes = mostBytes,
+                           .LongestStall = settings->LongestDownloadStall,
+                           .LeastBytesPerSecond = settings->SlowestDownloadRate,
+                           .IsFileDownload = true};
   if (checkEtag) request.Headers.Add("If-None-Match", FileUtil::GetMD5HashFromFile(localFile));
   auto response = co_await net::MakeWebClient(/*decompress=*/true)->Open(std::move(request));
   if (checkEtag && response.Status == kNotModified) {

@@ -14,7 +14,8 @@ class HttpDownload {
  public:
   // Whether the local file now holds the server's content, after at most `retry` attempts and at least one. Failures
   // are logged and leave the file as it was. With `checkEtag`, the file's MD5 is offered as its entity tag. An attempt
-  // fails when its body delivers nothing for the settings' `LongestDownloadStall`, or grows past `mostBytes`.
+  // fails when its body delivers less than the settings' `SlowestDownloadRate` for their `LongestDownloadStall`, or
+  // grows past `mostBytes`. It waits behind other requests to its host, as a file download does.
   static Task<bool> Download(std::string url, std::string localFile, bool checkEtag, int retry = 1,
                              std::optional<std::size_t> mostBytes = {});
 };

@@ -91,7 +91,7 @@ TEST_F(HttpFiles, AStalledDownloadFailsWithATimeOutAndKeepsTheOldFile) {
   Serve("a", std::string(1024 * 1024, 'x'));
   const auto hold = _server.Hold("/pack/a", host::HoldPoint::InsideBody);
   EXPECT_FALSE(Await(HttpDownload::Download(_server.Url("/pack/a"), _root / "a", false)));
-  EXPECT_TRUE(_log.Contains("The reply delivered nothing for 1 s"));
+  EXPECT_TRUE(_log.Contains("The reply delivered less than 256 bytes a second for 1 s"));
   EXPECT_EQ(LocalFiles(), (Tree{{"a", "old"}}));
 }
 

@@ -1,6 +1,7 @@
 #include "quillmoor/platform/net/curl_request.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -255,9 +256,10 @@ void CurlRequest::SetCallbacks() {
 }
 
 void CurlRequest::SetLiveness() {
-  // Less than a byte a second for that long. libcurl does not count the time that a body waits for its reader.
+  // Slower than the least rate for that long. libcurl does not count the time that a body waits for its reader.
   const auto stall = _plan.Request.LongestStall;
-  Set(_easy.get(), CURLOPT_LOW_SPEED_LIMIT, stall ? 1L : 0L);
+  const auto rate = static_cast<long>(std::clamp<std::size_t>(_plan.Request.LeastBytesPerSecond, 1, LONG_MAX));
+  Set(_easy.get(), CURLOPT_LOW_SPEED_LIMIT, stall ? rate : 0L);
   Set(_easy.get(), CURLOPT_LOW_SPEED_TIME, stall ? std::max(1L, static_cast<long>(stall->count())) : 0L);
 }
 
@@ -315,9 +317,10 @@ std::exception_ptr CurlRequest::FailureOf(int curlResult) const {
   const std::string message = _errorText[0] ? _errorText.data() : curl_easy_strerror(result);
   if (result == CURLE_BAD_CONTENT_ENCODING) return MakeError(ErrorKind::InvalidData, message);
   if (result == CURLE_OPERATION_TIMEDOUT && _plan.Request.LongestStall) {
-    return std::make_exception_ptr(HttpError(
-        ErrorKind::Timeout, HttpFailure::Receive,
-        fmt::format("The reply delivered nothing for {} s: {}", _plan.Request.LongestStall->count(), message)));
+    return std::make_exception_ptr(
+        HttpError(ErrorKind::Timeout, HttpFailure::Receive,
+                  fmt::format("The reply delivered less than {} bytes a second for {} s: {}",
+                              _plan.Request.LeastBytesPerSecond, _plan.Request.LongestStall->count(), message)));
   }
 
   const auto failure = Classify(result);

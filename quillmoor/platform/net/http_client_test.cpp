@@ -229,28 +229,46 @@ TEST_F(HttpClientTest, TheDeadlineAndAStopAreCancellations) {
   EXPECT_EQ(KindOf(AwaitFailure(late)), ErrorKind::Cancelled);
 }
 
-TEST_F(HttpClientTest, ARequestPastItsHostsConnectionsWaitsAndItsTimeOutCountsFromThen) {
+TEST_F(HttpClientTest, DownloadsLeaveOtherRequestsAConnectionAndWaitPastTheirTimeOutForOneOfTheirOwn) {
+  ManualClock clock;
+  const auto hold = server.Hold("/slow", HoldPoint::InsideBody);
+  std::vector<Task<StreamedResponse>> downloads;
+  for (int i = 0; i < 16; ++i) downloads.push_back(client.Open({.Url = "/slow", .IsFileDownload = true}));
+  WaitUntil([&] { return hold.Arrived() == 12; });
+  EXPECT_EQ(Await(client.Send({.Url = "/x"})).Body, "hello");
+
+  // Past its time-out a download still waits for a connection; then it has the whole time-out again.
+  WaitUntil([&] { return clock.HasTimerIn(HttpClient::kDefaultTimeout); });
+  clock.Advance(HttpClient::kDefaultTimeout);
+  EXPECT_TRUE(std::ranges::all_of(downloads.begin(), downloads.begin() + 12, &Task<StreamedResponse>::Succeeded));
+  EXPECT_TRUE(std::ranges::none_of(downloads.begin() + 12, downloads.end(), &Task<StreamedResponse>::IsDone));
+  std::optional first(Await(downloads.front()));
+  first.reset();
+  EXPECT_TRUE(Await(downloads[12]).IsSuccess());
+  EXPECT_EQ(hold.Arrived(), 13);
+}
+
+TEST_F(HttpClientTest, ARequestThatWaitsForAConnectionEndsAtItsTimeOut) {
   ManualClock clock;
   const auto hold = server.Hold("/slow", HoldPoint::InsideBody);
   std::vector<StreamedResponse> busy;
   for (int i = 0; i < 16; ++i) busy.push_back(Await(client.Open({.Url = "/slow"})));
-  const auto waiting = client.Send({.Url = "/x"});
+  const auto late = client.Send({.Url = "/x"});
   // The network thread takes its orders in turn, so once a call to another host is answered the one above waits.
   auto otherHost = server.Url("/x");
   otherHost.replace(otherHost.find("127.0.0.1"), 9, "localhost");
   EXPECT_EQ(Await(client.Send({.Url = otherHost})).Body, "hello");
-  WaitUntil([&] { return clock.HasTimerIn(HttpClient::kDefaultTimeout); });
-  clock.Advance(HttpClient::kDefaultTimeout);
-  std::this_thread::sleep_for(100ms);
-  EXPECT_FALSE(waiting.IsDone());
   EXPECT_EQ(server.ConnectionCount(), 17);  // the sixteen held, and the one to the other host
 
-  busy.pop_back();
-  EXPECT_EQ(Await(waiting).Body, "hello");
-  const auto late = client.Send({.Url = "/slow"});
-  WaitUntil([&] { return hold.Arrived() == 17; });
-  clock.Advance(HttpClient::kDefaultTimeout);
+  clock.Advance(HttpClient::kDefaultTimeout - 1s);
+  EXPECT_FALSE(late.IsDone());
+  clock.Advance(1s);
   EXPECT_EQ(KindOf(AwaitFailure(late)), ErrorKind::Cancelled);
+
+  const auto served = client.Send({.Url = "/x"});
+  busy.pop_back();
+  EXPECT_EQ(Await(served).Body, "hello");
+  EXPECT_EQ(server.Count("/x"), 2);  // the other host's, and the last
 }
 
 TEST_F(HttpClientTest, NeitherTheDeadlineNorAStopReachesAStreamedBody) {

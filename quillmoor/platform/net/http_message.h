@@ -66,9 +66,14 @@ struct HttpRequest {
   // exchange, or the read of a streamed body, with an error of kind InvalidData.
   std::optional<std::size_t> MostBodyBytes;
 
-  // How long, in whole seconds, the reply may deliver nothing before it fails with a time-out; absent for no limit.
-  // A body that waits for its reader is not stalled.
+  // How long, in whole seconds, the reply may deliver less than `LeastBytesPerSecond` before it fails with a time-out;
+  // absent for no limit. A body that waits for its reader is not stalled.
   std::optional<std::chrono::seconds> LongestStall;
+  std::size_t LeastBytesPerSecond = 1;
+
+  // A file download waits for a connection to its host as long as it takes, and its time-out counts from when it has
+  // one. Downloads are given only some of a host's connections, so that no other request waits behind them.
+  bool IsFileDownload = false;
 };
 
 // A "Content-Range" of bytes; whatever the header gives as "*" is absent.

@@ -61,8 +61,8 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   void FailUnlessAnswered(std::exception_ptr error);
   void Abort();
 
-  // Fails the request with a cancellation unless it has been answered. A request that waits for a connection to its
-  // host fails only once it has had `timeout` after it got one.
+  // Fails the request with a cancellation unless it has been answered. A file download that waits for a connection to
+  // its host fails only once it has had `timeout` after it got one.
   void TimeOut(Duration timeout);
 
   HttpResponseHead TakeHead();
@@ -76,7 +76,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
 
   bool HasEnded() const;
 
-  // The request waits for a connection to its host, or has one now.
+  // The file download waits for a connection to its host, or has one now.
   void Queue();
   void Dequeue();
 

@@ -24,8 +24,10 @@ namespace {
 constexpr long kMostKeptConnections = 128;
 
 // Past this, a host's requests wait for one of its connections to be free, so that a batch of thousands of files does
-// not take a descriptor each.
+// not take a descriptor each. File downloads take at most the lesser number, which leaves the rest to every other
+// request: a slow content host holds up no service call.
 constexpr int kMostConnectionsPerHost = 16;
+constexpr int kMostDownloadsPerHost = 12;
 constexpr int kLongestWaitMs = 60'000;
 
 // Hosts with no request running are kept for their next request, up to this many.
@@ -76,9 +78,16 @@ class RunningRequests {
   }
 
  private:
+  // Requests that are not file downloads wait only for each other, and get the first connection that frees.
   struct Host {
     int Running = 0;
+    int RunningDownloads = 0;
     std::deque<std::shared_ptr<HttpTransfer>> Waiting;
+    std::deque<std::shared_ptr<HttpTransfer>> WaitingDownloads;
+
+    bool HasRoomFor(bool download) const {
+      return Running < kMostConnectionsPerHost && (!download || RunningDownloads < kMostDownloadsPerHost);
+    }
   };
 
   struct InFlight {
@@ -102,13 +111,18 @@ class RunningRequests {
     bool operator()(HostKey one, HostKey other) const { return one == other; }
   };
 
+  // Only a download's time-out waits for its connection; any other request's counts from when it was made.
   void Admit(const std::shared_ptr<HttpTransfer>& transfer) {
     if (transfer->HasEnded()) return;
     auto& host = HostOf(*transfer);
-    if (host.Running < kMostConnectionsPerHost) return Start(transfer, host);
+    const bool download = IsDownload(*transfer);
+    if (host.HasRoomFor(download)) return Start(transfer, host);
+    if (!download) return host.Waiting.push_back(transfer);
     transfer->Queue();
-    host.Waiting.push_back(transfer);
+    host.WaitingDownloads.push_back(transfer);
   }
+
+  static bool IsDownload(const HttpTransfer& transfer) { return transfer.Plan().Request.IsFileDownload; }
 
   Host& HostOf(const HttpTransfer& transfer) {
     const auto& target = transfer.Plan().Target;
@@ -130,21 +144,30 @@ class RunningRequests {
       _verifier.Trust(plan.Network->TrustRoots);
       _requests.try_emplace(transfer.get(), host, transfer, _multi, _pools[plan.Options.CheckCertificate], _verifier);
       ++host.Running;
+      host.RunningDownloads += IsDownload(*transfer);
     } catch (...) {
       transfer->End(std::current_exception());
     }
   }
 
-  // Gives the request's connection to the next one of its host that waits.
+  // Gives the request's connection to the next one of its host that waits, a download only when no other request does.
   void Remove(Requests::iterator request) {
     auto& host = request->second.Of;
+    --host.Running;
+    host.RunningDownloads -= IsDownload(*request->second.Request.Transfer());
     _requests.erase(request);
-    for (--host.Running; host.Running < kMostConnectionsPerHost && !host.Waiting.empty();) {
-      const auto next = std::move(host.Waiting.front());
-      host.Waiting.pop_front();
-      next->Dequeue();
-      Start(next, host);
+    while (StartNext(host.Waiting, host) || StartNext(host.WaitingDownloads, host)) {
     }
+  }
+
+  // False when nothing that waits in the line may start.
+  bool StartNext(std::deque<std::shared_ptr<HttpTransfer>>& line, Host& host) {
+    if (line.empty() || !host.HasRoomFor(IsDownload(*line.front()))) return false;
+    const auto next = std::move(line.front());
+    line.pop_front();
+    next->Dequeue();
+    Start(next, host);
+    return true;
   }
 
   CURLM* const _multi;

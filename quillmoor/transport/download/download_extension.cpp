@@ -82,7 +82,11 @@ Task<> WriteBody(FileJob job, net::HttpBody body) {
 Task<> DownloadFileCoreAsync(FileJob job, std::int64_t offset) {
   auto& report = job.Report();
   report.ReceivedBytes = offset;
-  net::HttpRequest request{.Url = job.File().Url, .LongestStall = kit::Settings::Current()->LongestDownloadStall};
+  const auto settings = kit::Settings::Current();
+  net::HttpRequest request{.Url = job.File().Url,
+                           .LongestStall = settings->LongestDownloadStall,
+                           .LeastBytesPerSecond = settings->SlowestDownloadRate,
+                           .IsFileDownload = true};
   if (offset > 0) request.Headers.Add("Range", "bytes=" + std::to_string(offset) + "-");
   auto reply = co_await job.Owner->Client->Open(std::move(request));
   const auto range = reply.ContentRange();

@@ -15,8 +15,9 @@
 namespace quillmoor::transport {
 
 // Downloads batches of files, and continues those that are partly on disk. It does not check what it downloads and
-// does not retry. Besides the HTTP client's time-out, a file fails when its body delivers nothing for the settings'
-// `LongestDownloadStall`. Any thread may start a batch.
+// does not retry. Besides the HTTP client's time-out, which counts from when a file has a connection, a file fails
+// when its body delivers less than the settings' `SlowestDownloadRate` for their `LongestDownloadStall`. Any thread may
+// start a batch.
 class DownloadExtension {
  public:
   struct UrlAndPath {

@@ -116,22 +116,29 @@ TEST_F(DownloadTest, AShortBodyFailsAndItsChunksStay) {
   EXPECT_TRUE(Holds(remote.substr(0, 2 * kMiB)));
 }
 
-TEST_F(DownloadTest, AStalledBodyFailsWithATimeOutAndTheNextTryResumes) {
+TEST_F(DownloadTest, AStalledOrTricklingBodyFailsWithATimeOutAndTheNextTryResumes) {
   const auto usual = kit::Settings::Current()->LongestDownloadStall;
   const ScopeExit restore(
       [usual] { kit::Settings::Edit([usual](auto& settings) { settings.LongestDownloadStall = usual; }); });
   kit::Settings::Edit([](kit::Settings& settings) { settings.LongestDownloadStall = std::chrono::seconds(1); });
   const auto whole = remote + remote;
   const auto kept = whole.substr(0, 3 * kMiB);
-  {
-    // Sends the first half, and then nothing.
-    const auto hold = server.Hold("/file", host::HoldPoint::InsideBody, 1);
-    EXPECT_EQ(KindOf(Resume(std::nullopt, {{.Body = whole}})), ErrorKind::Timeout);
+  for (const bool trickles : {false, true}) {
+    {
+      // Sends the first half, and then nothing or a few bytes a second.
+      const auto hold = trickles ? std::nullopt : std::optional(server.Hold("/file", host::HoldPoint::InsideBody, 1));
+      if (trickles) {
+        server.Get("/file", [&](const auto&) { return StudioReply{.Body = whole}; });
+        server.Trickle("/file", 16);
+      }
+      const auto replies = trickles ? std::vector<StudioReply>{} : std::vector<StudioReply>{{.Body = whole}};
+      EXPECT_EQ(KindOf(Resume(std::nullopt, replies)), ErrorKind::Timeout) << trickles;
+    }
+    EXPECT_TRUE(Holds(kept)) << trickles;
+    EXPECT_FALSE(Resume(kept, {Ranged(206, "3145728-6291455/6291456", whole.substr(kept.size()))}));
+    EXPECT_EQ(server.LastRequest().Header("Range"), "bytes=3145728-");
+    EXPECT_TRUE(Holds(whole)) << trickles;
   }
-  EXPECT_TRUE(Holds(kept));
-  EXPECT_FALSE(Resume(kept, {Ranged(206, "3145728-6291455/6291456", whole.substr(kept.size()))}));
-  EXPECT_EQ(server.LastRequest().Header("Range"), "bytes=3145728-");
-  EXPECT_TRUE(Holds(whole));
 }
 
 TEST_F(DownloadTest, ReportsEmptyAndUnknownTotals) {
