@@ -170,7 +170,9 @@ void ContactController::Announce(const Merged& merged) {
 
 void ContactController::UpdateContactOnlineStatus(std::int64_t userId, std::optional<GameStatusMap> status) {
   const auto contact = GetContact(userId);
-  const auto replace = [&](ContactValues& values) { return std::exchange(values.GameStatus, status) != status; };
+  const auto replace = [&](ContactValues& values) {
+    return !DataMapper::SameGameStatuses(std::exchange(values.GameStatus, status), status);
+  };
   if (!contact || !contact->Edit(replace)) return;
   OnContactChanged.Raise(contact);
   contact->NotifyChanged();

@@ -12,9 +12,9 @@ GroupRelationType RelationOf(std::int64_t userId, const Group& group) {
   return isListed ? GroupRelationType::Member : GroupRelationType::None;
 }
 
-// The members whose difference counts as a change.
+// The members whose difference counts as a change, besides the game statuses.
 auto Visible(const ContactValues& contact) {
-  return std::tie(contact.NickName, contact.AvatarUrl, contact.RelationType, contact.MasterStatus, contact.GameStatus);
+  return std::tie(contact.NickName, contact.AvatarUrl, contact.RelationType, contact.MasterStatus);
 }
 
 auto Visible(const GroupValues& group) {
@@ -58,7 +58,7 @@ GroupPtr DataMapper::ToDBModel(Group group, std::int64_t myUserId) {
 
 bool DataMapper::Merge(ContactModel& model, const ContactModel& newContact) {
   return model.Edit([fresh = newContact.Snapshot()](ContactValues& values) mutable {
-    if (Visible(values) == Visible(fresh)) return false;
+    if (Visible(values) == Visible(fresh) && SameGameStatuses(values.GameStatus, fresh.GameStatus)) return false;
     fresh.LastProfileUpdate = values.LastProfileUpdate;
     values = std::move(fresh);
     return true;
@@ -71,6 +71,14 @@ bool DataMapper::Merge(GroupModel& model, const GroupModel& newGroup) {
     values = std::move(fresh);
     return true;
   });
+}
+
+bool DataMapper::SameGameStatuses(const std::optional<GameStatusMap>& one, const std::optional<GameStatusMap>& other) {
+  if (!one || !other) return !one && !other;
+  return one->size() == other->size() && std::ranges::all_of(*one, [&](const auto& entry) {
+           const auto match = other->find(entry.first);
+           return entry.second && match != other->end() && match->second == entry.second;
+         });
 }
 
 }  // namespace quillmoor::im

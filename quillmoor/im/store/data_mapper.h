@@ -17,6 +17,10 @@ class DataMapper {
   // These tell whether `model` changed, and raise nothing. Game statuses and members compare by identity.
   static bool Merge(ContactModel& model, const ContactModel& newContact);
   static bool Merge(GroupModel& model, const GroupModel& newGroup);
+
+  // Whether two status maps hold the same keys, each with the same status object. A null status equals nothing, not
+  // even another null.
+  static bool SameGameStatuses(const std::optional<GameStatusMap>& one, const std::optional<GameStatusMap>& other);
 };
 
 // A member of a reply that the client cannot do without. Throws an InvalidData error when it is absent.

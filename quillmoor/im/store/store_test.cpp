@@ -128,7 +128,9 @@ TEST(ChatRecordsTest, AbsentMembersAreLeftOutAndAGamesOwnTypeIsKept) {
 
 TEST(DataMapperTest, AFreshContactIsAChangeWhenItCarriesGameStatuses) {
   for (const auto& [text, isChange] : {std::pair{R"({"userId":9,"nickName":"Nine"})", false},
-                                       {R"({"userId":9,"onlineStatus":{"7":{"online":true}}})", true}}) {
+                                       {R"({"userId":9,"onlineStatus":{}})", false},
+                                       {R"({"userId":9,"onlineStatus":{"7":{"online":true}}})", true},
+                                       {R"({"userId":9,"onlineStatus":{"7":null}})", true}}) {
     const auto cached = DataMapper::ToDBModel(json::Read<Contact>(text));
     EXPECT_EQ(DataMapper::Merge(*cached, *DataMapper::ToDBModel(json::Read<Contact>(text))), isChange) << text;
   }
