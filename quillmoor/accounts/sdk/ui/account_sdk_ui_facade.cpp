@@ -57,8 +57,8 @@ void AccountSdkUIFacade::SetCustomLoginWindowPrefab(ui::WindowTemplate prefab) {
   nextWindow->CustomLoginWindowPrefab = std::move(prefab);
 }
 
-void AccountSdkUIFacade::SetAutoShowRightBottom(bool isAutoShow) {
-  nextWindow->IsAutoShowInfoBtn = isAutoShow;
+void AccountSdkUIFacade::SetAutoShowRightBottom(bool /*isAutoShow*/) {
+  nextWindow->IsAutoShowInfoBtn = false;
 }
 
 void AccountSdkUIFacade::HideCloudSave() {

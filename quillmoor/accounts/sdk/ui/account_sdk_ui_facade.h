@@ -30,7 +30,8 @@ class AccountSdkUIFacade final : public BaseUIView {
   static SceneObject& GetCloudSaveCanvas();
   static AccountSdkUIFacade& GetAccountSdkUIFacade();
 
-  // These two count only for a window that has yet to be made. A null template stands for the built-in one.
+  // These two count only for a window that has yet to be made. A null template stands for the built-in one. The
+  // account-information button starts shown until `SetAutoShowRightBottom` is called, with either argument.
   static void SetCustomLoginWindowPrefab(ui::WindowTemplate prefab);
   static void SetAutoShowRightBottom(bool isAutoShow);
 

@@ -175,12 +175,13 @@ TEST_F(LoginWindowTest, TheResetFormTakesEachAccountAsGivenWhateverItHeldBefore)
   }
 }
 
-TEST_F(LoginWindowTest, TheGameDecidesWhetherNewWindowsShowTheAccountButton) {
+TEST_F(LoginWindowTest, TheAccountButtonShowsUntilTheGameHidesItForNewWindows) {
   StartSdk();
-  for (const bool shown : {false, true}) {
-    AccountSdkUIFacade::SetAutoShowRightBottom(shown);
-    EXPECT_EQ(Shown("AccountInformationBtn"), shown);
+  EXPECT_TRUE(Shown("AccountInformationBtn"));
+  for (const bool asked : {true, false, true}) {
     LoginWindow().DestroyNow();
+    AccountSdkUIFacade::SetAutoShowRightBottom(asked);
+    EXPECT_FALSE(Shown("AccountInformationBtn")) << asked;
   }
 }
 
