@@ -133,6 +133,24 @@ TEST_F(ContactControllerTest, AFloodOfChangesToAContactMakesOneMoreLookUpAndEnds
   EXPECT_EQ(Server.Count(kLookUpPath), 3);
 }
 
+TEST_F(ContactControllerTest, ALookUpThatFindsNoFreeConnectionEndsAtItsTimeOutAndTheNextChangeIsLookedUp) {
+  Connect();
+  Server.ClearRequests();
+  const auto hold = Server.Hold("/busy", host::HoldPoint::InsideBody);
+  const auto web = net::MakeWebClient();
+  std::vector<net::StreamedResponse> busy;
+  for (int i = 0; i < 16; ++i) busy.push_back(Await(web->Open({.Url = Server.Url("/busy")})));
+  Contacts().UpdateContactInfo({9});
+  Step(net::HttpClient::kDefaultTimeout);
+
+  Chat.AddProfile(9, "Renamed");
+  Contacts().UpdateContactInfo({9});
+  busy.pop_back();
+  RunUntil([&] { return Contacts().GetContact(9)->NickName() == "Renamed"; });
+  StepFrames(10);
+  EXPECT_EQ(Server.Count(kLookUpPath), 1);  // the first never found a connection
+}
+
 TEST_F(ContactControllerTest, AllPendingRequestsAreAnsweredInCompressedBatches) {
   for (int user = 100; user < 1701; ++user) {
     Chat.AddProfile(user, "Fan");
