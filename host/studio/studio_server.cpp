@@ -188,13 +188,12 @@ class StudioServer::Core {
   // Sends all but the last piece, a piece a second, unless the server stops or the client leaves.
   bool TrickleBody(HttpConnection& connection, const StudioReply& reply, std::size_t& sent, std::size_t piece) {
     std::mutex mutex;
-    std::condition_variable_any never;
+    std::condition_variable_any second;
     std::unique_lock lock(mutex);
     for (; sent + piece < reply.Length(); sent += piece) {
-      if (never.wait_for(lock, Stopped.get_token(), std::chrono::seconds(1), [] { return false; }) ||
-          Stopped.stop_requested() || !connection.WriteBody(reply, sent, sent + piece)) {
-        return false;
-      }
+      // Only the server's stop ends the wait early.
+      second.wait_for(lock, Stopped.get_token(), std::chrono::seconds(1), [] { return false; });
+      if (Stopped.stop_requested() || !connection.WriteBody(reply, sent, sent + piece)) return false;
     }
     return true;
   }
