@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <deque>
 
+#include <fmt/format.h>
+
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/net/http_client.h"
+#include "quillmoor/platform/ui/picture_size.h"
 
 namespace quillmoor::ui {
 namespace {
@@ -22,12 +25,23 @@ struct Picture {
 AppStatic<Guarded<ImageLoader::Decoder>> installedDecoder;
 AppStatic<Guarded<std::deque<Picture>>> latestFirst;
 
-Task<Sprite> Fetch(std::string url, std::size_t mostBytes) {
+// A small file may declare a picture of any size, which the decoder would allocate whole.
+void CheckSize(std::string_view url, std::string_view file, std::uint64_t mostPixels) {
+  const auto size = ReadPictureSize(file);
+  if (!size) throw Error(ErrorKind::InvalidData, fmt::format("The picture at {} is no PNG or JPEG file.", url));
+  if (size->Pixels() > mostPixels) {
+    throw Error(ErrorKind::InvalidData, fmt::format("The picture at {} is {} x {} pixels, more than its limit of {}.",
+                                                    url, size->Width, size->Height, mostPixels));
+  }
+}
+
+Task<Sprite> Fetch(std::string url, ImageLoader::Limits limits) {
   const auto decode = installedDecoder->Get();
   if (!decode) throw Error(ErrorKind::NotSupported, "No image decoder is installed.");
-  const auto reply = co_await net::MakeWebClient(true)->Send({.Url = std::move(url), .MostBodyBytes = mostBytes});
+  const auto reply = co_await net::MakeWebClient(true)->Send({.Url = url, .MostBodyBytes = limits.MostBytes});
   if (reply.Status == 404) co_return nullptr;
   reply.EnsureSuccess();
+  CheckSize(url, reply.Body, limits.MostPixels);
   co_return MakeSprite(decode(reply.Body));
 }
 
@@ -37,7 +51,7 @@ void ImageLoader::SetDecoder(Decoder decoder) {
   installedDecoder->Set(std::move(decoder));
 }
 
-Task<Sprite> ImageLoader::Load(const std::string& url, std::size_t mostBytes) {
+Task<Sprite> ImageLoader::Load(const std::string& url, Limits limits) {
   return latestFirst->With([&](std::deque<Picture>& pictures) {
     std::optional<Picture> picture;
     if (const auto known = std::ranges::find(pictures, url, &Picture::Url); known != pictures.end()) {
@@ -45,7 +59,7 @@ Task<Sprite> ImageLoader::Load(const std::string& url, std::size_t mostBytes) {
       pictures.erase(known);
     }
     // A failed picture would otherwise be fetched again each time it is shown.
-    if (!picture || picture->IsWorthRetrying()) picture = Picture{url, Fetch(url, mostBytes), Clock::Now()};
+    if (!picture || picture->IsWorthRetrying()) picture = Picture{url, Fetch(url, limits), Clock::Now()};
     const auto load = picture->Load;
     pictures.push_front(std::move(*picture));
     if (pictures.size() > kPicturesKept) pictures.pop_back();
