@@ -203,6 +203,18 @@ TEST_F(ChatViewsTest, AnAvatarPastItsLimitsFailsAndIsNotFetchedAgainAtEveryShow)
   }
 }
 
+TEST_F(ChatViewsTest, TheLoaderForgetsItsOldestPicturesOnceTheyHoldFourTimesThePixelLimit) {
+  const auto load = [&](int index) {
+    const auto url = Publish(fmt::format("/picture{}", index), kRed);
+    return Await(ui::ImageLoader::Load(url, {.MostBytes = 1024, .MostPixels = 4}));
+  };
+  for (int index = 1; index <= 6; ++index) ASSERT_TRUE(load(index));
+  load(2);
+  load(1);
+  EXPECT_EQ(Server.Count("/picture2"), 1);
+  EXPECT_EQ(Server.Count("/picture1"), 2);
+}
+
 TEST_F(ChatViewsTest, AnAvatarWithoutAPictureOfItsOwnIsResetToo) {
   auto& object = ui::Instantiate(ui::ParseTemplate("Avatar Image AvatarViewController avatar=."), _canvas);
   auto& avatar = ui::Find<AvatarViewController>(object, ".");

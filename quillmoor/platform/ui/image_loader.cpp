@@ -12,7 +12,10 @@
 namespace quillmoor::ui {
 namespace {
 
+// The loader keeps the latest pictures, as long as those decoded hold no more pixels than this many times the limit of
+// one, so that a list of avatars at many addresses cannot take the phone's memory.
 constexpr std::size_t kPicturesKept = 64;
+constexpr std::uint64_t kPictureLimitsKept = 4;
 
 struct Picture {
   std::string Url;
@@ -45,6 +48,30 @@ Task<Sprite> Fetch(std::string url, ImageLoader::Limits limits) {
   co_return MakeSprite(decode(reply.Body));
 }
 
+std::uint64_t PixelsOf(const Picture& picture) {
+  if (!picture.Load.Succeeded()) return 0;
+  const auto sprite = picture.Load.Get();
+  return sprite ? sprite->Picture.Pixels().size() : 0;
+}
+
+void ForgetPast(std::uint64_t mostPixels) {
+  latestFirst->With([&](std::deque<Picture>& pictures) {
+    std::uint64_t held = 0;
+    auto kept = pictures.begin();
+    while (kept != pictures.end() && (held += PixelsOf(*kept)) <= mostPixels) ++kept;
+    pictures.erase(kept, pictures.end());
+  });
+}
+
+// The picture in hand is not counted, as its load is yet to end.
+Task<Sprite> FetchAndMakeRoom(std::string url, ImageLoader::Limits limits) {
+  auto sprite = co_await Fetch(url, limits);
+  // A fetch that ended at once would otherwise go on inside the pictures' lock, which the caller holds.
+  co_await WorkerThread();
+  ForgetPast(kPictureLimitsKept * limits.MostPixels);
+  co_return sprite;
+}
+
 }  // namespace
 
 void ImageLoader::SetDecoder(Decoder decoder) {
@@ -59,7 +86,7 @@ Task<Sprite> ImageLoader::Load(const std::string& url, Limits limits) {
       pictures.erase(known);
     }
     // A failed picture would otherwise be fetched again each time it is shown.
-    if (!picture || picture->IsWorthRetrying()) picture = Picture{url, Fetch(url, limits), Clock::Now()};
+    if (!picture || picture->IsWorthRetrying()) picture = Picture{url, FetchAndMakeRoom(url, limits), Clock::Now()};
     const auto load = picture->Load;
     pictures.push_front(std::move(*picture));
     if (pictures.size() > kPicturesKept) pictures.pop_back();

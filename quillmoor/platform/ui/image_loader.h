@@ -10,7 +10,8 @@
 
 namespace quillmoor::ui {
 
-// Fetches pictures over http and https, and keeps the latest in memory; nothing goes to disk. Any thread may call it.
+// Fetches pictures over http and https, and keeps the latest in memory, up to a few times the pixel limit of one;
+// nothing goes to disk. Any thread may call it.
 class ImageLoader {
  public:
   // Runs on workers, and throws for bytes that are no picture.
