@@ -108,6 +108,11 @@ struct Settings {
   // The same for a picture that the image loader fetches.
   std::size_t MostPictureBytes = 4 * 1024 * 1024;
 
+  // The most pixels that a fetched picture may declare, which it takes in memory four bytes each once decoded: those
+  // of the largest phone screen, 3840 x 2160, so that a picture fills any screen sharply. A larger one fails as a
+  // longer one does.
+  std::uint64_t MostPicturePixels = 3840 * 2160;
+
   // How long a file download or a folder sync goes on while its body delivers less than `SlowestDownloadRate` bytes a
   // second, before that file fails with a time-out. The rate is far below any phone network, even shared by many files
   // at once, and far above a throttled trickle that would hold a connection for hours.

@@ -1,5 +1,9 @@
 #include "quillmoor/realname/anti_addiction_client.h"
 
+#include <numeric>
+
+#include <fmt/ranges.h>
+
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
 #include "quillmoor/kit/device/native_util.h"
 #include "quillmoor/kit/storage/file_util.h"
@@ -243,21 +247,40 @@ TEST_F(PlayTimeTest, ABadCalendarChangesNothing) {
   }
 }
 
-TEST_F(PlayTimeTest, VacationsLongerThanAYearAreLeftOutWithOneWarning) {
-  std::string vacations;
-  for (int i = 0; i < 200; ++i) vacations += R"({"Item1":0,"Item2":65535},)";
-  Server.ReplyWith(kCalendar, StudioReply::Text(fmt::format(
-                                  R"({{"VacationDays":[{}{{"Item1":1759248000,"Item2":8}},{{"Item1":{},"Item2":367}},)"
-                                  R"({{"Item1":{},"Item2":366}}],"WorkingDays":[]}})",
-                                  vacations, InChina(2039, 1, 1), InChina(2040, 1, 1))));
+// 2050 starts on a Saturday, so that a year from then holds 260 weekdays; the vacations and working days that start
+// then differ by seconds, so that no two are the same date.
+TEST_F(PlayTimeTest, DaysPastWhatACalendarNeedsAreLeftOutWithOneWarningOfEachKind) {
+  LogInAt(kFridayAt20);
+  std::vector<std::string> vacations(200, R"({"Item1":0,"Item2":65535})");
+  vacations.push_back(R"({"Item1":1759248000,"Item2":8})");
+  vacations.push_back(fmt::format(R"({{"Item1":{},"Item2":367}})", InChina(2039, 1, 1)));
+  vacations.push_back(fmt::format(R"({{"Item1":{},"Item2":366}})", InChina(2040, 1, 1)));
+  for (int second = 0; second < 100; ++second) {
+    vacations.push_back(fmt::format(R"({{"Item1":{},"Item2":366}})", InChina(2050, 1, 1) + second));
+  }
+  std::vector<std::int64_t> workingDays(Calendar::MostDays + 1);
+  std::iota(workingDays.begin(), workingDays.end(), InChina(2050, 1, 1));
+  Server.ReplyWith(kCalendar, StudioReply::Text(fmt::format(R"({{"VacationDays":[{}],"WorkingDays":[{}]}})",
+                                                            fmt::join(vacations, ","), fmt::join(workingDays, ","))));
   EXPECT_TRUE(Await(Calendar::GetVacationAndWorkdayConfigAsync(*RealName).ToTask()).IsOk());
 
-  // The National Day's two days off, and the 261 weekdays of 2040.
+  // The National Day's two days off, the 261 weekdays of 2040, and those of the 98 vacations from 2050 that come to
+  // no more than 36,600 days with the 374 before them.
   const auto& daysOff = RealNameConfigManager::Instance().TiaoXiuDays;
-  ASSERT_EQ(daysOff.size(), 263u);
+  ASSERT_EQ(daysOff.size(), 263u + 98 * 260);
   EXPECT_THAT(DatesOf({daysOff.begin(), daysOff.begin() + 3}), ElementsAre("10-07", "10-08", "01-02"));
-  EXPECT_EQ(daysOff.back().Reading().Format("yyyy-MM-dd"), "2040-12-31");
-  EXPECT_EQ(Log.Count("lists 201 vacations longer than 366 days", LogLevel::Warning), 1);
+  EXPECT_EQ(daysOff[262].Reading().Format("yyyy-MM-dd"), "2040-12-31");
+  // The two working weekends at hand stay, and the latest new ones make way for them.
+  const auto& workDays = RealNameConfigManager::Instance().WorkDays;
+  ASSERT_EQ(workDays.size(), Calendar::MostDays);
+  EXPECT_THAT(DatesOf({workDays.begin(), workDays.begin() + 3}), ElementsAre("09-28", "10-11", "01-01"));
+  EXPECT_EQ(workDays.back().ToUnixSeconds(), workingDays[Calendar::MostDays - 3]);
+  for (const auto* warning :
+       {"lists vacations longer than 366 days, left out: 201", "lists vacations past 36600 days in all, left out: 2",
+        "lists more than 36600 working days, left out: 1",
+        "would take the working weekends past 36600 days, left out: 2"}) {
+    EXPECT_EQ(Log.Count(warning, LogLevel::Warning), 1) << warning;
+  }
 }
 
 TEST_F(PlayTimeTest, ASlowCalendarHoldsTheLoginForThreeSecondsAndStillArrives) {

@@ -12,7 +12,9 @@
 namespace quillmoor::im {
 namespace {
 
+using namespace std::string_literals;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 constexpr Pixel kRed{255, 0, 0, 255};
 constexpr Pixel kBlue{0, 0, 255, 255};
@@ -165,21 +167,52 @@ TEST_F(ChatViewsTest, ARecycledCellNeverShowsAnEarlierSendersPicture) {
 
   view.SetContact(std::make_shared<ContactModel>(3, ContactValues{.AvatarUrl = "file:///etc/hostname"}));
   RunUntil([&] { return Log.Contains("Failed to load image: NotSupported"); });
-  EXPECT_FALSE(Await(ui::ImageLoader::Load(Server.Url("/missing"), 1024)));
+  EXPECT_FALSE(Await(ui::ImageLoader::Load(Server.Url("/missing"), {.MostBytes = 1024, .MostPixels = 1})));
 }
 
-TEST_F(ChatViewsTest, AnAvatarPastItsLimitFailsAndIsNotFetchedAgainAtEveryShow) {
-  kit::Settings::Edit([](kit::Settings& settings) { settings.MostPictureBytes = 1024 * 1024; });
-  const auto bomb = host::StudioReply::Text(std::string(64 * 1024 * 1024, '\0')).Gzipped();
-  Server.Get("/bomb", [bomb](auto&) { return bomb; });
-  const auto show = [&] { return KindOf(AwaitFailure(RemotePicture().Show({}, Server.Url("/bomb")))); };
+TEST_F(ChatViewsTest, AnAvatarPastItsLimitsFailsAndIsNotFetchedAgainAtEveryShow) {
+  kit::Settings::Edit([](kit::Settings& settings) {
+    settings.MostPictureBytes = 1024 * 1024;
+    settings.MostPicturePixels = 4;
+  });
+  host::SavePng(Bitmap(3, 2), Folder / "wide.png");
+  // A header that declares 30000 x 30000 pixels, and the start of their data.
+  const auto huge =
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\0\0\0\0\x4a\x5b\x8f\x1e\0\0\x20\0IDATx\xda"s;
+  const std::pair<std::string, host::StudioReply> pictures[] = {
+      {"is longer than its limit of 1048576 bytes",
+       host::StudioReply::Text(std::string(64 * 1024 * 1024, '\0')).Gzipped()},
+      {"is 3 x 2 pixels, more than its limit of 4.", host::StudioReply::Text(ReadFileBytes(Folder / "wide.png"))},
+      {"is 30000 x 30000 pixels, more than its limit of 4.", host::StudioReply::Text(huge)},
+      {"is no PNG or JPEG file.", host::StudioReply::Text("GIF89a\x30\x75\x30\x75")},
+  };
+  for (int index = 0; const auto& [failure, picture] : pictures) {
+    const auto path = fmt::format("/picture{}", ++index);
+    Server.Get(path, [picture](auto&) { return picture; });
+    const auto show = [&] {
+      const auto shown = AwaitFailure(RemotePicture().Show({}, Server.Url(path)));
+      EXPECT_EQ(KindOf(shown), ErrorKind::InvalidData);
+      EXPECT_THAT(MessageOf(shown), HasSubstr(failure));
+    };
 
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(show(), ErrorKind::InvalidData);
-  EXPECT_EQ(Server.Count("/bomb"), 1);
-  EXPECT_TRUE(Log.Contains("is longer than its limit of 1048576 bytes"));
-  TestClock.Advance(ui::ImageLoader::kRetryAfter);
-  EXPECT_EQ(show(), ErrorKind::InvalidData);
-  EXPECT_EQ(Server.Count("/bomb"), 2);
+    for (int i = 0; i < 3; ++i) show();
+    EXPECT_EQ(Server.Count(path), 1);
+    TestClock.Advance(ui::ImageLoader::kRetryAfter);
+    show();
+    EXPECT_EQ(Server.Count(path), 2);
+  }
+}
+
+TEST_F(ChatViewsTest, TheLoaderForgetsItsOldestPicturesOnceTheyHoldFourTimesThePixelLimit) {
+  const auto load = [&](int index) {
+    const auto url = Publish(fmt::format("/picture{}", index), kRed);
+    return Await(ui::ImageLoader::Load(url, {.MostBytes = 1024, .MostPixels = 4}));
+  };
+  for (int index = 1; index <= 6; ++index) ASSERT_TRUE(load(index));
+  load(2);
+  load(1);
+  EXPECT_EQ(Server.Count("/picture2"), 1);
+  EXPECT_EQ(Server.Count("/picture1"), 2);
 }
 
 TEST_F(ChatViewsTest, AnAvatarWithoutAPictureOfItsOwnIsResetToo) {

@@ -7,7 +7,9 @@ namespace quillmoor::im {
 
 Task<> RemotePicture::Show(Weak<ui::Image> image, std::string url) {
   const std::weak_ptr request = _latestRequest = std::make_shared<bool>();
-  const auto picture = co_await OnMainThread(ui::ImageLoader::Load(url, kit::Settings::Current()->MostPictureBytes));
+  const auto settings = kit::Settings::Current();
+  const auto picture = co_await OnMainThread(
+      ui::ImageLoader::Load(url, {.MostBytes = settings->MostPictureBytes, .MostPixels = settings->MostPicturePixels}));
   if (picture && image && !request.expired()) image->Sprite = picture;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,7 +10,8 @@
 
 namespace quillmoor::ui {
 
-// Fetches pictures over http and https, and keeps the latest in memory; nothing goes to disk. Any thread may call it.
+// Fetches pictures over http and https, and keeps the latest in memory, up to a few times the pixel limit of one;
+// nothing goes to disk. Any thread may call it.
 class ImageLoader {
  public:
   // Runs on workers, and throws for bytes that are no picture.
@@ -18,9 +20,16 @@ class ImageLoader {
   // The host's decoder, for this run of the app. Without one every load fails.
   static void SetDecoder(Decoder decoder);
 
-  // Gives null when the server has no such picture, and fails for one longer than `mostBytes`. A load that failed
-  // gives that failure again until `kRetryAfter` has passed since it began, and is then tried again.
-  static Task<Sprite> Load(const std::string& url, std::size_t mostBytes);
+  // What a picture may take. One past either fails before it is decoded.
+  struct Limits {
+    std::size_t MostBytes = 0;
+    std::uint64_t MostPixels = 0;
+  };
+
+  // Gives null when the server has no such picture. Fails for one past its limits, and for one that is not a PNG or
+  // JPEG file, whose size the loader reads before any decoder sees the bytes. A load that failed gives that failure
+  // again until `kRetryAfter` has passed since it began, and is then tried again.
+  static Task<Sprite> Load(const std::string& url, Limits limits);
 
   static constexpr Duration kRetryAfter = std::chrono::minutes(5);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <span>
 
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/storage/file_util.h"
@@ -44,7 +45,6 @@ bool IsSaturdayOrSunday(Instant day) {
 
 // The days of one calendar, ascending and without repeats, ready to be merged.
 struct ExpandedCalendar {
-  VacationAndWorkdayConfig Source;
   std::vector<Instant> WorkDays;
   std::vector<Instant> TiaoXiuDays;
 };
@@ -53,33 +53,42 @@ bool ListsNothing(const VacationAndWorkdayConfig& calendar) {
   return calendar.VacationDays.empty() && calendar.WorkingDays.empty();
 }
 
+void WarnOfLeftOut(std::size_t count, std::string_view what) {
+  if (count == 0) return;
+  LogWarning("[AntiAddictionPolicy_ChinaMainLand] The holiday calendar {}, left out: {}", what, count);
+}
+
 // In file order. Throws when a date is out of range.
 std::vector<Instant> VacationWeekdays(const VacationAndWorkdayConfig& calendar, std::set<Instant> taken) {
   std::vector<Instant> days;
-  int tooLong = 0;
+  std::size_t tooLong = 0;
+  std::size_t pastTheTotal = 0;
+  std::size_t walked = 0;
   for (const auto& vacation : calendar.VacationDays) {
     if (vacation.days > Wrapper::LongestVacation) {
       ++tooLong;
-      continue;
-    }
-    for (int index = 0; index < vacation.days; ++index) {
-      const auto day = InChina(vacation.dateTime) + std::chrono::days(index);
-      if (!IsSaturdayOrSunday(day) && taken.insert(day).second) days.push_back(day);
+    } else if (walked + vacation.days > Wrapper::MostDays) {
+      ++pastTheTotal;
+    } else {
+      walked += vacation.days;
+      for (int index = 0; index < vacation.days; ++index) {
+        const auto day = InChina(vacation.dateTime) + std::chrono::days(index);
+        if (!IsSaturdayOrSunday(day) && taken.insert(day).second) days.push_back(day);
+      }
     }
   }
-  if (tooLong > 0) {
-    LogWarning(
-        "[AntiAddictionPolicy_ChinaMainLand] The holiday calendar lists {} vacations longer than {} days, which "
-        "are left out",
-        tooLong, Wrapper::LongestVacation);
-  }
+  WarnOfLeftOut(tooLong, fmt::format("lists vacations longer than {} days", Wrapper::LongestVacation));
+  WarnOfLeftOut(pastTheTotal, fmt::format("lists vacations past {} days in all", Wrapper::MostDays));
   return days;
 }
 
 std::vector<Instant> WeekendWorkDays(const VacationAndWorkdayConfig& calendar) {
+  const auto& listed = calendar.WorkingDays;
+  const auto read = std::min(listed.size(), Wrapper::MostDays);
+  WarnOfLeftOut(listed.size() - read, fmt::format("lists more than {} working days", Wrapper::MostDays));
   std::set<Instant> taken;
   std::vector<Instant> days;
-  for (const auto unixSeconds : calendar.WorkingDays) {
+  for (const auto unixSeconds : std::span(listed).first(read)) {
     const auto day = InChina(unixSeconds);
     if (IsSaturdayOrSunday(day) && taken.insert(day).second) days.push_back(day);
   }
@@ -93,41 +102,60 @@ std::vector<Instant> Sorted(std::vector<Instant> days) {
 }
 
 // May take a while, so it runs on a worker. Throws when a date is out of range.
-ExpandedCalendar Expand(VacationAndWorkdayConfig calendar, const std::vector<Instant>& holidays) {
-  auto workDays = Sorted(WeekendWorkDays(calendar));
-  auto tiaoXiuDays = Sorted(VacationWeekdays(calendar, {holidays.begin(), holidays.end()}));
-  return {std::move(calendar), std::move(workDays), std::move(tiaoXiuDays)};
+ExpandedCalendar Expand(const VacationAndWorkdayConfig& calendar, const std::vector<Instant>& holidays) {
+  return {Sorted(WeekendWorkDays(calendar)), Sorted(VacationWeekdays(calendar, {holidays.begin(), holidays.end()}))};
 }
 
-// Linear in the lengths, so that a long list costs the main thread little.
-void AddSortedDays(std::vector<Instant>& known, const std::vector<Instant>& sortedDays) {
+// On a worker too, as writing a long calendar takes a while. Two downloads may end together.
+void SaveOnWorker(const std::string& path, const VacationAndWorkdayConfig& calendar) {
+  static Mutex oneAtATime;
+  const Lock lock(oneAtATime);
+  LogFailureOf([&] { RealNameCacheManager::Instance().SaveNetHolidayConfigCache(path, calendar); });
+}
+
+// Linear in the lengths, so that a long list costs the main thread little. The earliest new days fill what room is
+// left.
+void AddSortedDays(std::vector<Instant>& known, const std::vector<Instant>& sortedDays, std::string_view name) {
   if (sortedDays.empty()) return;
   if (!std::ranges::is_sorted(known)) known = Sorted(std::move(known));
+  std::vector<Instant> fresh;
+  std::ranges::set_difference(sortedDays, known, std::back_inserter(fresh));
+  const auto room = Wrapper::MostDays - std::min(known.size(), Wrapper::MostDays);
+  WarnOfLeftOut(fresh.size() - std::min(fresh.size(), room),
+                fmt::format("would take {} past {} days", name, Wrapper::MostDays));
+  fresh.resize(std::min(fresh.size(), room));
   std::vector<Instant> all;
-  all.reserve(known.size() + sortedDays.size());
-  std::ranges::set_union(known, sortedDays, std::back_inserter(all));
+  all.reserve(known.size() + fresh.size());
+  std::ranges::merge(known, fresh, std::back_inserter(all));
   known = std::move(all);
 }
 
-void Merge(const ExpandedCalendar& calendar) {
+void Merge(const std::vector<Instant>& workDays, const std::vector<Instant>& tiaoXiuDays) {
   auto& config = RealNameConfigManager::Instance();
-  AddSortedDays(config.WorkDays, calendar.WorkDays);
-  AddSortedDays(config.TiaoXiuDays, calendar.TiaoXiuDays);
+  AddSortedDays(config.WorkDays, workDays, "the working weekends");
+  AddSortedDays(config.TiaoXiuDays, tiaoXiuDays, "the days off");
+}
+
+void Merge(const ExpandedCalendar& calendar) {
+  Merge(calendar.WorkDays, calendar.TiaoXiuDays);
 }
 
 CalendarSync Adopt(const std::optional<ExpandedCalendar>& calendar) {
   if (calendar) {
     LogInfo("[AntiAddictionPolicy_ChinaMainLand] SyncNetHolidayConfig Success");
     Merge(*calendar);
-    LogFailureOf([&] { Wrapper::UpdateNetHolidayConfigCache(calendar->Source); });
   }
   return CalendarSync::Ok({});
 }
 
-// Absent when the server's calendar is the cached one, or lists nothing.
+// Absent when the server's calendar is the cached one, or lists nothing. A calendar that can be used is saved before it
+// is merged.
 Task<std::optional<ExpandedCalendar>> DownloadIfChanged(std::shared_ptr<net::HttpClient> httpClient,
                                                         std::vector<Instant> holidays) {
-  const auto digest = kit::FileUtil::GetMD5HashFromFile(Wrapper::NetHolidayConfigCachePath());
+  // The path asks the Java side, which only the main thread may call; the digest reads the whole copy.
+  const auto path = Wrapper::NetHolidayConfigCachePath();
+  co_await WorkerThread();
+  const auto digest = kit::FileUtil::GetMD5HashFromFile(path);
   Wrapper::Calendar calendar;
   try {
     calendar = co_await IdcheckClientExtension::GetVacationAndWorkdayConfigAsync(httpClient, Wrapper::SvrUrl(), digest);
@@ -136,7 +164,9 @@ Task<std::optional<ExpandedCalendar>> DownloadIfChanged(std::shared_ptr<net::Htt
   }
   if (!calendar || ListsNothing(*calendar)) co_return std::nullopt;
   co_await WorkerThread();
-  co_return Expand(std::move(*calendar), holidays);
+  auto expanded = Expand(*calendar, holidays);
+  SaveOnWorker(path, *calendar);
+  co_return expanded;
 }
 
 net::HttpRequest CalendarRequest(std::string_view baseUrl, const std::string& digest) {
@@ -186,7 +216,7 @@ Task<> Wrapper::MergeCachedCalendar() {
   std::optional<ExpandedCalendar> expanded;
   LogFailureOf([&] {
     if (auto cached = RealNameCacheManager::Instance().LoadNetHolidayConfigCache(path)) {
-      expanded = Expand(std::move(*cached), holidays);
+      expanded = Expand(*cached, holidays);
     }
   });
   co_await MainThread();
@@ -208,9 +238,8 @@ Wrapper::Days Wrapper::ConvertToWorkDays(const Calendar& calendar) {
 }
 
 void Wrapper::UpdateWorkDaysAndTiaoXiuDays(const Days& workDays, const Days& tiaoXiuDays) {
-  auto& config = RealNameConfigManager::Instance();
-  if (workDays) AddSortedDays(config.WorkDays, Sorted(*workDays));
-  if (tiaoXiuDays) AddSortedDays(config.TiaoXiuDays, Sorted(*tiaoXiuDays));
+  Merge(workDays ? Sorted(*workDays) : std::vector<Instant>(),
+        tiaoXiuDays ? Sorted(*tiaoXiuDays) : std::vector<Instant>());
 }
 
 Task<Wrapper::Calendar> IdcheckClientExtension::GetVacationAndWorkdayConfigAsync(

@@ -19,15 +19,21 @@ using SyncNetHolidayConfigError = StatusError;
 using CalendarSync = services::Result<SyncNetHolidayConfigResult, SyncNetHolidayConfigError>;
 
 // Keeps RealNameConfigManager's days off and working weekends up to date from the calendar that the content server
-// publishes, whose last copy stays on the device. Dates are at China's offset. A vacation longer than a year is left
-// out, as no official one is: walking its days would only cost time. The days of a calendar are listed on a worker,
-// and only the merge of the lists is left to the main thread. Main thread only.
+// publishes, whose last copy stays on the device. Dates are at China's offset. The days of a calendar are listed and
+// its copy is read and written on a worker; only the merge of the sorted lists is left to the main thread, which
+// `MostDays` keeps within a millisecond or two. Main thread only.
+//
+// Past what any official calendar needs, days are left out with one warning of each kind: a vacation longer than a
+// year, a vacation that would take the calendar's vacations past `MostDays` days in all, the working days past the
+// first `MostDays`, and new days that would take a list past `MostDays`.
 class NetHolidayConfigurationWrapper {
  public:
   using Calendar = std::optional<VacationAndWorkdayConfig>;
   using Days = std::optional<std::vector<Instant>>;
 
   static constexpr std::uint16_t LongestVacation = 366;
+  // A century of days. Official calendars add some twenty days a year to the lists.
+  static constexpr std::size_t MostDays = 36'600;
 
   static std::string SvrUrl();
   static std::string NetHolidayConfigCachePath();
@@ -43,7 +49,7 @@ class NetHolidayConfigurationWrapper {
   static void UpdateNetHolidayConfigCache(const Calendar& calendar);
 
   // The vacations' weekdays that are not legal holidays, and the working days that fall on a weekend, without repeats.
-  // Vacations longer than a year are left out, with one warning.
+  // The vacations that are left out are counted in a warning.
   static Days ConvertToTiaoXiuDays(const Calendar& calendar);
   static Days ConvertToWorkDays(const Calendar& calendar);
 

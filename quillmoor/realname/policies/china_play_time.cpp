@@ -37,15 +37,20 @@ StatusError BelowAgeRating(unsigned floor) {
           Localized("antiaddiction/can_not_play_under_cadpa_age_limit", text)};
 }
 
+// The calendar's lists are sorted and at China's offset, and may be long, so they are searched.
+bool ListsToday(const std::vector<Instant>& sortedDays, Instant chinaNow) {
+  const auto today = chinaNow.Reading().Date();
+  const auto first = std::ranges::lower_bound(sortedDays, Instant(today, kChinaOffset));
+  return first != sortedDays.end() && first->Reading().Date() == today;
+}
+
 bool IsPlayDay(Instant chinaNow) {
-  const auto listsToday = [today = chinaNow.Reading().Date()](const std::vector<Instant>& days) {
-    return std::ranges::any_of(days, [today](Instant day) { return day.Reading().Date() == today; });
-  };
+  const auto today = chinaNow.Reading().Date();
   const auto& config = RealNameConfigManager::Instance();
-  if (listsToday(config.Holidays)) return true;
+  if (std::ranges::any_of(config.Holidays, [today](Instant day) { return day.Reading().Date() == today; })) return true;
   const bool isWeekend = RealNameUtils::IsWeekendInChina(chinaNow);
   if (!config.UseTiaoXiu()) return isWeekend;
-  return listsToday(config.TiaoXiuDays) || (isWeekend && !listsToday(config.WorkDays));
+  return ListsToday(config.TiaoXiuDays, chinaNow) || (isWeekend && !ListsToday(config.WorkDays, chinaNow));
 }
 
 bool IsStrict() {
