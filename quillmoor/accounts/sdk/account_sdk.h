@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "quillmoor/accounts/api/account_enums.h"
-#include "quillmoor/accounts/sdk/facade/login_options.h"
 #include "quillmoor/accounts/sdk/one_key/one_key_auth.h"
+#include "quillmoor/accounts/sdk/options/login_options.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
 #include "quillmoor/kit/agents/sdk_callback.h"
 #include "quillmoor/platform/engine/device.h"
