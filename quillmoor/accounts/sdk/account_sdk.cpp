@@ -56,7 +56,7 @@ void FinishUserSwitch(const LoginResult& result) {
     const auto channel = manager.State.Session.LoginBy;
     manager.ExternalLogout();
     LogFailureOf([channel] { detail::LogOutOfChannel(channel); });
-    detail::Toast("切换账号失败");
+    AccountSdkController::ShowMsg("切换账号失败");
   }
   SdkEvents::OnAccountChanged(result);
 }
@@ -137,7 +137,7 @@ User AccountSdk::GetUserInfo() const {
 }
 
 void AccountSdk::ShowMsg(Text text) const {
-  detail::Toast(text);
+  AccountSdkController::ShowMsg(text);
 }
 
 AccountSdk& AccountSdk::ShowUiView() {

@@ -3,6 +3,7 @@
 #include "quillmoor/accounts/sdk/account_sdk.h"
 #include "quillmoor/accounts/sdk/facade/route_steps.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
+#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/json/json.h"
@@ -50,7 +51,7 @@ class AgentLoginWait {
     if (!IsAsked(reporter)) return;
     auto text = Localized(phrases::kLoginFailed);
     if (!error.errorCode.empty()) text += ": " + error.errorCode;
-    detail::Toast(text);
+    AccountSdkController::ShowMsg(text);
     Finish(AgentResult::Err(error));
   }
 

@@ -70,10 +70,6 @@ void RaiseLoginEvent(const LoginResult& result, const AccountSuccessResult& atte
   LogError(json::Value(json::Object{{"API", AccountStateManager::Instance().Client.UserAuth.BaseUrl()}}).ToString());
 }
 
-void Toast(const std::string& text) {
-  CommonUiUtil::ShowMsg(AccountSdkController::ShowLoadingTransformParent(), text);
-}
-
 void LogOutOfChannel(UniversalSdkType type) {
   if (auto* agent = kit::AgentHub::Instance().GetAccountAgent(type)) agent->callLogout("");
 }

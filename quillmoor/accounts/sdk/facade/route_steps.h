@@ -35,8 +35,6 @@ LoginResult LoggedIn();
 // failure carries the service's own code, where the result has the mapped one.
 void RaiseLoginEvent(const LoginResult& result, const AccountSuccessResult& attempt);
 
-void Toast(const std::string& text);
-
 // Does nothing when the type has no agent.
 void LogOutOfChannel(kit::UniversalSdkType type);
 

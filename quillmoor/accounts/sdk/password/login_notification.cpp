@@ -17,7 +17,7 @@ UiParent Parent() {
 }
 
 FlowResult Toast(FlowResult result) {
-  CommonUiUtil::ShowMsg(Parent(), result.Message);
+  AccountSdkController::ShowMsg(result.Message);
   return result;
 }
 
@@ -38,7 +38,7 @@ Task<> Reactivate(std::optional<std::string> token) {
   CommonUiUtil::ShowLoadingWindow(Parent());
   co_await OnMainThread(AccountStateManager::Instance().Client.UserAuth.CancelDeactivationRequestAsync({token}));
   CommonUiUtil::HideLoadingWindow(Parent());
-  CommonUiUtil::ShowMsg(Parent(), Localized("account/account_deactivating_reactivated_success", "您的账号已激活成功"));
+  AccountSdkController::ShowMsg(Localized("account/account_deactivating_reactivated_success", "您的账号已激活成功"));
 }
 
 FlowResult OfferReactivation(const LoginFailure& failure) {

@@ -39,6 +39,7 @@ class PasswordAuthService : public services::Singleton<PasswordAuthService> {
   static Task<FlowResult> EmailAccountBindPhone(std::string phone, std::string password, std::string code,
                                                 bool autoLogout, bool showDialog);
 
+  // Read and written through AccountSdkController's properties of the same names, which say what they hold.
   UiParent ShowLoadingTransformParent;
   UiParent ShowLoadingCloudSaveParent;
 };

@@ -5,6 +5,7 @@
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
+#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
 #include "quillmoor/accounts/sdk/ui/views/account_change_password_view.h"
 #include "quillmoor/accounts/sdk/ui/views/account_information_view.h"
@@ -152,7 +153,7 @@ void AccountSdkUIFacade::ShowPasswordLoginUI() {
     const bool shown = wanted && view == &GetLoginView();
     shown ? view->ShowView() : view->HideView();
   }
-  if (accounts.State.User.Banned) forms::Toast(Localized(LegacyErrCode::Account_forbidden), 2);
+  if (accounts.State.User.Banned) AccountSdkController::ShowMsg(Localized(LegacyErrCode::Account_forbidden), 2);
 }
 
 void AccountSdkUIFacade::ShowCommonPhoneVerifyView(UiCallback callback) {

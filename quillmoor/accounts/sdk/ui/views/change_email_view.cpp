@@ -56,7 +56,7 @@ void ChangeEmailView::ClickExitBtn() {
 
 void ChangeEmailView::ClickSendVerificationCodeBtn() {
   if (forms::Accounts().State.User.Email == _newEmail->Text()) {
-    return forms::Toast(Localized("cloudsave/email_already_in_use", "请修改不同的邮箱"), 4);
+    return AccountSdkController::ShowMsg(Localized("cloudsave/email_already_in_use", "请修改不同的邮箱"));
   }
   Follow(AccountSdkController::SendEmailCode(_newEmail->Text()));
 }

@@ -41,6 +41,4 @@ void AddUsedAccount(const std::string& account);
 
 std::string GameLanguage();
 
-void Toast(const std::string& message, float seconds);
-
 }  // namespace quillmoor::accounts::forms
