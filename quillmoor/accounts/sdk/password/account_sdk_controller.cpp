@@ -46,10 +46,6 @@ UiParent AccountParent() {
   return Controller::ShowLoadingCloudSaveParent();
 }
 
-AccountStateManager& Accounts() {
-  return AccountStateManager::Instance();
-}
-
 FlowResult Toast(FlowResult result) {
   Controller::ShowMsg(result.Message);
   return result;

@@ -145,7 +145,7 @@ void AccountSdkUIFacade::Fade(bool visible) {
 }
 
 void AccountSdkUIFacade::ShowPasswordLoginUI() {
-  const AccountStateManager& accounts = forms::Accounts();
+  const AccountStateManager& accounts = Accounts();
   LogInfo("InitChildView {}", accounts.HasLoggedIn() ? "True" : "False");
   if (forms::OnlyAChannelCanLogIn()) HideRightBottom();
   const bool wanted = !accounts.HasLoggedIn() && !accounts.OnlyLoginByOAuth();
@@ -157,7 +157,7 @@ void AccountSdkUIFacade::ShowPasswordLoginUI() {
 }
 
 void AccountSdkUIFacade::ShowCommonPhoneVerifyView(UiCallback callback) {
-  const SdkState& state = forms::Accounts().State;
+  const SdkState& state = Accounts().State;
   CommonPhoneVerifyView& form = _commonPhoneVerifyView->SetBindTitle();
   IsAbsentOrEmpty(state.User.Email) ? form.HideGuideText() : form.SetBindGuide(*state.User.Email);
   const bool asksPassword = state.Session.LoginBy == kit::UniversalSdkType::Email;
@@ -204,12 +204,12 @@ bool AccountSdkUIFacade::GetAccountisActiveAndEnabled(bool isIgnorerightbottombt
 }
 
 LoginForm& AccountSdkUIFacade::GetLoginView() const {
-  if (forms::Accounts().State.View.LoginPlaneType == LoginPlaneType::PhoneOrEmail) return *_accountLoginView;
+  if (Accounts().State.View.LoginPlaneType == LoginPlaneType::PhoneOrEmail) return *_accountLoginView;
   return *_emailLoginRegisteView;
 }
 
 BaseUIView& AccountSdkUIFacade::GetRegisteView() const {
-  if (forms::Accounts().State.View.RegisterPlaneType == RegisterPlaneType::Phone) return *_phoneRegisteView;
+  if (Accounts().State.View.RegisterPlaneType == RegisterPlaneType::Phone) return *_phoneRegisteView;
   return *_emailLoginRegisteView;
 }
 
@@ -250,7 +250,7 @@ void AccountSdkUIFacade::AddUsedAccount(const std::string& account) {
 void AccountSdkUIFacade::LogOut(bool logoutSuccess) {
   if (!logoutSuccess) return;
   _phoneRegisteView->HideView();
-  if (forms::Accounts().OnlyLoginByOAuth()) HideView();
+  if (Accounts().OnlyLoginByOAuth()) HideView();
 }
 
 void AccountSdkUIFacade::OpenBindPhoneViewAction(const UiCallback& action) {

@@ -11,10 +11,6 @@
 
 namespace quillmoor::accounts::forms {
 
-inline AccountStateManager& Accounts() {
-  return AccountStateManager::Instance();
-}
-
 inline const kit::DistroInfo& Distro() {
   return Accounts().Config->Distro;
 }
