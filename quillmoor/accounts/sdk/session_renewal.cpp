@@ -13,8 +13,20 @@ namespace {
 using kit::UniversalSdkType;
 using LoginStream = Stream<LoginResult>;
 
-// The service's own codes, before they are mapped.
-constexpr int kRetryCodes[] = {10005, 100015, 10006, 10007, 4, 31};
+constexpr int NumberOf(auto code) {
+  return static_cast<int>(code);
+}
+
+// What a renewal tries again after: codes of the service's error body, compared before they are mapped. The service
+// sends its internal error with our number for it.
+constexpr int kRetryCodes[] = {
+    NumberOf(LoginErrorKind::NetworkUnavailable),
+    NumberOf(LoginErrorCode::InternalError),
+    NumberOf(LoginErrorKind::Timeout),
+    NumberOf(LoginErrorKind::AlreadyExists),
+    NumberOf(services::CommonErrorCodes::TEMPORARY_UNAVAILABLE),
+    NumberOf(services::CommonErrorCodes::NETWORK_TIMEOUT),
+};
 constexpr int kMaxRepeats = 3;
 constexpr Duration kRepeatDelay = std::chrono::seconds(1);
 
