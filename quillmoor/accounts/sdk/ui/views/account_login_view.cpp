@@ -40,7 +40,7 @@ void AccountLoginView::InitView() {
   WhenClicked("Title/ExitBtn", [] { EventSystem::Broadcast(NewUIEvents::CloseLoginView); });
   LeaveOnBack();
   WhenClicked("AccountLoginContent/LoginBtn", [this] { ClickLoginBtn(); });
-  WhenClicked(kRegisterButton, [this] { ClickGotoRegisteViewBtn(); });
+  WhenClicked(kRegisterButton, [this] { ClickGotoRegisterViewBtn(); });
   WhenClicked(kChangePasswordButton, [this] { ClickGotoChangePasswordViewBtn(); });
   LocalizeLabels();
 
@@ -162,7 +162,7 @@ void AccountLoginView::ClickLoginBtn() {
          [this] { HideView(); });
 }
 
-void AccountLoginView::ClickGotoRegisteViewBtn() {
+void AccountLoginView::ClickGotoRegisterViewBtn() {
   if (!forms::PassRegistrationGate()) return;
   HideView();
   EventSystem::Broadcast(_isPhoneSelect ? NewUIEvents::OpenPhoneRegisteView : NewUIEvents::OpenEmailRegisteView);
