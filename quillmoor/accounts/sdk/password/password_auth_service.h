@@ -39,7 +39,7 @@ class PasswordAuthService : public services::Singleton<PasswordAuthService> {
   static Task<FlowResult> EmailAccountBindPhone(std::string phone, std::string password, std::string code,
                                                 bool autoLogout, bool showDialog);
 
-  // Read and written through AccountSdkController's properties of the same names, which say what they hold.
+  // What AccountSdkController's properties of the same names read and write; its header says what they hold.
   UiParent ShowLoadingTransformParent;
   UiParent ShowLoadingCloudSaveParent;
 };
