@@ -47,6 +47,9 @@ struct UserAuthService {
 // Where a verification code is sent.
 enum class VerificationKind { Email = 1, Phone = 2 };
 
+// The codes of the service's error bodies. They share names with accounts::LoginErrorCode but not numbers (10007 is
+// AlreadyExists here and ServiceUnavailable there): a code becomes a LoginErrorCode only through the table of
+// UserAuthExtensions::ToLoginFailure, so never cast one to the other.
 enum class LoginErrorKind {
   UserNotExists = 0,
   Ok = 200,

@@ -1,6 +1,5 @@
 #include "quillmoor/accounts/sdk/account_sdk.h"
 
-#include "quillmoor/accounts/sdk/facade/route_steps.h"
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
 #include "quillmoor/accounts/sdk/localization/localized_label.h"
@@ -52,11 +51,13 @@ void QuitOnPrivacyRefusal(Text extra) {
 
 void FinishUserSwitch(const LoginResult& result) {
   if (!result.IsOk()) {
-    auto& manager = AccountStateManager::Instance();
+    auto& manager = Accounts();
     const auto channel = manager.State.Session.LoginBy;
     manager.ExternalLogout();
-    LogFailureOf([channel] { detail::LogOutOfChannel(channel); });
-    detail::Toast("切换账号失败");
+    LogFailureOf([channel] {
+      if (auto* agent = kit::AgentHub::Instance().GetAccountAgent(channel)) agent->callLogout("");
+    });
+    AccountSdkController::ShowMsg("切换账号失败");
   }
   SdkEvents::OnAccountChanged(result);
 }
@@ -64,7 +65,7 @@ void FinishUserSwitch(const LoginResult& result) {
 // Only one channel switches users, so the type does not depend on the agent. The channel calls it, so it reaches the
 // account state through its one instance.
 void SwitchUser(Text credential, kit::BaseAccountAgent& /*agent*/) {
-  UserAuthExtensions::LoginByCredential(AccountStateManager::Instance(), kit::UniversalSdkType::Game4399, credential)
+  UserAuthExtensions::LoginByCredential(Accounts(), kit::UniversalSdkType::Game4399, credential)
       .Subscribe(FinishUserSwitch)
       .Detach();
 }
@@ -137,7 +138,7 @@ User AccountSdk::GetUserInfo() const {
 }
 
 void AccountSdk::ShowMsg(Text text) const {
-  detail::Toast(text);
+  AccountSdkController::ShowMsg(text);
 }
 
 AccountSdk& AccountSdk::ShowUiView() {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "quillmoor/accounts/api/account_enums.h"
-#include "quillmoor/accounts/sdk/facade/login_options.h"
 #include "quillmoor/accounts/sdk/one_key/one_key_auth.h"
+#include "quillmoor/accounts/sdk/options/login_options.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
 #include "quillmoor/kit/agents/sdk_callback.h"
 #include "quillmoor/platform/engine/device.h"
@@ -158,12 +158,14 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   Weak<SceneObject> Root;
   // For the game's own use.
   Weak<SceneObject> LoginWindow;
-  std::shared_ptr<AccountStateManager> StateManager;
   std::shared_ptr<accounts::OneKeyAuth> OneKeyAuth;
 
-  // What StateManager holds: the operations reach the account state through it. Throws an InvalidOperation error
-  // before Bootstrap has set it.
+  // The state manager that Bootstrap made: the operations reach the account state through it, and hand it to what
+  // they call. Throws an InvalidOperation error before Bootstrap has set it.
   AccountStateManager& Manager() const;
+
+ private:
+  std::shared_ptr<AccountStateManager> StateManager;
 };
 
 }  // namespace quillmoor::accounts

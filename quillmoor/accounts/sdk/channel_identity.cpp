@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "quillmoor/accounts/sdk/account_sdk.h"
-#include "quillmoor/accounts/sdk/facade/route_steps.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
+#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/json/json.h"
@@ -50,7 +50,7 @@ class AgentLoginWait {
     if (!IsAsked(reporter)) return;
     auto text = Localized(phrases::kLoginFailed);
     if (!error.errorCode.empty()) text += ": " + error.errorCode;
-    detail::Toast(text);
+    AccountSdkController::ShowMsg(text);
     Finish(AgentResult::Err(error));
   }
 
@@ -112,8 +112,8 @@ Task<BindResult> SendBinding(std::shared_ptr<AccountStateManager> manager, Unive
 Task<BindResult> BindIdentity(std::shared_ptr<AccountStateManager> manager, UniversalSdkType type, AgentResult answer) {
   LogInfo("send bind request, type: {0}", EnumName(type));
   if (!answer.IsOk()) {
-    co_return BindResult::Err(
-        {.Error = AccountSdk::BindErrorKind::NativeClientError, .Exception = detail::ExceptionOf(answer.Error)});
+    co_return BindResult::Err({.Error = AccountSdk::BindErrorKind::NativeClientError,
+                               .Exception = std::make_exception_ptr(NativeClientException(answer.Error))});
   }
   if (!CanBeBound(type)) throw Error(ErrorKind::NotSupported, "bind type not supported");
   co_return co_await SendBinding(std::move(manager), type, std::move(answer.Data.Json));
@@ -137,8 +137,8 @@ Task<InspectResult> SendInspection(const AccountStateManager& manager, Universal
 Task<InspectOutcome> InspectIdentity(std::shared_ptr<AccountStateManager> manager, UniversalSdkType type,
                                      AgentResult answer) {
   if (!answer.IsOk()) {
-    co_return InspectOutcome::Err(
-        {.Error = InspectErrorKind::NativeClientError, .Exception = detail::ExceptionOf(answer.Error)});
+    co_return InspectOutcome::Err({.Error = InspectErrorKind::NativeClientError,
+                                   .Exception = std::make_exception_ptr(NativeClientException(answer.Error))});
   }
   std::exception_ptr failure;
   try {
@@ -164,13 +164,13 @@ Stream<AgentResult> AccountSdk::AgentLogin(UniversalSdkType type, const std::str
 }
 
 void AccountSdk::AgentLogout(UniversalSdkType type) const {
-  detail::LogOutOfChannel(type);
+  if (auto* agent = kit::AgentHub::Instance().GetAccountAgent(type)) agent->callLogout("");
 }
 
 Stream<BindResult> AccountSdk::Bind(UniversalSdkType type, const std::string& extra) const {
   if (type == UniversalSdkType::Unknown) type = Manager().Config->GetDefaultGrantTypeKey();
-  detail::RequireGrantType(type);
-  if (detail::IsPasswordType(type)) throw Error(ErrorKind::NotImplemented, "Only a channel's identity can be bound.");
+  RequireGrantType(type);
+  if (IsPasswordType(type)) throw Error(ErrorKind::NotImplemented, "Only a channel's identity can be bound.");
   const auto manager = Manager().shared_from_this();
   return AgentLogin(type, extra).FlatMap([manager, type](const AgentResult& answer) {
     return Stream<BindResult>::FromTask(BindIdentity(manager, type, answer));

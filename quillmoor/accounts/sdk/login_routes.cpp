@@ -2,7 +2,6 @@
 
 #include "quillmoor/accounts/sdk/account_sdk.h"
 #include "quillmoor/accounts/sdk/events/event_system.h"
-#include "quillmoor/accounts/sdk/facade/route_steps.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
 #include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 #include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
@@ -36,7 +35,9 @@ void PresentUnless(const LoginResult& result, std::initializer_list<LoginErrorCo
 
 LoginStream CredentialLogin(AccountStateManager& manager, UniversalSdkType type, std::string credential) {
   return UserAuthExtensions::LoginByCredential(manager, type, std::move(credential))
-      .Do([type](const LoginResult& result) { detail::RaiseLoginEvent(result, {.SdkType = type}); });
+      .Do([manager = manager.shared_from_this(), type](const LoginResult& result) {
+        UserAuthExtensions::RaiseLoginEvent(*manager, result, {.SdkType = type});
+      });
 }
 
 LoginStream GuestLogin(AccountStateManager& manager) {
@@ -60,11 +61,12 @@ LoginResult ReportAgentFailure(UniversalSdkType type, const kit::SdkError& error
                                   .OriginErrCode = error.errorCode,
                                   .OriginErrMsg = error.message};
   SdkEvents::OnLoginResultAction(AccountGenericResult::Err({.Error = payload}));
-  return LoginResult::Err({.Error = NativeClientError, .Exception = detail::ExceptionOf(error)});
+  return LoginResult::Err(
+      {.Error = NativeClientError, .Exception = std::make_exception_ptr(NativeClientException(error))});
 }
 
-LoginResult ResultOfEvent(const AccountGenericResult& event) {
-  if (event.IsOk()) return detail::LoggedIn();
+LoginResult ResultOfEvent(const AccountStateManager& manager, const AccountGenericResult& event) {
+  if (event.IsOk()) return LoginResult::Ok(manager.State);
   const auto& failure = event.Error;
   return LoginResult::Err({.Error = static_cast<LoginErrorCode>(failure.Error.ErrCode),
                            .Description = failure.Description,
@@ -72,12 +74,13 @@ LoginResult ResultOfEvent(const AccountGenericResult& event) {
 }
 
 // Ends with the first login event, whichever flow raises it, or when the player leaves the window.
-LoginStream PasswordWindow() {
-  return LoginStream::Create([](const Emitter<LoginResult>& out) {
+LoginStream PasswordWindow(const AccountStateManager& manager) {
+  return LoginStream::Create([manager = manager.shared_from_this()](const Emitter<LoginResult>& out) {
     for (const auto closing : {NewUIEvents::CloseCloudSaveView, NewUIEvents::CloseLoginView}) {
       out.Hold(EventSystem::Listen(closing, [out] { out.Finish(LoginResult::Err({.Error = Cancelled})); }));
     }
-    out.Hold(SdkEvents::LoginResultAction().Subscribe([out](const auto& event) { out.Finish(ResultOfEvent(event)); }));
+    out.Hold(SdkEvents::LoginResultAction().Subscribe(
+        [manager, out](const auto& event) { out.Finish(ResultOfEvent(*manager, event)); }));
     auto& window = AccountSdkUIFacade::GetAccountSdkUIFacade();
     window.ShowView();
     window.ShowPasswordLoginUI();
@@ -115,19 +118,19 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
     HideLoading();
     PresentUnless(result, {Unauthenticated});
     if (_options.AfterRenew) LogFailureOf([&] { _options.AfterRenew(result.IsOk()); });
-    if (result.IsOk()) return LoginStream::Just(detail::LoggedIn());
+    if (result.IsOk()) return LoginStream::Just(LoginResult::Ok(_sdk->Manager().State));
     if (!_options.DisableAutoLoginAfterAutoRenew) return ByType();
     if (FailedWith(result, {Unauthenticated})) _sdk->Manager().ExternalLogout();
     return LoginStream::Just(result);
   }
 
   LoginStream ByType() const {
-    detail::RequireGrantType(_type);
+    RequireGrantType(_type);
     if (!_sdk->Manager().AcceptLoginType(_type)) {
       const auto text = Localized(phrases::kLoginTypeNotOffered);
       return LoginStream::Just(LoginResult::Err({.Error = InvalidArgument, .Description = text}));
     }
-    if (detail::IsPasswordType(_type)) return LoginStream::Defer(Then(&LoginRun::ByPassword)).SubscribeOnMainThread();
+    if (IsPasswordType(_type)) return LoginStream::Defer(Then(&LoginRun::ByPassword)).SubscribeOnMainThread();
 
     ShowLoading();
     try {
@@ -140,7 +143,7 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
   }
 
   LoginStream ByPassword() const {
-    if (!_sdk->Manager().AcceptOneKeyLoginType(_type)) return PasswordWindow();
+    if (!_sdk->Manager().AcceptOneKeyLoginType(_type)) return PasswordWindow(_sdk->Manager());
     ShowLoading();
     return _sdk->TryOneKeyLogin(_options).FlatMap(Then(&LoginRun::AfterOneKey)).Finally(Then(&LoginRun::HideLoading));
   }
@@ -149,7 +152,8 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
     HideLoading();
     PresentUnless(result, {Unauthenticated, NativeClientError, NativeClientCancel, NativeClientSwitchLoginType,
                            PlatformNotSupport});
-    return result.IsOk() || FailedWith(result, {NativeClientCancel}) ? LoginStream::Just(result) : PasswordWindow();
+    return result.IsOk() || FailedWith(result, {NativeClientCancel}) ? LoginStream::Just(result)
+                                                                     : PasswordWindow(_sdk->Manager());
   }
 
   LoginStream ByChannel() const {

@@ -1,5 +1,4 @@
 #include "quillmoor/accounts/sdk/account_sdk.h"
-#include "quillmoor/accounts/sdk/facade/route_steps.h"
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/platform/base/log.h"
@@ -27,7 +26,7 @@ void LogRefresh(const SdkState& state) {
 
 // Yields however the request ends: the player can still enter a number.
 Stream<Unit> RefreshPhone(std::shared_ptr<AccountStateManager> manager) {
-  return detail::RequestProfile(detail::GrantTypesWith({kit::UniversalSdkType::Phone}))
+  return manager->RequestProfile(manager->GrantTypesWith({kit::UniversalSdkType::Phone}))
       .Map([manager](const LoginReply& reply) {
         if (reply.User) manager->State.User.Phone = reply.User->Phone;
         LogRefresh(manager->State);
@@ -58,12 +57,12 @@ Stream<PhoneResult> AskForPhoneIfMissing(std::shared_ptr<AccountStateManager> ma
 
 Stream<SdkState> AccountSdk::GetUserProfile(GetUserProfileMode mode) const {
   if (mode == GetUserProfileMode::Local) return Stream<SdkState>::Just(Manager().State);
-  return detail::RequestProfile(detail::GrantTypesWith())
-      .Map([manager = Manager().shared_from_this()](const LoginReply& reply) {
-        manager->State.User = User::From(reply);
-        LogRefresh(manager->State);
-        return manager->State;
-      });
+  const auto manager = Manager().shared_from_this();
+  return manager->RequestProfile(manager->GrantTypesWith()).Map([manager](const LoginReply& reply) {
+    manager->State.User = User::From(reply);
+    LogRefresh(manager->State);
+    return manager->State;
+  });
 }
 
 Stream<PhoneResult> AccountSdk::VerifyPhoneNumber() const {

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "quillmoor/accounts/sdk/account_sdk.h"
-#include "quillmoor/accounts/sdk/facade/route_steps.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
 #include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 #include "quillmoor/platform/base/log.h"
@@ -14,16 +13,28 @@ namespace {
 using kit::UniversalSdkType;
 using LoginStream = Stream<LoginResult>;
 
-// The service's own codes, before they are mapped.
-constexpr int kRetryCodes[] = {10005, 100015, 10006, 10007, 4, 31};
+constexpr int NumberOf(auto code) {
+  return static_cast<int>(code);
+}
+
+// What a renewal tries again after: codes of the service's error body, compared before they are mapped. The service
+// sends its internal error with our number for it.
+constexpr int kRetryCodes[] = {
+    NumberOf(LoginErrorKind::NetworkUnavailable),
+    NumberOf(LoginErrorCode::InternalError),
+    NumberOf(LoginErrorKind::Timeout),
+    NumberOf(LoginErrorKind::AlreadyExists),
+    NumberOf(services::CommonErrorCodes::TEMPORARY_UNAVAILABLE),
+    NumberOf(services::CommonErrorCodes::NETWORK_TIMEOUT),
+};
 constexpr int kMaxRepeats = 3;
 constexpr Duration kRepeatDelay = std::chrono::seconds(1);
 
 // A guest may have bound an address or a number, whatever the distro lets players log in with.
-std::vector<UniversalSdkType> GrantTypesToRenew() {
-  const auto types = detail::GrantTypesWith();
+std::vector<UniversalSdkType> GrantTypesToRenew(const AccountStateManager& manager) {
+  const auto types = manager.GrantTypesWith();
   if (std::ranges::find(types, UniversalSdkType::Guest) == types.end()) return types;
-  return detail::GrantTypesWith({UniversalSdkType::Email, UniversalSdkType::Phone});
+  return manager.GrantTypesWith({UniversalSdkType::Email, UniversalSdkType::Phone});
 }
 
 LoginStream Fail(const AccountStateManager& manager, LoginFailure failure, int eventCode, std::string eventMessage) {
@@ -52,7 +63,7 @@ LoginStream Attempt(std::shared_ptr<AccountStateManager> manager, UniversalSdkTy
   const auto onError = [=](const std::exception_ptr& error) {
     const auto* refusal = ErrorAs<services::ApiException>(error);
     if (!refusal) return LoginStream::Failed(error);
-    detail::RequireSession(token);
+    manager->RequireSession(token);
 
     const auto failure = UserAuthExtensions::ToLoginFailure(*refusal);
     if (failure.Error == LoginErrorCode::PlayerHasBeenBanned)
@@ -64,14 +75,14 @@ LoginStream Attempt(std::shared_ptr<AccountStateManager> manager, UniversalSdkTy
     if (repeatsLeft == 0) throw AutoRenewRetryError();
     LogError("Renew failed with code {}, trying again", code);
     return Stream<Unit>::FromAsync(PauseBeforeRepeat).FlatMap([=](Unit) {
-      detail::RequireSession(token);
+      manager->RequireSession(token);
       return Attempt(manager, type, token, repeatsLeft - 1);
     });
   };
-  return detail::RequestProfile(GrantTypesToRenew())
+  return manager->RequestProfile(GrantTypesToRenew(*manager))
       .Map([=](const LoginReply& reply) {
         manager->AcceptRenewal(type, token, reply);
-        return detail::LoggedIn();
+        return LoginResult::Ok(manager->State);
       })
       .Catch(onError);
 }
@@ -83,16 +94,16 @@ LoginStream AccountSdk::Renew() const {
 }
 
 LoginStream AccountSdk::Renew(UniversalSdkType type) const {
-  auto& manager = Manager();
-  if (!manager.HasSessionFor(type)) {
+  const auto manager = Manager().shared_from_this();
+  if (!manager->HasSessionFor(type)) {
     return LoginStream::Just(LoginResult::Err({.Error = LoginErrorCode::Unauthenticated}));
   }
   if (!Device::IsOnline()) {
     return LoginStream::Just(LoginResult::Err(
         {.Error = LoginErrorCode::NetworkUnavailable, .Description = Localized(LegacyErrCode::ConnectError)}));
   }
-  return Attempt(StateManager, type, manager.State.Session.Token, kMaxRepeats)
-      .Catch([held = StateManager](const std::exception_ptr& error) { return FailUnexpectedly(*held, error); });
+  return Attempt(manager, type, manager->State.Session.Token, kMaxRepeats)
+      .Catch([manager](const std::exception_ptr& error) { return FailUnexpectedly(*manager, error); });
 }
 
 }  // namespace quillmoor::accounts

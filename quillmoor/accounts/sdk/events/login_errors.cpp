@@ -1,6 +1,7 @@
 #include "quillmoor/accounts/sdk/events/login_errors.h"
 
 #include "quillmoor/accounts/sdk/localization/phrases.h"
+#include "quillmoor/kit/agents/sdk_callback.h"
 #include "quillmoor/platform/json/json.h"
 
 namespace quillmoor::accounts {
@@ -9,6 +10,9 @@ constexpr auto JsonFields(Tag<GatewayException>) {
   return Fields(Field("ok", &GatewayException::Ok), Field("errorCode", &GatewayException::ErrorCode),
                 Field("message", &GatewayException::Message));
 }
+
+NativeClientException::NativeClientException(const kit::SdkError& error)
+    : NativeClientException(error.errorCode, error.message) {}
 
 std::string LoginErrorCodeExtension::Localize(LoginErrorCode code) {
   using enum LoginErrorCode;

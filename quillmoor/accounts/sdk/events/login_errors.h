@@ -9,6 +9,10 @@
 
 // The ways a login ends. Plain values.
 
+namespace quillmoor::kit {
+struct SdkError;
+}  // namespace quillmoor::kit
+
 namespace quillmoor::accounts {
 
 struct SdkState;
@@ -65,6 +69,8 @@ struct NativeClientException : Error {
       : Error(ErrorKind::General, errorCode + ": " + reason),
         ErrorCode(std::move(errorCode)),
         Reason(std::move(reason)) {}
+  // What the channel's agent answered.
+  explicit NativeClientException(const kit::SdkError& error);
 
   std::string ErrorCode;
   std::string Reason;

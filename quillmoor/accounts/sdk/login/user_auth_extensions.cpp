@@ -9,6 +9,7 @@
 #include "quillmoor/platform/base/numbers.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/device.h"
+#include "quillmoor/platform/json/value.h"
 
 namespace quillmoor::accounts {
 namespace {
@@ -137,6 +138,25 @@ LoginFailure UserAuthExtensions::ToLoginFailure(const ApiException& exception) {
   const auto& details = exception.Result().Errordetails;
   return {code, DetailOf(details, "localizedDetail").value_or(LoginErrorCodeExtension::Localize(code)), details,
           std::make_exception_ptr(exception)};
+}
+
+void UserAuthExtensions::RaiseLoginEvent(const AccountStateManager& accounts, const LoginResult& result,
+                                         const AccountSuccessResult& attempt) {
+  if (result.IsOk()) return SdkEvents::OnLoginResultAction(AccountGenericResult::Ok(attempt));
+
+  auto failure = ToAccountFailure(attempt.SdkType, false, result.Error.Exception);
+  failure.Description = result.Error.Description;
+  const auto* refusal = ErrorAs<ApiException>(result.Error.Exception);
+  if (refusal) {
+    failure.Details = refusal->Result().Errordetails;
+  } else {
+    failure.Error.ErrCode = static_cast<int>(InternalError);
+    failure.Error.ErrMsg = "unknown exception";
+  }
+  SdkEvents::OnLoginResultAction(AccountGenericResult::Err(std::move(failure)));
+
+  if (refusal) return;
+  LogError(json::Value(json::Object{{"API", accounts.Client.UserAuth.BaseUrl()}}).ToString());
 }
 
 void UserAuthExtensions::HandleBanInfo(User& user, const std::optional<services::ErrorDetails>& details) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "quillmoor/accounts/api/account_clients.h"
+#include "quillmoor/accounts/sdk/events/account_results.h"
 #include "quillmoor/accounts/sdk/events/login_errors.h"
 #include "quillmoor/accounts/sdk/state/sdk_state.h"
 #include "quillmoor/platform/async/stream.h"
@@ -30,6 +31,11 @@ class UserAuthExtensions {
                                          std::string credential);
 
   static LoginFailure ToLoginFailure(const services::ApiException& exception);
+
+  // Raises the login event for the result of one of the three calls; `attempt` is its payload in case of success. A
+  // failure carries the service's own code, where the result has the mapped one.
+  static void RaiseLoginEvent(const AccountStateManager& accounts, const LoginResult& result,
+                              const AccountSuccessResult& attempt);
 
   // Marks the user as banned. Throws, having done so, when "timeLeft" or "uid" is no number.
   static void HandleBanInfo(User& user, const std::optional<services::ErrorDetails>& details);

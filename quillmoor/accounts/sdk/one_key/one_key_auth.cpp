@@ -1,6 +1,5 @@
 #include "quillmoor/accounts/sdk/one_key/one_key_auth.h"
 
-#include "quillmoor/accounts/sdk/facade/route_steps.h"
 #include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 #include "quillmoor/accounts/sdk/one_key/one_key_bridge.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
@@ -22,7 +21,7 @@ struct OneKeyState {
 AppStatic<OneKeyState> oneKey;
 
 void ReadAuthTokenKey() {
-  const auto& distro = AccountStateManager::Instance().Config->Distro;
+  const auto& distro = Accounts().Config->Distro;
   if (const auto key = distro.BuildConfig.AppParam("oneKeyLoginSecret"); key && !key->empty()) {
     oneKey->AUTH_TOKEN_KEY = *key;
     LogInfo("OneKeyAuth auth_token_key found in app params");
@@ -70,9 +69,11 @@ Stream<LoginResult> LoginWith(const OneKeyAuthResult& answer) {
     return Stream<LoginResult>::Just(LoginResult::Err({.Error = CodeOfRefusal(answer.ResultCode), .Exception = cause}));
   }
   LogInfo("OneKeyAuth LoginByCredential Start");
-  return UserAuthExtensions::LoginByPNVS(AccountStateManager::Instance(), kit::UniversalSdkType::OneKey, answer.Token)
-      .Do([](const LoginResult& result) {
-        detail::RaiseLoginEvent(result, {.SdkType = kit::UniversalSdkType::Phone, .IsOneKeyLogin = true});
+  const auto manager = Accounts().shared_from_this();
+  return UserAuthExtensions::LoginByPNVS(*manager, kit::UniversalSdkType::OneKey, answer.Token)
+      .Do([manager](const LoginResult& result) {
+        UserAuthExtensions::RaiseLoginEvent(*manager, result,
+                                            {.SdkType = kit::UniversalSdkType::Phone, .IsOneKeyLogin = true});
       });
 }
 

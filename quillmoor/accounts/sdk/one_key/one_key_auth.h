@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "quillmoor/accounts/sdk/events/login_errors.h"
-#include "quillmoor/accounts/sdk/facade/login_options.h"
+#include "quillmoor/accounts/sdk/options/login_options.h"
 #include "quillmoor/platform/async/stream.h"
 
 namespace quillmoor::accounts {

@@ -46,12 +46,8 @@ UiParent AccountParent() {
   return Controller::ShowLoadingCloudSaveParent();
 }
 
-AccountStateManager& Accounts() {
-  return AccountStateManager::Instance();
-}
-
 FlowResult Toast(FlowResult result) {
-  CommonUiUtil::ShowMsg(LoginParent(), result.Message);
+  Controller::ShowMsg(result.Message);
   return result;
 }
 
@@ -167,6 +163,10 @@ UiParent AccountSdkController::ShowLoadingCloudSaveParent() {
 
 void AccountSdkController::SetShowLoadingCloudSaveParent(UiParent parent) {
   PasswordAuthService::Instance().ShowLoadingCloudSaveParent = std::move(parent);
+}
+
+void AccountSdkController::ShowMsg(const std::string& text, float seconds) {
+  CommonUiUtil::ShowMsg(ShowLoadingTransformParent(), text, seconds);
 }
 
 kit::LoginType AccountSdkController::CheckAccountValid(const std::string& account, std::string& message) {
@@ -316,7 +316,7 @@ Task<FlowResult> AccountSdkController::SendEmailCode(std::string email) {
     co_return co_await Refuse(Localized("Err/Email_format_err", "邮箱格式错误，请输入正确的邮箱格式"));
   }
   const auto result = co_await SendCode(PasswordAuthService::SendEmailVerificationCode, email);
-  if (result.Ok) CommonUiUtil::ShowMsg(LoginParent(), Localized(phrases::kEmailSent));
+  if (result.Ok) ShowMsg(Localized(phrases::kEmailSent));
   co_return Toast(result);
 }
 

@@ -24,11 +24,15 @@ class AccountSdkController {
   static constexpr char SendEmailCodeTag[] = "SendEmailCodeTag";
   static constexpr char VerifySMSCodeTag[] = "VerifySMSCodeTag";
 
-  // What toasts and the login window's dialogs are shown under, and what the account windows' dialogs are.
+  // The parents of the accounts layer's windows, which PasswordAuthService holds: the first for toasts and for the
+  // loading windows and dialogs over the login window, the second for those over the account windows. AccountSdk's
+  // constructor sets both to the accounts canvas.
   static UiParent ShowLoadingTransformParent();
   static void SetShowLoadingTransformParent(UiParent parent);
   static UiParent ShowLoadingCloudSaveParent();
   static void SetShowLoadingCloudSaveParent(UiParent parent);
+  // Shows a toast under ShowLoadingTransformParent.
+  static void ShowMsg(const std::string& text, float seconds = 4);
 
   // Phone, Email or, with the message set, Unknown.
   static kit::LoginType CheckAccountValid(const std::string& account, std::string& message);

@@ -17,7 +17,7 @@ UiParent Parent() {
 }
 
 FlowResult Toast(FlowResult result) {
-  CommonUiUtil::ShowMsg(Parent(), result.Message);
+  AccountSdkController::ShowMsg(result.Message);
   return result;
 }
 
@@ -36,9 +36,9 @@ FlowResult ShowBan(const LoginFailure& failure) {
 // After a failure the loading window closes by itself.
 Task<> Reactivate(std::optional<std::string> token) {
   CommonUiUtil::ShowLoadingWindow(Parent());
-  co_await OnMainThread(AccountStateManager::Instance().Client.UserAuth.CancelDeactivationRequestAsync({token}));
+  co_await OnMainThread(Accounts().Client.UserAuth.CancelDeactivationRequestAsync({token}));
   CommonUiUtil::HideLoadingWindow(Parent());
-  CommonUiUtil::ShowMsg(Parent(), Localized("account/account_deactivating_reactivated_success", "您的账号已激活成功"));
+  AccountSdkController::ShowMsg(Localized("account/account_deactivating_reactivated_success", "您的账号已激活成功"));
 }
 
 FlowResult OfferReactivation(const LoginFailure& failure) {

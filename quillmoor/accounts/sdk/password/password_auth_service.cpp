@@ -79,10 +79,6 @@ constexpr Refusal kBindRefusals[] = {
     {Update::ValidateFailedAccountAlreadyTaken, kPhoneTaken},
 };
 
-AccountStateManager& Accounts() {
-  return AccountStateManager::Instance();
-}
-
 // A failure that no refusal describes reads as the operation's failure text and "unknown error".
 FlowResult Failed(const std::exception_ptr& error, const Phrase& failureText, std::span<const Refusal> refusals) {
   const auto prefix = Localized(failureText) + ":";

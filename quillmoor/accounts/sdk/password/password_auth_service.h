@@ -39,6 +39,7 @@ class PasswordAuthService : public services::Singleton<PasswordAuthService> {
   static Task<FlowResult> EmailAccountBindPhone(std::string phone, std::string password, std::string code,
                                                 bool autoLogout, bool showDialog);
 
+  // What AccountSdkController's properties of the same names read and write; its header says what they hold.
   UiParent ShowLoadingTransformParent;
   UiParent ShowLoadingCloudSaveParent;
 };

@@ -17,7 +17,7 @@ namespace {
 using kit::PasswordAuthAccountType;
 using kit::UniversalSdkType;
 
-constexpr Duration kRenewLimit = std::chrono::seconds(10);
+constexpr Duration kProfileTimeout = std::chrono::seconds(10);
 
 AppStatic<std::shared_ptr<AccountStateManager>> instance;
 
@@ -25,7 +25,7 @@ std::string BaseUrlOf(const net::HttpClient& client) {
   return client.BaseAddress() ? client.BaseAddress()->ToString() : "";
 }
 
-bool IsPasswordType(UniversalSdkType type) {
+bool IsPhoneOrEmail(UniversalSdkType type) {
   return type == UniversalSdkType::Phone || type == UniversalSdkType::Email;
 }
 
@@ -150,16 +150,13 @@ bool AccountStateManager::HasSessionFor(UniversalSdkType loginType) const {
   const auto cached = Cache::GetSdkStateCache(GameCache());
   if (!cached || !cached->HasSession()) return false;
   const auto loginBy = cached->Session->LoginBy;
-  return loginBy == loginType || (IsPasswordType(loginBy) && IsPasswordType(loginType));
+  return loginBy == loginType || (IsPhoneOrEmail(loginBy) && IsPhoneOrEmail(loginType));
 }
 
 Stream<bool> AccountStateManager::Renew(UniversalSdkType loginType) {
   if (!HasSessionFor(loginType)) return Stream<bool>::Just(false);
 
-  const auto grantTypes = Config->GetAllGrantTypeKey().value_or(std::vector<UniversalSdkType>());
-  return Stream<LoginReply>::FromTask(Client.UserProfile.GetUserProfileAsync({grantTypes}))
-      .ObserveOnMainThread()
-      .Timeout(kRenewLimit)
+  return RequestProfile(GrantTypesWith())
       .Map([self = shared_from_this(), loginType, token = State.Session.Token](const LoginReply& reply) {
         self->AcceptRenewal(loginType, token, reply);
         return true;
@@ -171,9 +168,20 @@ Stream<bool> AccountStateManager::Renew(UniversalSdkType loginType) {
       });
 }
 
+void AccountStateManager::RequireSession(const std::optional<std::string>& token) const {
+  if (State.Session.Token != token) std::rethrow_exception(SessionEnded());
+}
+
+Stream<LoginReply> AccountStateManager::RequestProfile(std::vector<UniversalSdkType> grantTypes) const {
+  return Stream<LoginReply>::FromTask(Client.UserProfile.GetUserProfileAsync({std::move(grantTypes)}))
+      .Timeout(kProfileTimeout)
+      .ObserveOnMainThread()
+      .Do([self = shared_from_this(), token = State.Session.Token](const LoginReply&) { self->RequireSession(token); });
+}
+
 void AccountStateManager::AcceptRenewal(UniversalSdkType loginType, const std::optional<std::string>& token,
                                         const LoginReply& reply) {
-  if (State.Session.Token != token) std::rethrow_exception(SessionEnded());
+  RequireSession(token);
   State.User = User::From(reply);
   State.Status = LoginStatus::LoggedIn;
   const auto renewed = AccountGenericResult::Ok({.SdkType = State.Session.LoginBy, .IsRenew = true});
@@ -194,7 +202,7 @@ void AccountStateManager::ReportFailedRenewal(const std::exception_ptr& error) {
 }
 
 bool AccountStateManager::AcceptLoginType(UniversalSdkType accountType) const {
-  if (!IsPasswordType(accountType)) return HasGrant(*Config, EnumName(accountType));
+  if (!IsPhoneOrEmail(accountType)) return HasGrant(*Config, EnumName(accountType));
   const auto grant = PasswordGrant(*Config);
   return grant && Covers(grant->AllowLogin, accountType);
 }
@@ -205,9 +213,18 @@ bool AccountStateManager::AcceptOneKeyLoginType(UniversalSdkType accountType) co
 }
 
 bool AccountStateManager::AcceptRegisterType(UniversalSdkType accountType) const {
-  if (!IsPasswordType(accountType)) return AcceptLoginType(accountType);
+  if (!IsPhoneOrEmail(accountType)) return AcceptLoginType(accountType);
   const auto grant = PasswordGrant(*Config);
   return grant && grant->AllowRegister && Covers(grant->AllowRegister->AccountType, accountType);
+}
+
+std::vector<UniversalSdkType> AccountStateManager::GrantTypesWith(
+    std::initializer_list<UniversalSdkType> additions) const {
+  auto types = Config->GetAllGrantTypeKey().value_or(std::vector<UniversalSdkType>());
+  for (const auto type : additions) {
+    if (std::ranges::find(types, type) == types.end()) types.push_back(type);
+  }
+  return types;
 }
 
 bool AccountStateManager::OnlyLoginByOAuth() const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "quillmoor/accounts/api/account_clients.h"
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
@@ -55,6 +57,15 @@ class AccountStateManager : public std::enable_shared_from_this<AccountStateMana
   Stream<bool> Renew();
   Stream<bool> Renew(kit::UniversalSdkType loginType);
 
+  // Throws a Cancelled error when the session of `token` has ended or been replaced: a reply to it is about somebody
+  // else.
+  void RequireSession(const std::optional<std::string>& token) const;
+
+  // Starts at the call.
+  // Asks for the player's profile by the present session. The reply comes on the main thread, or a Timeout error 10
+  // seconds after the subscription; a reply that outlives its session is a Cancelled error.
+  Stream<LoginReply> RequestProfile(std::vector<kit::UniversalSdkType> grantTypes) const;
+
   // A renewal's first and last step. The last logs the player in and raises the events; it throws and changes nothing
   // when the session is no longer that of `token`, or the reply has no profile.
   bool HasSessionFor(kit::UniversalSdkType loginType) const;
@@ -63,6 +74,8 @@ class AccountStateManager : public std::enable_shared_from_this<AccountStateMana
   bool AcceptLoginType(kit::UniversalSdkType accountType) const;
   bool AcceptOneKeyLoginType(kit::UniversalSdkType accountType) const;
   bool AcceptRegisterType(kit::UniversalSdkType accountType) const;
+  // The distro's grant types, followed by those of `additions` that it lacks.
+  std::vector<kit::UniversalSdkType> GrantTypesWith(std::initializer_list<kit::UniversalSdkType> additions = {}) const;
   // Whether the distro has no password login.
   bool OnlyLoginByOAuth() const;
 
@@ -78,5 +91,10 @@ class AccountStateManager : public std::enable_shared_from_this<AccountStateMana
  private:
   void ReportFailedRenewal(const std::exception_ptr& error);
 };
+
+// The one instance, for what no caller hands a manager: the windows, the flows behind them and the channel's calls.
+inline AccountStateManager& Accounts() {
+  return AccountStateManager::Instance();
+}
 
 }  // namespace quillmoor::accounts

@@ -5,6 +5,7 @@
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
+#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
 #include "quillmoor/accounts/sdk/ui/views/account_change_password_view.h"
 #include "quillmoor/accounts/sdk/ui/views/account_information_view.h"
@@ -144,7 +145,7 @@ void AccountSdkUIFacade::Fade(bool visible) {
 }
 
 void AccountSdkUIFacade::ShowPasswordLoginUI() {
-  const AccountStateManager& accounts = forms::Accounts();
+  const AccountStateManager& accounts = Accounts();
   LogInfo("InitChildView {}", accounts.HasLoggedIn() ? "True" : "False");
   if (forms::OnlyAChannelCanLogIn()) HideRightBottom();
   const bool wanted = !accounts.HasLoggedIn() && !accounts.OnlyLoginByOAuth();
@@ -152,11 +153,11 @@ void AccountSdkUIFacade::ShowPasswordLoginUI() {
     const bool shown = wanted && view == &GetLoginView();
     shown ? view->ShowView() : view->HideView();
   }
-  if (accounts.State.User.Banned) forms::Toast(Localized(LegacyErrCode::Account_forbidden), 2);
+  if (accounts.State.User.Banned) AccountSdkController::ShowMsg(Localized(LegacyErrCode::Account_forbidden), 2);
 }
 
 void AccountSdkUIFacade::ShowCommonPhoneVerifyView(UiCallback callback) {
-  const SdkState& state = forms::Accounts().State;
+  const SdkState& state = Accounts().State;
   CommonPhoneVerifyView& form = _commonPhoneVerifyView->SetBindTitle();
   IsAbsentOrEmpty(state.User.Email) ? form.HideGuideText() : form.SetBindGuide(*state.User.Email);
   const bool asksPassword = state.Session.LoginBy == kit::UniversalSdkType::Email;
@@ -203,12 +204,12 @@ bool AccountSdkUIFacade::GetAccountisActiveAndEnabled(bool isIgnorerightbottombt
 }
 
 LoginForm& AccountSdkUIFacade::GetLoginView() const {
-  if (forms::Accounts().State.View.LoginPlaneType == LoginPlaneType::PhoneOrEmail) return *_accountLoginView;
+  if (Accounts().State.View.LoginPlaneType == LoginPlaneType::PhoneOrEmail) return *_accountLoginView;
   return *_emailLoginRegisteView;
 }
 
 BaseUIView& AccountSdkUIFacade::GetRegisteView() const {
-  if (forms::Accounts().State.View.RegisterPlaneType == RegisterPlaneType::Phone) return *_phoneRegisteView;
+  if (Accounts().State.View.RegisterPlaneType == RegisterPlaneType::Phone) return *_phoneRegisteView;
   return *_emailLoginRegisteView;
 }
 
@@ -249,7 +250,7 @@ void AccountSdkUIFacade::AddUsedAccount(const std::string& account) {
 void AccountSdkUIFacade::LogOut(bool logoutSuccess) {
   if (!logoutSuccess) return;
   _phoneRegisteView->HideView();
-  if (forms::Accounts().OnlyLoginByOAuth()) HideView();
+  if (Accounts().OnlyLoginByOAuth()) HideView();
 }
 
 void AccountSdkUIFacade::OpenBindPhoneViewAction(const UiCallback& action) {

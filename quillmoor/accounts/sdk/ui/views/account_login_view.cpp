@@ -18,7 +18,7 @@ constexpr std::string_view kRegisterButton = "SundryContent/GotoPhoneRegisteView
 constexpr std::string_view kChangePasswordButton = "SundryContent/GotoChangePasswordViewBtn";
 
 bool Accepts(UniversalSdkType type) {
-  return forms::Accounts().AcceptLoginType(type);
+  return Accounts().AcceptLoginType(type);
 }
 
 }  // namespace
@@ -36,11 +36,11 @@ void AccountLoginView::InitView() {
             {_passwordInputField});
   _privacy.Wire(*this, *_content, *_content);
 
-  At("Title/ExitBtn").SetActive(forms::Accounts().State.View.Closable);
+  At("Title/ExitBtn").SetActive(Accounts().State.View.Closable);
   WhenClicked("Title/ExitBtn", [] { EventSystem::Broadcast(NewUIEvents::CloseLoginView); });
   LeaveOnBack();
   WhenClicked("AccountLoginContent/LoginBtn", [this] { ClickLoginBtn(); });
-  WhenClicked(kRegisterButton, [this] { ClickGotoRegisteViewBtn(); });
+  WhenClicked(kRegisterButton, [this] { ClickGotoRegisterViewBtn(); });
   WhenClicked(kChangePasswordButton, [this] { ClickGotoChangePasswordViewBtn(); });
   LocalizeLabels();
 
@@ -150,7 +150,7 @@ void AccountLoginView::SelectTab(UniversalSdkType type) {
   dropdown.Object().SetActive(true);
   dropdown.RefreshOptions();
   Clear({_passwordInputField});
-  At(kRegisterButton).SetActive(forms::Accounts().AcceptRegisterType(type));
+  At(kRegisterButton).SetActive(Accounts().AcceptRegisterType(type));
 }
 
 void AccountLoginView::ClickLoginBtn() {
@@ -162,7 +162,7 @@ void AccountLoginView::ClickLoginBtn() {
          [this] { HideView(); });
 }
 
-void AccountLoginView::ClickGotoRegisteViewBtn() {
+void AccountLoginView::ClickGotoRegisterViewBtn() {
   if (!forms::PassRegistrationGate()) return;
   HideView();
   EventSystem::Broadcast(_isPhoneSelect ? NewUIEvents::OpenPhoneRegisteView : NewUIEvents::OpenEmailRegisteView);

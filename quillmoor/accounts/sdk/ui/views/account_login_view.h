@@ -36,7 +36,7 @@ class AccountLoginView final : public LoginForm {
   void Compact();
   void SelectTab(kit::UniversalSdkType type);
   void ClickLoginBtn();
-  void ClickGotoRegisteViewBtn();
+  void ClickGotoRegisterViewBtn();
   void ClickGotoChangePasswordViewBtn();
 
   SceneObject* _content = nullptr;

@@ -143,8 +143,8 @@ void CommonPhoneVerifyView::ClickCloseBtn() {
 }
 
 void CommonPhoneVerifyView::ClickSendSmsBtn() {
-  if (forms::Accounts().State.View.LastLoginAccount == _phoneNumber->Text()) {
-    return forms::Toast(Localized(phrases::kSamePhone), 4);
+  if (Accounts().State.View.LastLoginAccount == _phoneNumber->Text()) {
+    return AccountSdkController::ShowMsg(Localized(phrases::kSamePhone));
   }
   Follow(AccountSdkController::SendSmsCode(forms::NormalizeAccount(*_phoneNumber, *_phoneCodeSelector)));
 }

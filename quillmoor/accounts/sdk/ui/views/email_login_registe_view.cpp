@@ -24,12 +24,12 @@ std::string InRegistePane(std::string_view path) {
 }  // namespace
 
 void EmailLoginRegisteView::InitView() {
-  At("Title/ExitBtn").SetActive(forms::Accounts().State.View.Closable);
+  At("Title/ExitBtn").SetActive(Accounts().State.View.Closable);
   WhenClicked("Title/ExitBtn", [this] { ClickExitBtn(); });
   LeaveOnBack();
   ShowRatingLogo();
   InitLoginPane();
-  InitRegistePane();
+  InitRegisterPane();
   Keep(SdkEvents::LoginResultAction().Subscribe([this](const AccountGenericResult& result) {
     if (result.IsOk()) HideView();
   }));
@@ -64,16 +64,16 @@ void EmailLoginRegisteView::InitLoginPane() {
   });
 }
 
-void EmailLoginRegisteView::InitRegistePane() {
+void EmailLoginRegisteView::InitRegisterPane() {
   _registeView = &At(InRegistePane("."));
   SceneObject& email = At(InRegistePane("RegisteEmailContent"));
   SceneObject& password = At(InRegistePane("RegistePasswordContent"));
   _registeEmail = &ui::Find<ui::InputField>(email, "RegisteEmailInputField");
   _registePassword = &ui::Find<ui::InputField>(password, "RegistePasswordInputField");
   _registeConfirmPassword = &Get<ui::InputField>(InRegistePane("RegisteConfirmPasswordInputField"));
-  _registeEye.Wire(ui::Find<ui::Button>(password, "See"), ui::Find<ui::Button>(password, "NotSee"),
-                   {_registePassword, _registeConfirmPassword});
-  _registePrivacy.Wire(*this, *_registeView, *_registeView->Parent());
+  _registerEye.Wire(ui::Find<ui::Button>(password, "See"), ui::Find<ui::Button>(password, "NotSee"),
+                    {_registePassword, _registeConfirmPassword});
+  _registerPrivacy.Wire(*this, *_registeView, *_registeView->Parent());
   AddMismatchMarkers(*_registePassword, *_registeConfirmPassword);
   WhenClicked(InRegistePane("RegisteBtn"), [this] { ClickRegisteBtn(); });
 
@@ -102,14 +102,14 @@ void EmailLoginRegisteView::ShowView(const ViewArguments& objects) {
   forms::ResumeRememberedLogin();
   At(InLoginPane("GotoChangePasswordBtn")).SetActive(forms::IsAlwaysEditable(&kit::Profiles::Password));
   _loginPrivacy.Reset();
-  _registePrivacy.Reset();
+  _registerPrivacy.Reset();
 }
 
 void EmailLoginRegisteView::HideView(const ViewArguments& objects) {
   LoginForm::HideView(objects);
   Clear({_loginPassword, _registePassword, _registeConfirmPassword});
   _loginEye.Mask();
-  _registeEye.Mask();
+  _registerEye.Mask();
 }
 
 void EmailLoginRegisteView::AddUsedAccounts(const std::string& account) {
@@ -147,7 +147,7 @@ void EmailLoginRegisteView::ClickLoginBtn() {
 }
 
 void EmailLoginRegisteView::ClickRegisteBtn() {
-  if (!forms::PassRegistrationGate() || !_registePrivacy.Check()) return;
+  if (!forms::PassRegistrationGate() || !_registerPrivacy.Check()) return;
   const std::string email = _registeEmail->Text();
   Follow(AccountSdkController::EmailRegiste(email, "", _registePassword->Text(), _registeConfirmPassword->Text()),
          "ClickRegisteBtn result is {0}", [this, email] {

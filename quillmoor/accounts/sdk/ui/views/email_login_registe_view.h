@@ -30,7 +30,7 @@ class EmailLoginRegisteView final : public LoginForm {
 
  private:
   void InitLoginPane();
-  void InitRegistePane();
+  void InitRegisterPane();
   void ShowPane(bool registering);
   void LeaveRegistration();
   void ClickExitBtn();
@@ -48,9 +48,9 @@ class EmailLoginRegisteView final : public LoginForm {
   ui::InputField* _registeConfirmPassword = nullptr;
   AccountDropdown* _accountDropdown = nullptr;
   forms::PasswordEye _loginEye;
-  forms::PasswordEye _registeEye;
+  forms::PasswordEye _registerEye;
   forms::PrivacyConsent _loginPrivacy;
-  forms::PrivacyConsent _registePrivacy;
+  forms::PrivacyConsent _registerPrivacy;
   // The account that a login found unregistered, until the registration pane has offered it.
   std::optional<std::string> _suggestRegisteAccount;
 };

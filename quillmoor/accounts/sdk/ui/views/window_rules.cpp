@@ -56,7 +56,7 @@ bool PassRegistrationGate() {
   const auto grant = kit::GrantTypesExtension::GetPasswordAuth(Distro().GrantTypes);
   if (!grant || !grant->AllowRegister || !grant->AllowRegister->Disabled) return true;
   const auto& warning = grant->AllowRegister->DisabledWarning;
-  Toast(IsAbsentOrEmpty(warning) ? "注册功能暂时关闭" : *warning, 2);
+  AccountSdkController::ShowMsg(IsAbsentOrEmpty(warning) ? "注册功能暂时关闭" : *warning, 2);
   return false;
 }
 
@@ -79,10 +79,6 @@ void AddUsedAccount(const std::string& account) {
 
 std::string GameLanguage() {
   return Accounts().Core->Context->GameLang();
-}
-
-void Toast(const std::string& message, float seconds) {
-  CommonUiUtil::ShowMsg(AccountSdkController::ShowLoadingTransformParent(), message, seconds);
 }
 
 }  // namespace quillmoor::accounts::forms

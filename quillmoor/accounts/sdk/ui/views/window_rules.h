@@ -11,10 +11,6 @@
 
 namespace quillmoor::accounts::forms {
 
-inline AccountStateManager& Accounts() {
-  return AccountStateManager::Instance();
-}
-
 inline const kit::DistroInfo& Distro() {
   return Accounts().Config->Distro;
 }
@@ -40,7 +36,5 @@ std::vector<std::string> UsedAccounts();
 void AddUsedAccount(const std::string& account);
 
 std::string GameLanguage();
-
-void Toast(const std::string& message, float seconds);
 
 }  // namespace quillmoor::accounts::forms

@@ -1,4 +1,4 @@
-#include "quillmoor/accounts/sdk/facade/account_sdk_config_builder.h"
+#include "quillmoor/accounts/sdk/options/account_sdk_config_builder.h"
 
 namespace quillmoor::accounts {
 namespace {

@@ -261,6 +261,19 @@ TEST_F(RenewTest, APassingFaultIsTriedFourTimesASecondApart) {
   }
 }
 
+TEST_F(RenewTest, EachPassingFaultOfTheServiceIsTriedAgain) {
+  RestartWithSessionOf(Type::Guest);
+  for (const int code : {10005, 100015, 10006, 10007, 4, 31}) {
+    Forget();
+    Server.ReplyWith(kProfile, StudioReply::ServiceError(code, "busy"), 1);
+    const auto renewal = Sdk->Renew(Type::Guest).ToTask();
+    RunUntil([&] { return TestClock.HasTimerIn(1s); });
+    Step(1s);
+    EXPECT_EQ(FailureOf(renewal), Code::Ok) << code;
+    EXPECT_EQ(Server.Count(kProfile), 2) << code;
+  }
+}
+
 TEST_F(RenewTest, ASessionThatEndedMeanwhileStaysEnded) {
   RestartWithSessionOf(Type::Guest);
   const auto renewal = Sdk->Renew(Type::Guest);

@@ -23,4 +23,10 @@ struct LoginOptions {
   bool DisableAutoLoginAfterAutoRenew = false;
 };
 
+// AccountName, Phone and Email: the studio's own accounts, which log in by password.
+bool IsPasswordType(kit::UniversalSdkType type);
+
+// Throws for Unknown, which is what a distro without login methods has as its default.
+void RequireGrantType(kit::UniversalSdkType type);
+
 }  // namespace quillmoor::accounts

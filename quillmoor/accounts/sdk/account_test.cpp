@@ -1,5 +1,5 @@
-#include "quillmoor/accounts/sdk/facade/account_sdk_config_builder.h"
 #include "quillmoor/accounts/sdk/localization/translations.h"
+#include "quillmoor/accounts/sdk/options/account_sdk_config_builder.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/app.h"
