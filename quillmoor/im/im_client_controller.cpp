@@ -265,7 +265,7 @@ void IMClientController::OnMessagingClientDisconnected(const std::string& reason
 }
 
 void IMClientController::OnMessageReceived(const std::string& message) {
-  EngineHelper::Trace("Received message: " + message);
+  EngineHelper::Trace("Received message: " + LoggedPayload(message));
   _messageController->FetchMessages(false);
 }
 
@@ -275,7 +275,7 @@ void IMClientController::OnSystemNotification(const std::string& message) {
     EngineHelper::Trace(fmt::format("Received System Notification: {0}", EnumName(notification.Type)));
     HandleSytemNotification(notification);
   } catch (const std::exception& error) {
-    LogError("Failed to parse system notification: {}, {}", error.what(), message);
+    LogError("Failed to parse system notification: {}, {}", error.what(), LoggedPayload(message));
   }
 }
 

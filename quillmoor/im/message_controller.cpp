@@ -21,7 +21,7 @@ void LogPullFailure(const std::exception_ptr& failure) {
   const auto& result = refusal->Result();
   LogError("Failed to fetch messages, http status: {0}, error code: {1}, msg: {2}", refusal->StatusCode(), result.Error,
            result.Msg.value_or(""));
-  if (result.Is(services::CommonErrorCodes::INTERNAL_ERROR)) LogError(refusal->Response().value_or(""));
+  if (result.Is(services::CommonErrorCodes::INTERNAL_ERROR)) LogError(LoggedPayload(refusal->Response().value_or("")));
 }
 
 std::int64_t CursorAfter(std::int64_t cursor, const std::vector<Message>& messages,

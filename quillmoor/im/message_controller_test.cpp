@@ -138,7 +138,7 @@ TEST_F(MessageControllerTest, OddRepliesEndThePullWithoutHarm) {
   EXPECT_THAT(Log.Lines(LogLevel::Error),
               ElementsAre(testing::StartsWith("Failed to fetch messages: "),
                           testing::StartsWith("Failed to fetch messages, http status: 500, error code: 100, msg: "),
-                          "on fire"));
+                          "on fire (7 bytes)"));
   EXPECT_THAT(Events.Take(), ElementsAre("message 3"));
   NewClient();
   Connect();
