@@ -143,7 +143,18 @@ Task<> IMClientController::AskStore(Task<> (DBManager::*request)(), Epoch epoch)
   return epoch == _epoch ? (*_dbManager.*request)() : CompletedTask();
 }
 
+// A store that SQLite finds damaged only once it reads a table is set aside then, like one that does not open, and the
+// load begins again on the empty one.
 Task<> IMClientController::Load(Epoch epoch) {
+  const auto self = shared_from_this();
+  const auto freshStarts = _dbManager->FreshStarts();
+  const auto first = LoadOnce(epoch);
+  co_await Settled(first);
+  if (!first.Failure() || _dbManager->FreshStarts() == freshStarts) co_return co_await first;
+  co_await LoadOnce(epoch);
+}
+
+Task<> IMClientController::LoadOnce(Epoch epoch) {
   const auto self = shared_from_this();
   co_await AskStore(&DBManager::InitializeAsync, epoch);
   if (!IsCurrent(epoch)) co_return;
