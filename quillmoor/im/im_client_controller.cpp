@@ -143,7 +143,18 @@ Task<> IMClientController::AskStore(Task<> (DBManager::*request)(), Epoch epoch)
   return epoch == _epoch ? (*_dbManager.*request)() : CompletedTask();
 }
 
+// A store that SQLite finds damaged only once it reads a table is set aside then, like one that does not open, and the
+// load begins again on the empty one.
 Task<> IMClientController::Load(Epoch epoch) {
+  const auto self = shared_from_this();
+  const auto freshStarts = _dbManager->FreshStarts();
+  const auto first = LoadOnce(epoch);
+  co_await Settled(first);
+  if (!first.Failure() || _dbManager->FreshStarts() == freshStarts) co_return co_await first;
+  co_await LoadOnce(epoch);
+}
+
+Task<> IMClientController::LoadOnce(Epoch epoch) {
   const auto self = shared_from_this();
   co_await AskStore(&DBManager::InitializeAsync, epoch);
   if (!IsCurrent(epoch)) co_return;
@@ -265,7 +276,7 @@ void IMClientController::OnMessagingClientDisconnected(const std::string& reason
 }
 
 void IMClientController::OnMessageReceived(const std::string& message) {
-  EngineHelper::Trace("Received message: " + message);
+  EngineHelper::Trace("Received message: " + LoggedPayload(message));
   _messageController->FetchMessages(false);
 }
 
@@ -275,7 +286,7 @@ void IMClientController::OnSystemNotification(const std::string& message) {
     EngineHelper::Trace(fmt::format("Received System Notification: {0}", EnumName(notification.Type)));
     HandleSytemNotification(notification);
   } catch (const std::exception& error) {
-    LogError("Failed to parse system notification: {}, {}", error.what(), message);
+    LogError("Failed to parse system notification: {}, {}", error.what(), LoggedPayload(message));
   }
 }
 

@@ -140,7 +140,7 @@ TEST_F(IMClientControllerTest, TheBrokerWakesTheClientAndAnnouncesChanges) {
   RunUntil([&] { return Contacts().GetContact(kFriend)->NickName() == "Renamed"; });
 
   Broker->PublishText("c/im/system/5", R"({"type":1})");
-  RunUntil([&] { return Log.Contains(R"(, {"type":1})", LogLevel::Error); });
+  RunUntil([&] { return Log.Contains(R"(, {"type":1} (10 bytes))", LogLevel::Error); });
   Chat.PutGroup({.Id = "a", .Members = {9}});
   awaitCounts("g:a", 0, 0);
   Chat.SetRelation(kFriend, kMe, ChatRelation::None);
@@ -172,6 +172,22 @@ TEST_F(IMClientControllerTest, ADroppedClientIsFreedAndStopsListening) {
   Client.reset();
   EXPECT_EQ(conversation->IMClient(), nullptr);
   EXPECT_TRUE(Messaging->OnConnectionSuccess.Empty());
+}
+
+TEST_F(IMClientControllerTest, APayloadIsLoggedByItsFirstBytesAndItsLength) {
+  Connect();
+  UseBroker();
+  const std::string payload(600, '{');
+  const auto head = std::string(512, '{') + "... (600 bytes)";
+  Broker->PublishText("c/im/message/5", payload);
+  Broker->PublishText("c/im/system/5", payload);
+  RunUntil([&] { return Log.Contains(head, LogLevel::Error); });
+
+  EXPECT_EQ(Log.Count(payload), 0);
+  EXPECT_THAT(Log.Lines(), testing::Contains(testing::EndsWith("Received message: " + head)));
+  EXPECT_THAT(Log.Lines(LogLevel::Error),
+              testing::Contains(testing::AllOf(testing::StartsWith("Failed to parse system notification: "),
+                                               testing::EndsWith(", " + head))));
 }
 
 using EngineHelperTest = test::EngineFixture;

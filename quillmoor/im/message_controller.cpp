@@ -21,7 +21,7 @@ void LogPullFailure(const std::exception_ptr& failure) {
   const auto& result = refusal->Result();
   LogError("Failed to fetch messages, http status: {0}, error code: {1}, msg: {2}", refusal->StatusCode(), result.Error,
            result.Msg.value_or(""));
-  if (result.Is(services::CommonErrorCodes::INTERNAL_ERROR)) LogError(refusal->Response().value_or(""));
+  if (result.Is(services::CommonErrorCodes::INTERNAL_ERROR)) LogError(LoggedPayload(refusal->Response().value_or("")));
 }
 
 std::int64_t CursorAfter(std::int64_t cursor, const std::vector<Message>& messages,
@@ -64,7 +64,11 @@ MessageController::MessageController(std::shared_ptr<DBManager> dbManager,
     : _dbManager(std::move(dbManager)),
       _messageClient(std::move(messageClient)),
       _userId(imClientController->UserId),
-      _conversations(std::make_unique<ConversationCache>(_userId, imClientController)) {}
+      _conversations(std::make_shared<ConversationCache>(_userId, imClientController)) {
+  _dbManager->OnStartedAfresh.Add([weak = std::weak_ptr(_conversations)] {
+    if (const auto conversations = weak.lock()) conversations->Clear();
+  });
+}
 
 MessageController::~MessageController() = default;
 
@@ -99,20 +103,29 @@ void MessageController::FetchMessages(bool withConversationProgress) {
 Task<> MessageController::ServeFetchRequests() {
   const auto self = shared_from_this();
   int served = 0;
+  bool startedAfresh = false;
   do {
     // Whatever has been asked for until now, this pull serves.
     served = _fetchingRequests;
+    const auto freshStarts = _dbManager->FreshStarts();
     try {
       co_await FetchMessagesInner(_fetchWithConversationProgress.exchange(false));
     } catch (...) {
-      LogPullFailure(std::current_exception());
+      // A store that was set aside meanwhile, with a warning, is pulled into from the first cursor at once, and once.
+      if (_dbManager->FreshStarts() == freshStarts || std::exchange(startedAfresh, true)) {
+        LogPullFailure(std::current_exception());
+      } else {
+        _fetchWithConversationProgress = true;
+        ++_fetchingRequests;
+      }
     }
   } while ((_fetchingRequests -= served) > 0);
 }
 
 Task<> MessageController::FetchMessagesInner(bool withConversationProgress) {
   const auto self = shared_from_this();
-  auto cursor = co_await _dbManager->WithDb(&ChatDatabase::GetMessageCursor);
+  auto [cursor, freshStarts] = co_await _dbManager->WithDb(
+      [self](ChatDatabase& db) { return std::pair(db.GetMessageCursor(), self->_dbManager->FreshStarts()); });
   ReadProgress progress;
   for (bool hasMore = true; hasMore; withConversationProgress = false) {
     EngineHelper::Trace(fmt::format("{0} Fetching messages with cursor: {1}", _userId, cursor));
@@ -125,7 +138,7 @@ Task<> MessageController::FetchMessagesInner(bool withConversationProgress) {
     if (!messages.empty() || !notifications.empty()) {
       EngineHelper::Trace(fmt::format("{0} New cursor: {1}", _userId, next));
     }
-    co_await ReceivePage(ToModels(std::move(messages), progress), next, std::move(readMarks));
+    co_await ReceivePage(ToModels(std::move(messages), progress), next, std::move(readMarks), freshStarts);
     // Asking again with the same cursor would bring the same page for ever.
     hasMore = !page.Eos && next > cursor;
     cursor = next;
@@ -143,10 +156,14 @@ std::vector<MessagePtr> MessageController::ToModels(std::vector<Message> message
 }
 
 Task<> MessageController::ReceivePage(std::vector<MessagePtr> messages, std::int64_t cursor,
-                                      ConversationCache::ReadMarks readMarks) {
+                                      ConversationCache::ReadMarks readMarks, std::uint64_t freshStarts) {
   const auto self = shared_from_this();
   const auto page = co_await _dbManager->WithDb(
-      [self, messages = std::move(messages), cursor, marks = std::move(readMarks)](ChatDatabase& db) {
+      [self, messages = std::move(messages), cursor, marks = std::move(readMarks), freshStarts](ChatDatabase& db) {
+        // Its cursor would claim every message before the page for the empty file.
+        if (self->_dbManager->FreshStarts() != freshStarts) {
+          throw Error(ErrorKind::Cancelled, "The store was set aside during the pull.");
+        }
         return self->_conversations->SavePage(db, messages, cursor, marks);
       });
   for (const auto& [conversation, newMessages] : page.Changes) {

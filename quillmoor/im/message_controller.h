@@ -63,8 +63,9 @@ class MessageController : public std::enable_shared_from_this<MessageController>
   Task<> ServeFetchRequests();
   Task<> FetchMessagesInner(bool withConversationProgress);
   std::vector<MessagePtr> ToModels(std::vector<Message> messages, const ReadProgress& progress) const;
+  // Fails once the store that the pull began with has been set aside.
   Task<> ReceivePage(std::vector<MessagePtr> messages, std::int64_t cursor,
-                     std::vector<std::pair<std::string, std::int64_t>> readMarks);
+                     std::vector<std::pair<std::string, std::int64_t>> readMarks, std::uint64_t freshStarts);
   // Gives the number of messages that became read.
   Task<std::int32_t> UpdateConversationProgress(ConversationPtr conversation, std::int64_t readMessageId);
   void AnnounceUpdate(const ConversationPtr& conversation);
@@ -72,7 +73,7 @@ class MessageController : public std::enable_shared_from_this<MessageController>
   const std::shared_ptr<DBManager> _dbManager;
   const std::unique_ptr<MessageClient> _messageClient;
   const std::int64_t _userId;
-  const std::unique_ptr<ConversationCache> _conversations;
+  const std::shared_ptr<ConversationCache> _conversations;
 
   // Requests not yet served, the one being served included.
   std::atomic<int> _fetchingRequests = 0;

@@ -111,6 +111,49 @@ TEST_F(MessageControllerTest, AnOverwrittenStoreIsSetAsideAndChatStartsAfresh) {
   EXPECT_EQ(Log.Count("is set aside", LogLevel::Warning), 1);
 }
 
+// SQLite reads the header and the tables' list from the first page, so the file opens, and the damage shows only when a
+// table is read: at the first start's loading for the whole of the file, and at its pull for the cursor's page alone.
+TEST_F(MessageControllerTest, AStoreDamagedInsideItsTablesIsSetAsideOnceAndTheNextStartIsClean) {
+  for (int i = 0; i < 400; ++i) Chat.Send(kFriend, kMe, "hi");
+  Connect();
+  const auto cursors = [&] {
+    std::vector<std::int64_t> asked;
+    for (const auto& request : Server.Requests(kPullPath)) asked.push_back(request.Json()["cursor"].AsInt64());
+    Server.ClearRequests();
+    return asked;
+  };
+  const auto cursorPage = std::stoi(Sql("SELECT rootpage FROM sqlite_master WHERE name = 'IMMeta'").at(0));
+  const std::pair<int, int> damages[] = {{2, 0}, {cursorPage, cursorPage}};
+  for (const auto& [first, last] : damages) {
+    SCOPED_TRACE(first);
+    NewClient();
+    const auto store = Folder / "data/5/msg.db";
+    auto bytes = ReadFileBytes(store);
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    std::fill(bytes.begin() + (first - 1) * 4096, last == 0 ? bytes.end() : bytes.begin() + last * 4096, 'x');
+    ReplaceFile(store, bytes);
+    cursors();
+    Log.Clear();
+    Connect();
+
+    EXPECT_EQ(Client->State(), IMClientState::Connected);
+    // The contacts may have been saved before the damage showed.
+    EXPECT_EQ(ReadFileBytes(Folder / "data/5/msg.db.damaged").size(), bytes.size());
+    EXPECT_EQ(Log.Count("is set aside", LogLevel::Warning), 1);
+    EXPECT_THAT(Log.Lines(LogLevel::Error), IsEmpty());
+    EXPECT_EQ(cursors(), (std::vector<std::int64_t>{0, 200}));
+    EXPECT_THAT(Counts(), Pair(400, 400));
+
+    Log.Clear();
+    NewClient();
+    Connect();
+    EXPECT_THAT(cursors(), ElementsAre(400));
+    EXPECT_THAT(Counts(), Pair(400, 400));
+    EXPECT_THAT(Log.Lines(LogLevel::Warning), IsEmpty());
+    EXPECT_THAT(Log.Lines(LogLevel::Error), IsEmpty());
+  }
+}
+
 TEST_F(MessageControllerTest, RequestsDuringAPullCauseExactlyOneMore) {
   Connect();
   Server.ClearRequests();
@@ -138,7 +181,7 @@ TEST_F(MessageControllerTest, OddRepliesEndThePullWithoutHarm) {
   EXPECT_THAT(Log.Lines(LogLevel::Error),
               ElementsAre(testing::StartsWith("Failed to fetch messages: "),
                           testing::StartsWith("Failed to fetch messages, http status: 500, error code: 100, msg: "),
-                          "on fire"));
+                          "on fire (7 bytes)"));
   EXPECT_THAT(Events.Take(), ElementsAre("message 3"));
   NewClient();
   Connect();

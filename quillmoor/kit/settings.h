@@ -98,6 +98,10 @@ struct Settings {
   // The port of the message broker, whose host the game gives to its messaging client.
   std::uint16_t BrokerPort = 1883;
 
+  // The largest packet that the messaging client takes from the broker, which it announces when it connects. Chat's
+  // notices take a few hundred bytes; a larger message is dropped on arrival.
+  std::uint32_t BrokerMaximumPacketSize = 1024 * 1024;
+
   // The AES key, 16 ASCII characters, of the data that web pages send encrypted.
   std::string WebViewMessageKey;
 

@@ -57,14 +57,20 @@ void DBManager::Open() {
   EngineHelper::Trace("DBManager: Skipping migration from plaintext to encrypted database, encryption key is not set.");
   try {
     _db.emplace(_plaintextPath);
-  } catch (const Error& error) {
-    // Else chat would stay down for this user for good. The service still has the messages.
-    if (error.Kind() != ErrorKind::InvalidData) throw;
-    LogWarning("DBManager: The database of user {} cannot be read and is set aside, so chat starts afresh: {}", _userId,
-               error.what());
-    SetAside(_plaintextPath);
-    _db.emplace(_plaintextPath);
+  } catch (const DamagedStoreError& damage) {
+    StartAfresh(damage);
   }
+}
+
+// Else chat would stay down for this user for good. The service still has the messages.
+void DBManager::StartAfresh(const DamagedStoreError& damage) {
+  LogWarning("DBManager: The database of user {} cannot be read and is set aside, so chat starts afresh: {}", _userId,
+             damage.what());
+  _db.reset();
+  SetAside(_plaintextPath);
+  _db.emplace(_plaintextPath);
+  ++_freshStarts;
+  OnStartedAfresh.Raise();
 }
 
 ChatDatabase& DBManager::Db() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "quillmoor/im/store/chat_database.h"
 #include "quillmoor/platform/async/task.h"
+#include "quillmoor/platform/base/event.h"
 
 namespace quillmoor::im {
 
@@ -28,13 +30,29 @@ class DBManager : public std::enable_shared_from_this<DBManager> {
   void Dispose() { CloseAsync().Forget(); }
 
   // Calls `work` with the ChatDatabase; nothing else touches the store meanwhile. Fails while the store is closed.
+  // Where SQLite finds the file damaged, the work fails and the store starts afresh.
   template <class F>
   auto WithDb(F work) {
-    return RunOn(_queue, [self = shared_from_this(), work = std::move(work)] { return std::invoke(work, self->Db()); });
+    return RunOn(_queue, [self = shared_from_this(), work = std::move(work)] {
+      try {
+        return std::invoke(work, self->Db());
+      } catch (const DamagedStoreError& damage) {
+        self->StartAfresh(damage);
+        throw;
+      }
+    });
   }
+
+  // How often a damaged file has been set aside for an empty one. Work that reads it inside `WithDb` and finds it
+  // changed later knows that the store it began with is gone.
+  std::uint64_t FreshStarts() const { return _freshStarts; }
+
+  // Raised on the queue, once the empty file is open.
+  Event<> OnStartedAfresh;
 
  private:
   void Open();
+  void StartAfresh(const DamagedStoreError& damage);
   ChatDatabase& Db();
 
   const std::int64_t _userId;
@@ -43,6 +61,7 @@ class DBManager : public std::enable_shared_from_this<DBManager> {
   const SerialQueue _queue;
   // On the queue only.
   std::optional<ChatDatabase> _db;
+  std::atomic<std::uint64_t> _freshStarts = 0;
 };
 
 }  // namespace quillmoor::im

@@ -3,8 +3,6 @@
 #include <fmt/core.h>
 #include <sqlite3.h>
 
-#include "quillmoor/platform/base/error.h"
-
 namespace quillmoor::im {
 namespace {
 
@@ -14,9 +12,9 @@ constexpr int kBusyTimeoutMs = 5000;
 void Check(int status, sqlite3* connection) {
   if (status == SQLITE_OK) return;
   const int primary = status & 0xff;
-  const bool isDamaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-  throw Error(isDamaged ? ErrorKind::InvalidData : ErrorKind::Io,
-              fmt::format("SQLite error {}: {}", status, sqlite3_errmsg(connection)));
+  const auto message = fmt::format("SQLite error {}: {}", status, sqlite3_errmsg(connection));
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) throw DamagedStoreError(message);
+  throw Error(ErrorKind::Io, message);
 }
 
 void Check(int status, sqlite3_stmt* statement) {

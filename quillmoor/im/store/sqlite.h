@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "quillmoor/platform/base/error.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -16,6 +18,12 @@ struct sqlite3_stmt;
 // is not a database, or is damaged, as an InvalidData one.
 
 namespace quillmoor::im {
+
+// SQLite's "not a database" or "malformed", from whichever statement met the damage.
+class DamagedStoreError : public Error {
+ public:
+  explicit DamagedStoreError(const std::string& message) : Error(ErrorKind::InvalidData, message) {}
+};
 
 // One run of a prepared statement, which is ready for the next when this goes.
 class SqlRun {

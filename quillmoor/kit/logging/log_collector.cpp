@@ -28,6 +28,12 @@ char LetterOf(LogLevel level) {
   return 'V';
 }
 
+// The engine log caps its own lines; those of the Android log are capped here.
+std::string CappedLine(std::string line) {
+  auto capped = CappedLogText(line);
+  return capped ? std::move(*capped) : std::move(line);
+}
+
 std::string EngineLine(const LogEntry& entry) {
   auto line = StampedLine(LetterOf(entry.Level), entry.Message);
   if (entry.Level != LogLevel::Info && !entry.StackTrace.empty()) line.append("\n").append(entry.StackTrace);
@@ -112,7 +118,7 @@ bool LogCollector::ListenToLogcat() {
   try {
     if (!_logcatListener.canReadFromLogcat()) return false;
     _listening = _logcatListener.logMessageReceivedThreaded().Subscribe(
-        [outbox = _outbox](const std::string& line) { outbox->Receive(line); });
+        [outbox = _outbox](const std::string& line) { outbox->Receive(CappedLine(line)); });
     _logcatListener.Start();
     return true;
   } catch (const JavaError&) {
@@ -132,7 +138,7 @@ void LogCollector::Label(std::string_view text) {
 }
 
 void LogCollector::ReceivedLog(std::string line) {
-  _outbox->Receive(std::move(line));
+  _outbox->Receive(CappedLine(std::move(line)));
 }
 
 void LogCollector::ReceivedEngineLog(std::string_view message, std::string_view stackTrace, LogLevel level) {

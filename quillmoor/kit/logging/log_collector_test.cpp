@@ -17,6 +17,12 @@ namespace {
 using namespace std::chrono_literals;
 using host::StudioReply;
 
+std::string Repeat(std::string_view piece, int times) {
+  std::string text;
+  while (times-- > 0) text += piece;
+  return text;
+}
+
 class LogCollection : public testing::Test {
  protected:
   LogCollection() {
@@ -51,6 +57,23 @@ TEST_F(LogCollection, PostsEngineLinesAndLabelsUnderTheSession) {
   EXPECT_EQ(batch.Header("Content-Type"), "text/plain");
   EXPECT_EQ(batch.Header("LOG-ID"), "1");
   EXPECT_EQ(batch.Header("SESSION-ID"), "session-1");
+}
+
+// A character of three bytes straddles the cut, which leaves it out whole.
+TEST_F(LogCollection, ALongMessageOrStackTraceIsCutAndSaysHowLongItWas) {
+  const auto longText = "ab" + Repeat("语", 3000);
+  const std::string cut = "ab" + Repeat("语", 1364) + "... (9002 bytes in all)";
+  _collector.Start(_url, "s");
+  Log(LogLevel::Warning, longText, longText);
+  _collector.ReceivedLog(longText);
+  _collector.Stop();
+
+  const auto lines = Split(Batch(0).Text(), '\n');
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_THAT(lines[0], testing::EndsWith(" W " + cut));
+  EXPECT_EQ(lines[1], cut);
+  EXPECT_EQ(lines[2], cut);
+  EXPECT_EQ(_log.Lines(), std::vector{cut});
 }
 
 TEST_F(LogCollection, TheLineAfterFiveHundredFlushes) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <exception>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <fmt/core.h>
@@ -24,7 +26,18 @@ struct LogEntry {
 // Listeners stay when the app shuts down.
 Event<const LogEntry&>& OnLog();
 
+// A message or a stack trace longer than this reaches the listeners cut to about this many bytes, and says how long it
+// was, so that no line of a log file or an upload grows past a few KiB.
+inline constexpr std::size_t kLongestLogText = 4096;
+
 void Log(LogLevel level, std::string_view message, std::string_view stackTrace = {});
+
+// The text as the log passes it on, for lines that come from elsewhere. Absent when it is short enough to pass whole.
+std::optional<std::string> CappedLogText(std::string_view text);
+
+// How a payload that came from outside is logged: its first `kLoggedPayloadBytes` bytes, then its length.
+inline constexpr std::size_t kLoggedPayloadBytes = 512;
+std::string LoggedPayload(std::string_view payload);
 void LogException(const std::exception_ptr& error);
 
 // With one argument the message is logged as it stands; with more it is a format.

@@ -52,12 +52,14 @@ MessagingClient::~MessagingClient() {
 
 Task<> MessagingClient::ConnectAsUser(std::int64_t uId, std::string token) {
   const auto self = shared_from_this();
+  const auto settings = kit::Settings::Current();
   net::MqttConnectOptions connection{
       .Host = _serverUrl,
-      .Port = kit::Settings::Current()->BrokerPort,
+      .Port = settings->BrokerPort,
       .ClientId = fmt::format("{0}_{1}_{2}", _gameId, uId, clientIdRandom->Next()),
       .UserName = std::to_string(uId),
       .Password = std::move(token),
+      .MaximumPacketSize = settings->BrokerMaximumPacketSize,
   };
   std::uint64_t request = 0;
   Task<> stopped;

@@ -31,7 +31,8 @@ class MessagingClient : public std::enable_shared_from_this<MessagingClient> {
   // Ends the connection cleanly, and drops the queued messages and the receivers that are open now.
   Task<> Disconnect();
 
-  // Closes the connection for good. Unless a handler calls it, no handler is running when it returns.
+  // Closes the connection for good, and returns once the attempts to connect have ended. Unless a handler calls it, no
+  // handler is running when it returns.
   void Dispose();
 
   // A receiver of topic T hears "c/T" and publishes to "s/T". It may be opened before the client is connected.

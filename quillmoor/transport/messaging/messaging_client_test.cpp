@@ -91,11 +91,12 @@ TEST_F(MessagingClientTest, LogsInAsTheUserAndSubscribesUnderTheReceiversId) {
   Connect();
   broker.AwaitTranscript(2);
 
+  // The properties announce a maximum packet size of 1 MiB.
   const auto connect = broker.Packets(Type::Connect).at(0).Body;
-  EXPECT_EQ(ToUpperHex(connect.substr(0, 11)), "00044D51545405C2000F00");
-  const auto id = connect.substr(13, connect[12]);
+  EXPECT_EQ(ToUpperHex(connect.substr(0, 16)), "00044D51545405C2000F052700100000");
+  const auto id = connect.substr(18, connect[17]);
   EXPECT_THAT(id, testing::MatchesRegex("7_42_[0-9]+"));
-  EXPECT_EQ(connect.substr(13 + id.size()), host::MqttText("42") + host::MqttText("tok"));
+  EXPECT_EQ(connect.substr(18 + id.size()), host::MqttText("42") + host::MqttText("tok"));
   const auto subscribe = broker.Packets(Type::Subscribe).at(0).Bytes();
   EXPECT_EQ(ToUpperHex(subscribe.substr(0, 2)), "8217");
   EXPECT_EQ(subscribe.substr(4), "\x02\x0B\x01\x00\x0F"s + "c/im/message/42\x01");
@@ -117,6 +118,21 @@ TEST_F(MessagingClientTest, RoutesBySubscriptionIdentifier) {
                                     "a text \uFFFD text/plain"));
   EXPECT_THAT(log.Lines(LogLevel::Warning),
               ElementsAre("Unexpected exception when handling message", testing::HasSubstr("boom")));
+}
+
+TEST_F(MessagingClientTest, AMessageAboveTheAnnouncedSizeIsDroppedWithOneWarning) {
+  constexpr std::size_t kMost = 1024 * 1024;
+  Open("a");
+  Connect();
+  broker.Deliver({.Topic = "c/a", .Payload = std::string(kMost - 2, 'x'), .SubscriptionIds = {1}});
+  broker.Deliver({.Topic = "c/a", .Payload = std::string(kMost - 3, 'x'), .SubscriptionIds = {1}});
+  broker.Deliver({.Topic = "c/a", .Payload = "small", .SubscriptionIds = {1}});
+
+  const auto heard = Heard(2);
+  EXPECT_EQ(heard.at(0).size(), kMost + 7);
+  EXPECT_EQ(heard.at(1), "a bytes small -");
+  EXPECT_THAT(log.Lines(LogLevel::Warning),
+              ElementsAre("Dropped a broker message of 1048577 bytes on c/a, above the most of 1048576 bytes."));
 }
 
 TEST_F(MessagingClientTest, PublishesBytesTextAndJson) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "quillmoor/platform/async/blocking.h"
 #include "quillmoor/platform/base/log.h"
 
 namespace quillmoor::transport {
@@ -10,6 +11,9 @@ namespace {
 using Level = BrokerLogLevel;
 
 constexpr std::string_view kName = "ReconnectingBrokerClient";
+
+// While a handler of the connection loop's own notifications runs on this thread.
+thread_local bool insideLoop = false;
 constexpr std::string_view kSynchronizingFailed = "Synchronizing subscriptions failed.";
 
 const std::string& FilterOf(const net::MqttSubscribeOptions& record) {
@@ -75,8 +79,13 @@ std::shared_ptr<ReconnectingBrokerClient> ReconnectingBrokerClient::Create(std::
                                                                            BrokerLogger logger) {
   if (!mqttClient) throw Error(ErrorKind::MissingArgument, "mqttClient");
   if (!logger) throw Error(ErrorKind::MissingArgument, "logger");
-  return std::shared_ptr<ReconnectingBrokerClient>(
+  const std::shared_ptr<ReconnectingBrokerClient> client(
       new ReconnectingBrokerClient(std::move(mqttClient), std::move(logger)));
+  // The MQTT client raises it inside the attempt to connect, which the loop awaits.
+  client->_relayingConnected = client->_mqttClient->Connected.Subscribe([weak = client->weak_from_this()] {
+    if (const auto self = weak.lock()) self->RaiseInsideLoop(self->_connected);
+  });
+  return client;
 }
 
 ReconnectingBrokerClient::ReconnectingBrokerClient(std::shared_ptr<net::MqttClient> mqttClient, BrokerLogger logger)
@@ -162,11 +171,20 @@ Task<> ReconnectingBrokerClient::EnqueueAsync(QueuedMessage applicationMessage) 
 
 void ReconnectingBrokerClient::Dispose() {
   if (_disposed.exchange(true)) return;
+  Task<> ended;
   {
     const Lock lock(_mutex);
     StopLoops();
+    ended = _maintainConnectionTask;
   }
+  // Closing first ends an attempt under way, which would otherwise hold the caller until its time-out.
   _mqttClient->Dispose();
+  if (insideLoop) return;
+  try {
+    BlockOn(Settled(ended));
+  } catch (...) {
+    // The app has shut down, and the loop with it.
+  }
 }
 
 bool ReconnectingBrokerClient::IsStarted() const {
@@ -236,7 +254,8 @@ auto ReconnectingBrokerClient::CheckConnection(LoopPtr loop) -> Task<Reconnectio
     error = std::current_exception();
   }
   // A handler that throws must not cost the reconnect delay.
-  if (!_disposed && KindOf(error) != ErrorKind::Cancelled) LogFailureOf([&] { ConnectFailed.Raise(result, error); });
+  if (!_disposed && KindOf(error) != ErrorKind::Cancelled)
+    LogFailureOf([&] { RaiseInsideLoop(ConnectFailed, result, error); });
   co_return Reconnection::NotConnected;
 }
 
@@ -356,6 +375,13 @@ void ReconnectingBrokerClient::StopLoops() {
   _messageQueue.Clear();
   _subscriptions.clear();
   _unsubscriptions.clear();
+}
+
+template <class... Args, class... Values>
+void ReconnectingBrokerClient::RaiseInsideLoop(Event<Args...>& event, const Values&... values) {
+  const bool wasInside = std::exchange(insideLoop, true);
+  const ScopeExit restore([&] { insideLoop = wasInside; });
+  event.Raise(values...);
 }
 
 void ReconnectingBrokerClient::ThrowIfDisposed() const {

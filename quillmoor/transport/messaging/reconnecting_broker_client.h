@@ -36,7 +36,9 @@ class ReconnectingBrokerClient : public std::enable_shared_from_this<Reconnectin
   Task<> EnqueueAsync(net::MqttMessage applicationMessage);
   Task<> EnqueueAsync(QueuedMessage applicationMessage);
 
-  // Ends both loops and closes the connection without a DISCONNECT. It does not wait.
+  // Ends both loops and closes the connection without a DISCONNECT, and returns once the connection loop has ended: at
+  // once, as the connection is closed first, even while an attempt to connect is under way. A handler of `Connected` or
+  // `ConnectFailed`, which the loop waits for, does not wait for it.
   void Dispose();
 
   bool IsStarted() const;
@@ -45,7 +47,7 @@ class ReconnectingBrokerClient : public std::enable_shared_from_this<Reconnectin
   void SetOptions(ManagedClientOptions options);
 
   // The connection loop waits for the handlers of `Connected` and `ConnectFailed`, so these must not block on a stop.
-  Event<>& Connected() const { return _mqttClient->Connected; }
+  Event<>& Connected() { return _connected; }
   Event<const net::MqttDisconnection&>& Disconnected() const { return _mqttClient->Disconnected; }
   Event<const net::MqttMessage&>& MessageReceived() const { return _mqttClient->MessageReceived; }
   Event<const std::optional<net::MqttConnectResult>&, const std::exception_ptr&> ConnectFailed;
@@ -59,6 +61,10 @@ class ReconnectingBrokerClient : public std::enable_shared_from_this<Reconnectin
   enum class Reconnection { StillConnected, Reconnected, Resumed, NotConnected };
 
   ReconnectingBrokerClient(std::shared_ptr<net::MqttClient> mqttClient, BrokerLogger logger);
+
+  // Raises one of the notifications that the connection loop waits for.
+  template <class... Args, class... Values>
+  void RaiseInsideLoop(Event<Args...>& event, const Values&... values);
 
   // Each of the two loops keeps the client alive for the coroutines that it awaits.
   Task<> MaintainConnection(LoopPtr loop, CompletionSource<> ended);
@@ -81,6 +87,8 @@ class ReconnectingBrokerClient : public std::enable_shared_from_this<Reconnectin
 
   const std::shared_ptr<net::MqttClient> _mqttClient;
   const BrokerLogger _logger;
+  Event<> _connected;
+  Subscription _relayingConnected;
   Guarded<std::shared_ptr<const ManagedClientOptions>> _options;
   OutgoingQueue _messageQueue;
   std::atomic<bool> _disposed = false;

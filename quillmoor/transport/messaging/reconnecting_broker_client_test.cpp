@@ -182,6 +182,22 @@ TEST_F(ReconnectingBrokerClientTest, OnlyACleanStopSaysGoodbye) {
   EXPECT_THAT(broker.AwaitTranscript(3), ElementsAre("CONNECT", "PUBLISH t A", "closed"));
 }
 
+TEST_F(ReconnectingBrokerClientTest, DisposeReturnsOnceTheLoopHasEndedThoughAnAttemptWasUnderWay) {
+  broker.Answer({.Connect = std::nullopt});
+  Start();
+  broker.AwaitTranscript(1);
+  client->Dispose();
+  EXPECT_TRUE(client->WhenStopped().IsDone());
+  EXPECT_THAT(broker.AwaitTranscript(2), ElementsAre("CONNECT", "closed"));
+
+  // The loop waits for this handler, which does not wait for the loop.
+  const auto refused = ReconnectingBrokerClient::Create(net::MakeMqttClient(), [](const BrokerLogLine&) {});
+  refused->ConnectFailed.Add([weak = std::weak_ptr(refused)](const auto&, const auto&) { weak.lock()->Dispose(); });
+  broker.Answer({.Connect = MqttReason::NotAuthorized});
+  Await(refused->StartAsync(options));
+  Await(refused->WhenStopped());
+}
+
 TEST_F(ReconnectingBrokerClientTest, AStopWaitsForTheAttemptWhichEndsAtTheTimeOut) {
   Guarded<std::optional<ErrorKind>> failure;
   client->ConnectFailed.Add([&](const auto&, const auto& error) { failure.Set(KindOf(error)); });

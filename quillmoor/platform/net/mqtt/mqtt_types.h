@@ -62,6 +62,9 @@ struct MqttConnectOptions {
   std::optional<std::string> Password;
   std::chrono::seconds KeepAlive{15};
   Duration Timeout = std::chrono::seconds(100);  // for the attempt, and for each answer after it
+  // Announced to the broker, which sends nothing larger; a larger message that arrives all the same is dropped. 0 for
+  // no limit.
+  std::uint32_t MaximumPacketSize = 0;
 };
 
 struct MqttConnectResult {

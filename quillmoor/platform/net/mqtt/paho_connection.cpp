@@ -12,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "quillmoor/platform/base/log.h"
+
 namespace quillmoor::net {
 namespace {
 
@@ -182,13 +184,24 @@ struct PahoConnection::Callbacks {
   }
 
   static int Arrived(void* context, char* topic, int topicLength, MQTTAsync_message* incoming) {
-    auto message = ToMessage(topicLength > 0 ? std::string(topic, topicLength) : std::string(topic), *incoming);
+    auto& connection = *static_cast<PahoConnection*>(context);
+    const std::string_view name = topicLength > 0 ? std::string_view(topic, topicLength) : std::string_view(topic);
+    std::optional<MqttMessage> message;
+    if (!IsOversized(connection._options, name, *incoming)) message = ToMessage(std::string(name), *incoming);
     MQTTAsync_freeMessage(&incoming);
     MQTTAsync_free(topic);
-    auto& connection = *static_cast<PahoConnection*>(context);
     const Lock lock(connection._mutex);
-    if (connection._phase != Phase::Ended) Tell(connection, connection._onMessage, std::move(message));
+    if (message && connection._phase != Phase::Ended) Tell(connection, connection._onMessage, std::move(*message));
     return 1;
+  }
+
+  // A broker that ignores the size announced in the CONNECT. Such a message is not copied, and is told of once.
+  static bool IsOversized(const MqttConnectOptions& options, std::string_view topic, const MQTTAsync_message& message) {
+    const auto size = topic.size() + static_cast<std::size_t>(message.payloadlen);
+    if (options.MaximumPacketSize == 0 || size <= options.MaximumPacketSize) return false;
+    PostToWorker([warning = fmt::format("Dropped a broker message of {} bytes on {}, above the most of {} bytes.", size,
+                                        topic, options.MaximumPacketSize)] { LogWarning(warning); });
+    return true;
   }
 
   static void Lost(void* context, char*) { static_cast<PahoConnection*>(context)->End({}); }
@@ -246,6 +259,11 @@ int PahoConnection::SendConnect(MQTTAsync& handle, Request* request) {
   connect.keepAliveInterval = static_cast<int>(_options.KeepAlive.count());
   // Our own timer comes first.
   connect.connectTimeout = static_cast<int>(std::min(ToSeconds(_options.Timeout), 86'400.0)) + 2;
+  Properties properties;  // Paho copies them
+  if (_options.MaximumPacketSize != 0) {
+    properties.Add({MQTTPROPERTY_CODE_MAXIMUM_PACKET_SIZE, {.integer4 = _options.MaximumPacketSize}});
+    connect.connectProperties = const_cast<MQTTProperties*>(&properties.List());
+  }
   if (_options.UserName) connect.username = _options.UserName->c_str();
   if (const auto& password = _options.Password)
     connect.binarypwd = {static_cast<int>(password->size()), password->data()};
