@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/color.h"
 #include "quillmoor/platform/base/event.h"
 #include "quillmoor/platform/ui/widget.h"
