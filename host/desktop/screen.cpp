@@ -98,7 +98,7 @@ Owned<SDL_Renderer> SoftwareRendererFor(SDL_Window& window) {
 }  // namespace
 
 void UseDesktopFonts() {
-  ui::SetFontMetrics(Fonts::Shared());
+  ui::InstallFontMetrics(Fonts::Shared());
 }
 
 Bitmap RenderScreen() {
@@ -116,7 +116,7 @@ void SavePng(const Bitmap& picture, const std::string& path) {
 }
 
 void UseDesktopImageDecoder() {
-  ui::ImageLoader::SetDecoder([](std::string_view bytes) {
+  ui::ImageLoader::InstallDecoder([](std::string_view bytes) {
     // SDL sets its codecs up at first use, without a lock.
     static Mutex oneAtATime;
     const Lock lock(oneAtATime);

@@ -33,7 +33,7 @@ Task<Sprite> Fetch(std::string url, std::size_t mostBytes) {
 
 }  // namespace
 
-void ImageLoader::SetDecoder(Decoder decoder) {
+void ImageLoader::InstallDecoder(Decoder decoder) {
   installedDecoder->Set(std::move(decoder));
 }
 

@@ -16,7 +16,7 @@ class ImageLoader {
   using Decoder = std::function<Bitmap(std::string_view bytes)>;
 
   // The host's decoder, for this run of the app. Without one every load fails.
-  static void SetDecoder(Decoder decoder);
+  static void InstallDecoder(Decoder decoder);
 
   // Gives null when the server has no such picture, and fails for one longer than `mostBytes`. A load that failed
   // gives that failure again until `kRetryAfter` has passed since it began, and is then tried again.
