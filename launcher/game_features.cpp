@@ -146,7 +146,7 @@ Task<std::string> Game::OpenChat() {
 
 Task<std::string> Game::OpenTown() {
   if (!_town) {
-    render::SetCurrentDevice(host::MakeGlDevice());
+    render::InstallDevice(host::MakeGlDevice());
     _town = std::make_shared<TownScene>();
   }
   _lobby.OpenWindow("Launcher/Town").AddComponent<TownWindow>(_town);

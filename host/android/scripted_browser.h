@@ -53,7 +53,7 @@ class ScriptedWebView final : public ui::WebView {
 class ScriptedBrowser final : public ui::WebBrowser {
  public:
   // For this run of the app.
-  static void Install() { Installed() = std::make_shared<ScriptedBrowser>(); }
+  static void Install() { WebBrowser::Install(std::make_shared<ScriptedBrowser>()); }
 
   // The view that is on the screen, or null.
   static ScriptedWebView* ShownView();

@@ -98,7 +98,7 @@ Owned<SDL_Renderer> SoftwareRendererFor(SDL_Window& window) {
 }  // namespace
 
 void UseDesktopFonts() {
-  ui::SetFontMetrics(Fonts::Shared());
+  ui::InstallFontMetrics(Fonts::Shared());
 }
 
 Bitmap RenderScreen() {
@@ -154,7 +154,7 @@ Bitmap DecodePicture(std::string_view bytes) {
 }  // namespace
 
 void UseDesktopImageDecoder() {
-  ui::ImageLoader::SetDecoder(DecodePicture);
+  ui::ImageLoader::InstallDecoder(DecodePicture);
 }
 
 struct DesktopWindow::State {

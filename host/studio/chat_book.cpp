@@ -17,8 +17,12 @@ constexpr int kGroupChanged = 2001;
 
 ChatRelation OtherSideOf(ChatRelation relation) {
   using enum ChatRelation;
-  for (const auto& [one, other] :
-       {std::pair{Asked, AskedByPeer}, {Declined, DeclinedByPeer}, {Blocked, BlockedByPeer}}) {
+  // A follow goes one way.
+  if (relation == Following) return None;
+  for (const auto& [one, other] : {std::pair{Asked, AskedByPeer},
+                                   {Declined, DeclinedByPeer},
+                                   {RequestsBlocked, RequestsBlockedByPeer},
+                                   {Blocked, BlockedByPeer}}) {
     if (relation == one) return other;
     if (relation == other) return one;
   }

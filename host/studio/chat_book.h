@@ -21,6 +21,9 @@ enum class ChatRelation {
   Declined = 4,
   DeclinedByPeer = 5,
   Friend = 10,
+  Following = 11,
+  RequestsBlocked = 96,
+  RequestsBlockedByPeer = 97,
   Blocked = 98,
   BlockedByPeer = 99,
 };

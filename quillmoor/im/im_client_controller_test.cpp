@@ -6,6 +6,7 @@ namespace {
 
 using host::ChatRelation;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 using testing::Pair;
 using enum IMClientState;
@@ -95,6 +96,36 @@ TEST_F(IMClientControllerTest, InitializeDeletesTheConversationsOfStrangersAndOf
   EXPECT_THAT(Sql("SELECT ConversationId FROM MessageModel ORDER BY Id"), ElementsAre("5-6", "5-8", "5-9", "g:a"));
   EXPECT_THAT(Sql("SELECT MessageCursor FROM IMMeta"), ElementsAre("6"));
   EXPECT_EQ(Messages().GetConversation("g:a")->RemoteUserId, -1);
+}
+
+TEST_F(IMClientControllerTest, InitializeKeepsTheConversationsOfEachRelationThatLasts) {
+  struct Peer {
+    std::int64_t Id;
+    ChatRelation Relation;
+    bool Kept;
+  };
+  // Pruning reads the contacts without the own profile, so the conversation with oneself goes too.
+  const Peer peers[] = {{kMe, ChatRelation::Self, false},
+                        {kFriend, ChatRelation::Friend, true},
+                        {11, ChatRelation::Following, true},
+                        {12, ChatRelation::RequestsBlocked, true},
+                        {13, ChatRelation::RequestsBlockedByPeer, true},
+                        {14, ChatRelation::Blocked, true},
+                        {15, ChatRelation::BlockedByPeer, true},
+                        {16, ChatRelation::Asked, false}};
+  Connect();
+  std::vector<std::string> kept;
+  for (const auto& peer : peers) {
+    Chat.AddProfile(peer.Id, "Peer");
+    Chat.SetRelation(kMe, peer.Id, peer.Relation);
+    Chat.Send(peer.Id, kMe, "hi");
+    if (peer.Kept) kept.push_back(fmt::format("{}-{}", kMe, peer.Id));
+  }
+  Pull();
+
+  NewClient();
+  Connect();
+  EXPECT_THAT(Sql("SELECT ConversationId FROM MessageModel ORDER BY Id"), ElementsAreArray(kept));
 }
 
 TEST_F(IMClientControllerTest, MessagesOfAGroupJoinedWhileOfflineSurviveReconnections) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/event.h"
 #include "quillmoor/platform/engine/component.h"
 

@@ -37,7 +37,7 @@ using Picture = std::vector<glm::vec4>;
 // An engine that draws for real.
 class RenderTest : public EngineFixture {
  protected:
-  RenderTest() { render::SetCurrentDevice(Gpu); }
+  RenderTest() { render::InstallDevice(Gpu); }
 
   // Draws one copy of the mesh through `Camera`.
   Picture Draw(render::Mesh& mesh, const render::Material& material, const render::Instance& instance = {});

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -14,7 +17,8 @@
 #include "quillmoor/platform/json/json.h"
 
 // Holds a record's field table to the record: a member added to a record and forgotten in its table compiles, and is
-// then never read or written. The compiler lists the members, its bases' included, through __builtin_dump_struct.
+// then never read or written. The compiler lists the members, its bases' included, through __builtin_dump_struct, and
+// the tables lead from a stored record to every record that it holds.
 
 namespace quillmoor::test {
 
@@ -96,20 +100,89 @@ class MemberCollector {
   DumpState* _state;
 };
 
-}  // namespace detail
-
 // The members of T, and of its bases, that no field of its table reads: "DistroInfo::Extra".
 template <class T>
-std::vector<std::string> MembersWithoutField() {
+std::vector<std::string> UnreadMembers() {
   const T sample{};
-  detail::DumpState state{.Record = reinterpret_cast<const std::byte*>(&sample)};
-  __builtin_dump_struct(&sample, detail::MemberCollector(state));
+  DumpState state{.Record = reinterpret_cast<const std::byte*>(&sample)};
+  __builtin_dump_struct(&sample, MemberCollector(state));
   const auto named = json::detail::TableOf<T>().ReadOffsets();
   std::vector<std::string> missing;
   for (const auto& member : state.Members) {
     if (!std::ranges::count(named, member.Offset)) missing.push_back(json::TypeName<T>() + "::" + member.Name);
   }
   return missing;
+}
+
+// Stands in for the table that a record's fields build, and hands on the type of each member that reading fills.
+template <class OnMember>
+class MemberTypes {
+ public:
+  explicit MemberTypes(OnMember onMember) : _onMember(onMember) {}
+
+  template <class Member>
+  void Add(std::string_view, const Member*, const json::detail::MemberAccess& access, json::detail::FieldRules) {
+    if (access.Read) _onMember(std::type_identity<Member>{});
+  }
+  void AddOtherFields(const json::Object*) {}
+  std::size_t Size() const { return 0; }
+  void WriteNullsFrom(std::size_t) {}
+
+ private:
+  OnMember _onMember;
+};
+
+// Goes from a record to the records that its members hold, however deep in optionals, pointers, lists and maps, and to
+// the derived records that it names; each one once.
+class RecordWalk {
+ public:
+  template <class T>
+  void Walk() {
+    if (!_walked.insert(typeid(T)).second) return;
+    std::ranges::copy(UnreadMembers<T>(), std::back_inserter(Missing));
+    const T sample{};
+    MemberTypes types([this]<class Member>(std::type_identity<Member>) { this->template Reach<Member>(); });
+    JsonFields(Tag<T>{}).AddTo(types, sample);
+    if constexpr (requires { JsonDerived(Tag<T>{}); }) WalkAll(JsonDerived(Tag<T>{}));
+  }
+
+  std::vector<std::string> Missing;
+
+ private:
+  template <class T>
+  void Reach() {
+    using namespace json::detail;
+    if constexpr (kIs<T, std::optional>) {
+      Reach<typename T::value_type>();
+    } else if constexpr (Nullable<T>) {
+      Reach<std::remove_const_t<typename T::element_type>>();
+    } else if constexpr (Record<T>) {
+      Walk<T>();
+    } else if constexpr (PairList<T>) {
+      Reach<typename T::value_type::second_type>();
+    } else if constexpr (Map<T>) {
+      Reach<typename T::mapped_type>();
+    } else if constexpr (kIs<T, std::vector>) {
+      Reach<typename T::value_type>();
+    }
+  }
+
+  template <class... Records>
+  void WalkAll(DerivedRecords<Records...>) {
+    (Walk<Records>(), ...);
+  }
+
+  std::set<std::type_index> _walked;
+};
+
+}  // namespace detail
+
+// The members that no field reads, of the roots and of every record that they hold: "DistroInfo::Extra".
+template <class... Roots>
+std::vector<std::string> MembersWithoutField() {
+  detail::RecordWalk walk;
+  (walk.Walk<Roots>(), ...);
+  return walk.Missing;
 }
 
 }  // namespace quillmoor::test

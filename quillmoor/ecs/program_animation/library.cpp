@@ -9,34 +9,7 @@
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/json/json.h"
 
-namespace quillmoor::render {
-
-constexpr auto JsonFields(Tag<Keyframe>) {
-  return Fields(Field("time", &Keyframe::Time), Field("value", &Keyframe::Value),
-                Field("inTangent", &Keyframe::InTangent), Field("outTangent", &Keyframe::OutTangent));
-}
-
-constexpr auto JsonFields(Tag<Curve>) {
-  return Fields(Field("keys", &Curve::Keys), Field("preWrap", &Curve::PreWrap), Field("postWrap", &Curve::PostWrap));
-}
-
-}  // namespace quillmoor::render
-
 namespace quillmoor::ecs {
-
-constexpr auto JsonFields(Tag<AnimationCurveWithType>) {
-  return Fields(Field("type", &AnimationCurveWithType::type), Field("curve", &AnimationCurveWithType::curve));
-}
-
-constexpr auto JsonFields(Tag<ProgramAnimationClip>) {
-  return Fields(Field("length", &ProgramAnimationClip::length), Field("key", &ProgramAnimationClip::key),
-                Field("animationCurves", &ProgramAnimationClip::animationCurves));
-}
-
-constexpr auto JsonFields(Tag<ProgramAnimationLibrarySerializable>) {
-  return Fields(Field("_animationClips", &ProgramAnimationLibrarySerializable::_animationClips));
-}
-
 namespace {
 
 constexpr int kPoints = ProgramAnimationMaker::points_count;

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "quillmoor/platform/entities/baker.h"
+#include "quillmoor/platform/json/fields.h"
 #include "quillmoor/platform/render/curve.h"
 
 // Program animations, short scale and rotation clips, on their way from a designer's curves through the library file
@@ -25,6 +26,9 @@ struct AnimationCurveWithType {
   CurveType type = CurveType::SCALE_X;
   std::optional<render::Curve> curve;  // over the time from 0 to 1; a rotation counts whole turns
 };
+constexpr auto JsonFields(Tag<AnimationCurveWithType>) {
+  return Fields(Field("type", &AnimationCurveWithType::type), Field("curve", &AnimationCurveWithType::curve));
+}
 
 struct ProgramAnimationClip {
   static constexpr std::string_view kLengthHeader = "动画的长度n(s)";
@@ -33,11 +37,18 @@ struct ProgramAnimationClip {
   AnimationKey key = AnimationKey::BORN;
   std::vector<AnimationCurveWithType> animationCurves;  // of two with one type, the later counts
 };
+constexpr auto JsonFields(Tag<ProgramAnimationClip>) {
+  return Fields(Field("length", &ProgramAnimationClip::length), Field("key", &ProgramAnimationClip::key),
+                Field("animationCurves", &ProgramAnimationClip::animationCurves));
+}
 
 // The root of the library file.
 struct ProgramAnimationLibrarySerializable {
   std::vector<ProgramAnimationClip> _animationClips;
 };
+constexpr auto JsonFields(Tag<ProgramAnimationLibrarySerializable>) {
+  return Fields(Field("_animationClips", &ProgramAnimationLibrarySerializable::_animationClips));
+}
 
 // The designers' tool, which holds the clips and saves them.
 class ProgramAnimationMaker : public Component {

@@ -1,5 +1,7 @@
 #include "quillmoor/im/ui/conversation_view_controller.h"
 
+#include <exception>
+
 #include <fmt/core.h>
 
 #include "quillmoor/im/api/engine_helper.h"
@@ -107,7 +109,10 @@ Task<> ConversationViewController::Load() {
   const auto load = store.GetRecentMessagesFromConversation(_binding->Conversation->Id, kMessagesLoaded);
   co_await OnMainThread(Settled(load));
   if (!self || binding.expired()) co_return;
-  if (load.Failure()) _binding.reset();
+  if (const auto failure = load.Failure()) {
+    _binding.reset();
+    std::rethrow_exception(failure);
+  }
   auto messages = load.Get();
   const auto held = *std::exchange(_binding->Held, std::nullopt);
   messages.insert(messages.end(), held.begin(), held.end());

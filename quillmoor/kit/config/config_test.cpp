@@ -106,7 +106,7 @@ TEST(GameConfig, IsWrittenAsItWasRead) {
   EXPECT_EQ(build["unitySdks"][0]["UnityPackageNameWithVersion"], "com.quillmoor.sdk.wrapper.pdns@2.1");
 }
 
-// A member added to a record, with the record's table left as it was.
+// A member added to a record, with the record's table left as it was, and a record that holds it deep down.
 struct ForgottenInTable : ProfileField {
   bool Hidden = false;
 };
@@ -114,22 +114,19 @@ constexpr auto JsonFields(Tag<ForgottenInTable>) {
   return JsonFields(Tag<ProfileField>{});
 }
 
-template <class... Records>
-std::vector<std::string> MembersWithoutField() {
-  std::vector<std::string> missing;
-  (std::ranges::copy(test::MembersWithoutField<Records>(), std::back_inserter(missing)), ...);
-  return missing;
+struct HoldsForgotten {
+  std::optional<std::map<std::string, std::vector<std::shared_ptr<ForgottenInTable>>>> Entries;
+};
+constexpr auto JsonFields(Tag<HoldsForgotten>) {
+  return Fields(Field("entries", &HoldsForgotten::Entries));
 }
 
-TEST(GameConfig, EveryMemberOfEveryRecordHasAField) {
-  EXPECT_THAT((MembersWithoutField<GameConfig, DistroInfo, SubDistroInfo, Profiles, ProfileField, AdditionalRules,
-                                   IGrantType, NativeAuthGrantType, PasswordAuthGrantType, AllowRegister,
-                                   RealNameChannelConfig, RealNameRelationConfig, AntiAddictionChannelConfig,
-                                   AntiAddictionRelationConfig, ComplianceUIOption, SdkConfig, SdkConfigBuild,
-                                   EngineSdkInfo, AccountAgentConfig, AdAgentConfig, SpecialAgentConfig, AdConfig,
-                                   AndroidAgentInfo, GameConfigsFromRemote, ProjectConfig, iOSConfigData>()),
+TEST(GameConfig, EveryMemberOfEveryStoredRecordHasAField) {
+  // Each one that a file or a reply holds whole.
+  EXPECT_THAT((test::MembersWithoutField<GameConfig, GameConfigsFromRemote, ProjectConfig, EngineStates,
+                                         EngineSdkConfig, iOSConfigData>()),
               IsEmpty());
-  EXPECT_THAT(test::MembersWithoutField<ForgottenInTable>(), ElementsAre("ForgottenInTable::Hidden"));
+  EXPECT_THAT(test::MembersWithoutField<HoldsForgotten>(), ElementsAre("ForgottenInTable::Hidden"));
 }
 
 TEST(SdkConfig, DerivesTagsAndPackagesAndTrims) {

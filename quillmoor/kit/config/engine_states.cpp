@@ -13,12 +13,6 @@ std::string StatePath() {
 
 }  // namespace
 
-constexpr auto JsonFields(Tag<EngineStates>) {
-  return Fields(Field("NeedAgreePrivatePolicy", &EngineStates::NeedAgreePrivatePolicy),
-                Field("HasAgreePrivatePolicy", &EngineStates::HasAgreePrivatePolicy),
-                Field("States", &EngineStates::States));
-}
-
 EngineStates EngineStates::GetStates() {
   if (auto stored = JsonUtil::LoadJsonWithCrypt<EngineStates>(StatePath(), SdkConfigManager::secretKey())) {
     return std::move(*stored);

@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "quillmoor/platform/json/fields.h"
+
 namespace quillmoor::kit {
 
 // A small record that the app keeps, encrypted, in its internal files folder. For the main thread.
@@ -19,5 +21,10 @@ struct EngineStates {
   bool HasAgreePrivatePolicy = false;
   std::map<std::string, std::string> States;
 };
+constexpr auto JsonFields(Tag<EngineStates>) {
+  return Fields(Field("NeedAgreePrivatePolicy", &EngineStates::NeedAgreePrivatePolicy),
+                Field("HasAgreePrivatePolicy", &EngineStates::HasAgreePrivatePolicy),
+                Field("States", &EngineStates::States));
+}
 
 }  // namespace quillmoor::kit

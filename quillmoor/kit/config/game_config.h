@@ -152,7 +152,8 @@ constexpr auto JsonFields(Tag<GameConfigsFromRemote>) {
 
 // What all distros of a game share.
 struct ProjectConfig {
-  // The packaged record, kept apart from SdkConfigManager's. Null while the file is missing or unreadable.
+  // The packaged record, kept apart from SdkConfigManager's. Null while the file is missing or unreadable. In
+  // sdk_config_manager.cpp.
   static std::shared_ptr<ProjectConfig> config();
 
   std::optional<std::string> GameId;

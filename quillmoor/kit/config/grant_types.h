@@ -79,6 +79,11 @@ constexpr auto JsonFields(Tag<PasswordAuthGrantType>) {
                 Field("allowRegister", &T::AllowRegister), Field("enableOneKeyLogin", &T::EnableOneKeyLogin));
 }
 
+// What `GrantTypeConverter` reads an entry as.
+constexpr DerivedRecords<NativeAuthGrantType, PasswordAuthGrantType> JsonDerived(Tag<IGrantType>) {
+  return {};
+}
+
 class GrantTypesExtension {
  public:
   static bool IsPasswordAuth(const std::shared_ptr<IGrantType>& entry);

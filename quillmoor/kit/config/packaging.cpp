@@ -22,11 +22,6 @@ std::filesystem::path SdkConfigsPath() {
 
 }  // namespace
 
-constexpr auto JsonFields(Tag<EngineSdkConfig>) {
-  return Fields(Field("sdkType", &EngineSdkConfig::SdkType),
-                Field("gradleDependencies", &EngineSdkConfig::GradleDependencies));
-}
-
 SdkChannel::SdkChannel(std::string name) : Name(std::move(name)), channel(ToLower(Name)) {}
 
 void EngineSdkConfig::Cache(const std::vector<EngineSdkConfig>& configs) {

@@ -46,6 +46,10 @@ struct EngineSdkConfig {
   EngineSdkType SdkType = EngineSdkType::None;
   std::vector<std::string> GradleDependencies;
 };
+constexpr auto JsonFields(Tag<EngineSdkConfig>) {
+  return Fields(Field("sdkType", &EngineSdkConfig::SdkType),
+                Field("gradleDependencies", &EngineSdkConfig::GradleDependencies));
+}
 
 // The picker for a build configuration's tags.
 class ChannelTagsGUIAttribute {

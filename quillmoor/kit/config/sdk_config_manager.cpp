@@ -11,6 +11,9 @@
 #include "quillmoor/platform/base/mutex.h"
 #include "quillmoor/platform/engine/app.h"
 
+// The operations of SdkConfigManager, and ProjectConfig::config, which game_config.h declares, beside the caches that
+// they share.
+
 namespace quillmoor::kit {
 namespace {
 

@@ -128,7 +128,7 @@ TEST_F(DeviceTest, EachSpeechResultCarriesOnlyItsOwnWords) {
 }
 
 TEST_F(DeviceTest, ACaptureShowsTheSceneThroughEveryCamera) {
-  render::SetCurrentDevice(host::MakeGlDevice());
+  render::InstallDevice(host::MakeGlDevice());
   auto& ground = SceneObject::Create("Ground");
   ground.AddComponent<render::MeshFilter>().SharedMesh =
       std::make_shared<render::Mesh>(render::Mesh{.Positions = {{-50, 0, 5}, {50, 0, 5}, {0, -50, 5}},

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/encoding.h"
 #include "quillmoor/platform/base/error.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/event.h"
 
 namespace quillmoor::kit {

@@ -6,9 +6,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "quillmoor/platform/async/clock.h"
 #include "quillmoor/platform/async/task_state.h"
 #include "quillmoor/platform/async/threads.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/error.h"
 
 namespace quillmoor {

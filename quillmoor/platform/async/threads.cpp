@@ -9,8 +9,8 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
-#include "quillmoor/platform/async/clock.h"
 #include "quillmoor/platform/async/task.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/mutex.h"

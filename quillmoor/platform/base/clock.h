@@ -12,7 +12,7 @@ Duration FromSeconds(double seconds);
 double ToSeconds(Duration duration);
 
 // The one clock that every delay, deadline and date reads. Any thread may read it. The timers and the manual clock that
-// stops it are in platform/async/clock.h.
+// stops it are in platform/async/timers.h.
 class Clock {
  public:
   // Time since an arbitrary moment before the app started. It never goes back.

@@ -17,7 +17,8 @@ struct AppInfo {
   std::string ContentPath;
 };
 
-// The running app. Any thread may call it. Without an engine its texts are empty and it is not playing.
+// The running app. Any thread may call it. Without an engine its texts are empty and it is not playing. Its operations
+// are in engine.cpp.
 class App {
  public:
   static AppInfo Info();

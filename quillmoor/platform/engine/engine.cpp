@@ -12,6 +12,8 @@
 #include "quillmoor/platform/engine/preferences.h"
 #include "quillmoor/platform/engine/scene_state.h"
 
+// The operations of Engine, and those of App and of Java that read the running engine, which app.h and java.h declare.
+
 namespace quillmoor {
 namespace {
 

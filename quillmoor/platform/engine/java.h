@@ -133,6 +133,7 @@ class Java {
   // The engine's own Java class, whose static field "currentActivity" holds the activity.
   static constexpr std::string_view kPlayerClass = "com.quillmoor.engine.Player";
 
+  // In engine.cpp.
   static bool IsAvailable();
   static std::shared_ptr<JavaBridge> Bridge();
 

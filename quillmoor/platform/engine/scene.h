@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/engine/component.h"
 
 namespace quillmoor {

@@ -30,6 +30,10 @@
 //
 // A type with a form of its own declares `void ReadJson(const json::Node&, T&)` and
 // `void WriteJson(json::Writer&, const T&)` beside itself; they can hand parts on to json::ReadInto and json::WriteTo.
+// Where such a form reads a record as one of its derived records, the record names them, so that whatever walks the
+// records that a stored record holds reaches theirs as well:
+//
+//   constexpr DerivedRecords<NativeAuthGrantType, PasswordAuthGrantType> JsonDerived(Tag<IGrantType>) { return {}; }
 
 namespace quillmoor {
 
@@ -47,7 +51,8 @@ class Field {
   // The enumeration, or each in the list, is written by name.
   constexpr Field ByName() const { return With(&Rules::ByName); }
 
-  void AddTo(json::detail::RecordTable& table, const Record& sample) const {
+  template <class Table>
+  void AddTo(Table& table, const Record& sample) const {
     table.Add(_name, &(sample.*_member), json::detail::kAccess<Member>, _rules);
   }
 
@@ -71,8 +76,8 @@ class ComputedField {
  public:
   constexpr explicit ComputedField(std::string_view name) : _name(name) {}
 
-  template <class Record>
-  void AddTo(json::detail::RecordTable& table, const Record& sample) const {
+  template <class Table, class Record>
+  void AddTo(Table& table, const Record& sample) const {
     static constexpr json::detail::MemberAccess kAccess = {
         nullptr,
         [](json::Writer& writer, const void* record) {
@@ -92,7 +97,10 @@ class OtherFields {
  public:
   constexpr explicit OtherFields(json::Object Record::* member) : _member(member) {}
 
-  void AddTo(json::detail::RecordTable& table, const Record& sample) const { table.AddOtherFields(&(sample.*_member)); }
+  template <class Table>
+  void AddTo(Table& table, const Record& sample) const {
+    table.AddOtherFields(&(sample.*_member));
+  }
 
  private:
   json::Object Record::* _member;
@@ -106,8 +114,8 @@ class FieldTable {
   // `WriteNull` for every field.
   constexpr FieldTable WriteNulls() const { return FieldTable(_add, true); }
 
-  template <class Record>
-  void AddTo(json::detail::RecordTable& table, const Record& sample) const {
+  template <class Table, class Record>
+  void AddTo(Table& table, const Record& sample) const {
     const auto first = table.Size();
     _add(table, sample);
     if (_writeNulls) table.WriteNullsFrom(first);
@@ -118,7 +126,12 @@ class FieldTable {
   bool _writeNulls;
 };
 
-// A derived record puts its base's table among its fields: `Fields(JsonFields(Tag<Base>{}), Field(...))`.
+// What `JsonDerived` names.
+template <class... Derived>
+struct DerivedRecords {};
+
+// A derived record puts its base's table among its fields: `Fields(JsonFields(Tag<Base>{}), Field(...))`. The parts add
+// themselves to a json::detail::RecordTable, or to a test's list of the members that a table reads.
 template <class... Parts>
 constexpr auto Fields(Parts... parts) {
   return FieldTable([parts...]([[maybe_unused]] auto& table, [[maybe_unused]] const auto& sample) {

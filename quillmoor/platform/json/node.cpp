@@ -7,6 +7,8 @@
 #include "quillmoor/platform/base/numbers.h"
 #include "quillmoor/platform/json/tape.h"
 
+// The operations of Node, and those of Misfit, which tape.h declares.
+
 namespace quillmoor::json {
 namespace {
 

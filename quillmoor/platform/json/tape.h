@@ -38,7 +38,8 @@ struct Tape {
   json::Settings Settings;
 };
 
-// A value that does not fit. The path is made of field names only, since a map's keys are input too.
+// A value that does not fit. The path is made of field names only, since a map's keys are input too. Its operations are
+// in node.cpp.
 class Misfit : public Error {
  public:
   explicit Misfit(std::string_view problem, std::string path = {});

@@ -7,7 +7,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/encoding.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/net/url.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/net/http_client.h"
 #include "quillmoor/platform/net/network_settings.h"
 

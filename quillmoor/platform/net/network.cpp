@@ -9,6 +9,8 @@
 #include "quillmoor/platform/net/certificate_verifier.h"
 #include "quillmoor/platform/net/network_settings.h"
 
+// The functions of network.h, and NetworkSettings::RedirectionOf, which network_settings.h declares.
+
 namespace quillmoor::net {
 namespace {
 

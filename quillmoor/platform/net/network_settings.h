@@ -23,6 +23,7 @@ struct NetworkSettings {
   std::vector<std::string> TrustRoots;
   CertificateCheck WebCertificateCheck = nullptr;
 
+  // The first redirection that matches. In network.cpp.
   std::optional<Endpoint> RedirectionOf(const Endpoint& wanted) const;
 };
 

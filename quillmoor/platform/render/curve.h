@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "quillmoor/platform/json/fields.h"
+
 namespace quillmoor::render {
 
 // The tangents are slopes, in value per unit of time.
@@ -11,6 +13,10 @@ struct Keyframe {
   float InTangent = 0;
   float OutTangent = 0;
 };
+constexpr auto JsonFields(Tag<Keyframe>) {
+  return Fields(Field("time", &Keyframe::Time), Field("value", &Keyframe::Value),
+                Field("inTangent", &Keyframe::InTangent), Field("outTangent", &Keyframe::OutTangent));
+}
 
 // How a curve goes on beyond its first or last key.
 enum class CurveWrap { Clamp, Loop, PingPong };
@@ -28,5 +34,8 @@ struct Curve {
   CurveWrap PreWrap = CurveWrap::Clamp;
   CurveWrap PostWrap = CurveWrap::Clamp;
 };
+constexpr auto JsonFields(Tag<Curve>) {
+  return Fields(Field("keys", &Curve::Keys), Field("preWrap", &Curve::PreWrap), Field("postWrap", &Curve::PostWrap));
+}
 
 }  // namespace quillmoor::render

@@ -14,7 +14,7 @@ AppStatic<GraphicsSettings> settings;
 
 }  // namespace
 
-void SetCurrentDevice(std::shared_ptr<GraphicsDevice> device) {
+void InstallDevice(std::shared_ptr<GraphicsDevice> device) {
   *currentDevice = std::move(device);
 }
 

@@ -42,9 +42,9 @@ class GraphicsDevice {
 };
 
 // Holds until the app shuts down.
-void SetCurrentDevice(std::shared_ptr<GraphicsDevice> device);
+void InstallDevice(std::shared_ptr<GraphicsDevice> device);
 
-// Throws InvalidOperation when the host has set none.
+// Throws InvalidOperation when the host has installed none.
 GraphicsDevice& CurrentDevice();
 
 enum class ColorSpace { Gamma, Linear };

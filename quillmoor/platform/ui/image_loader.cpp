@@ -74,7 +74,7 @@ Task<Sprite> FetchAndMakeRoom(std::string url, ImageLoader::Limits limits) {
 
 }  // namespace
 
-void ImageLoader::SetDecoder(Decoder decoder) {
+void ImageLoader::InstallDecoder(Decoder decoder) {
   installedDecoder->Set(std::move(decoder));
 }
 

@@ -18,7 +18,7 @@ class ImageLoader {
   using Decoder = std::function<Bitmap(std::string_view bytes)>;
 
   // The host's decoder, for this run of the app. Without one every load fails.
-  static void SetDecoder(Decoder decoder);
+  static void InstallDecoder(Decoder decoder);
 
   // What a picture may take. One past either fails before it is decoded.
   struct Limits {

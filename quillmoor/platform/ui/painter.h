@@ -16,8 +16,8 @@ class FontMetrics {
   virtual float Advance(char32_t character, bool bold) = 0;
 };
 
-// Set it before the first text is laid out. Until then, and after a shutdown, widths are estimated.
-void SetFontMetrics(std::shared_ptr<FontMetrics> metrics);
+// Install it before the first text is laid out. Until then, and after a shutdown, widths are estimated.
+void InstallFontMetrics(std::shared_ptr<FontMetrics> metrics);
 FontMetrics& CurrentFontMetrics();
 
 // Positions are screen pixels from the lower-left corner.

@@ -158,7 +158,7 @@ glm::vec2 PlaceLine(std::span<Glyph> line, const TextStyle& style, const Rect& a
 
 }  // namespace
 
-void SetFontMetrics(std::shared_ptr<FontMetrics> metrics) {
+void InstallFontMetrics(std::shared_ptr<FontMetrics> metrics) {
   fonts->Metrics = std::move(metrics);
 }
 

@@ -4,9 +4,18 @@
 
 namespace quillmoor::ui {
 
-std::shared_ptr<WebBrowser>& WebBrowser::Installed() {
-  static AppStatic<std::shared_ptr<WebBrowser>> browser;
-  return *browser;
+namespace {
+
+AppStatic<std::shared_ptr<WebBrowser>> installed;
+
+}  // namespace
+
+void WebBrowser::Install(std::shared_ptr<WebBrowser> browser) {
+  *installed = std::move(browser);
+}
+
+std::shared_ptr<WebBrowser> WebBrowser::Installed() {
+  return *installed;
 }
 
 }  // namespace quillmoor::ui

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/color.h"
 #include "quillmoor/platform/base/event.h"
 #include "quillmoor/platform/ui/widget.h"
@@ -75,8 +75,10 @@ class WebBrowser {
 
   virtual ~WebBrowser() = default;
 
-  // Null until the host installs one, which lasts for this run of the app.
-  static std::shared_ptr<WebBrowser>& Installed();
+  // For this run of the app.
+  static void Install(std::shared_ptr<WebBrowser> browser);
+  // Null until the host installs one.
+  static std::shared_ptr<WebBrowser> Installed();
 
   virtual std::unique_ptr<WebView> MakeView(const ViewOptions& options) = 0;
   virtual void UsePublicDns(bool use) = 0;

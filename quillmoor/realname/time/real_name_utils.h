@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/date_time.h"
 
 namespace quillmoor::realname {

@@ -9,27 +9,6 @@
 
 namespace quillmoor::accounts {
 
-constexpr auto JsonFields(Tag<User>) {
-  return Fields(Field("Id", &User::Id), Field("CreatedAt", &User::CreatedAt), Field("AccountName", &User::AccountName),
-                Field("Email", &User::Email), Field("Phone", &User::Phone),
-                Field("IsEmailValidated", &User::IsEmailValidated), Field("GooglePlay", &User::GooglePlay),
-                Field("Apple", &User::Apple), Field("AppleGameCenter", &User::AppleGameCenter),
-                Field("NativeUserInfo", &User::NativeUserInfo), Field("LegacyGateway", &User::LegacyGateway),
-                Field("PlayerId", &User::PlayerId), Field("BetaAccess", &User::BetaAccess),
-                Field("Banned", &User::Banned), Field("RemainingBanTime", &User::RemainingBanTime),
-                Field("IsNewUser", &User::IsNewUser))
-      .WriteNulls();
-}
-
-constexpr auto JsonFields(Tag<Session>) {
-  return Fields(Field("Token", &Session::Token), Field("Expire", &Session::Expire), Field("LoginBy", &Session::LoginBy))
-      .WriteNulls();
-}
-
-constexpr auto JsonFields(Tag<SdkStateCache>) {
-  return Fields(Field("User", &SdkStateCache::User), Field("Session", &SdkStateCache::Session)).WriteNulls();
-}
-
 namespace {
 
 using services::SdkCache;

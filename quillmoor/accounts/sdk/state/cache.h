@@ -19,6 +19,9 @@ struct SdkStateCache {
   std::optional<accounts::User> User;
   std::optional<accounts::Session> Session;
 };
+constexpr auto JsonFields(Tag<SdkStateCache>) {
+  return Fields(Field("User", &SdkStateCache::User), Field("Session", &SdkStateCache::Session)).WriteNulls();
+}
 
 // What the accounts layer keeps between runs, in the per-game cache. Main thread only.
 class Cache {

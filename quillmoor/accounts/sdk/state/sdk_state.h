@@ -6,6 +6,7 @@
 
 #include "quillmoor/accounts/api/account_replies.h"
 #include "quillmoor/platform/base/date_time.h"
+#include "quillmoor/platform/json/fields.h"
 
 // Who is logged in, and how. Plain values.
 
@@ -46,6 +47,17 @@ struct User {
   std::int64_t RemainingBanTime = 0;
   bool IsNewUser = false;
 };
+constexpr auto JsonFields(Tag<User>) {
+  return Fields(Field("Id", &User::Id), Field("CreatedAt", &User::CreatedAt), Field("AccountName", &User::AccountName),
+                Field("Email", &User::Email), Field("Phone", &User::Phone),
+                Field("IsEmailValidated", &User::IsEmailValidated), Field("GooglePlay", &User::GooglePlay),
+                Field("Apple", &User::Apple), Field("AppleGameCenter", &User::AppleGameCenter),
+                Field("NativeUserInfo", &User::NativeUserInfo), Field("LegacyGateway", &User::LegacyGateway),
+                Field("PlayerId", &User::PlayerId), Field("BetaAccess", &User::BetaAccess),
+                Field("Banned", &User::Banned), Field("RemainingBanTime", &User::RemainingBanTime),
+                Field("IsNewUser", &User::IsNewUser))
+      .WriteNulls();
+}
 
 struct Session {
   static Session From(const SessionInfoLite& sessionInfo);
@@ -56,6 +68,10 @@ struct Session {
   DateTime Expire;
   kit::UniversalSdkType LoginBy{};
 };
+constexpr auto JsonFields(Tag<Session>) {
+  return Fields(Field("Token", &Session::Token), Field("Expire", &Session::Expire), Field("LoginBy", &Session::LoginBy))
+      .WriteNulls();
+}
 
 struct GrantInfo {
   kit::UniversalSdkType LoginBy{};

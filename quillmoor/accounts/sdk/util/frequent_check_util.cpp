@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/log.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/error.h"
 
 // The plain values of MQTT 5.

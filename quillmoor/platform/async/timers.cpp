@@ -1,4 +1,4 @@
-#include "quillmoor/platform/async/clock.h"
+#include "quillmoor/platform/async/timers.h"
 
 #include <algorithm>
 #include <array>
