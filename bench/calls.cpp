@@ -1,14 +1,24 @@
 #include "bench/calls.h"
 
+#include <algorithm>
 #include <future>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <utility>
 
 #include <curl/curl.h>
+
+#include "quillmoor/platform/base/mutex.h"
 
 namespace quillmoor::bench {
 namespace {
 
 constexpr int kPollMilliseconds = 1000;
+
+// The client's cap on the connections to one host.
+constexpr long kConnectionsPerHost = 16;
 
 using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
@@ -22,10 +32,26 @@ std::size_t Collect(char* bytes, std::size_t, std::size_t count, void* reply) {
   return count;
 }
 
+// The client holds back libcurl's "Accept: */*", so the floor does too and sends the same bytes.
 Headers HeadersOf(const BarePost& post) {
   Headers headers(nullptr, curl_slist_free_all);
-  for (const auto& header : post.Headers) headers.reset(curl_slist_append(headers.release(), header.c_str()));
+  const auto append = [&](const std::string& line) {
+    headers.reset(curl_slist_append(headers.release(), line.c_str()));
+  };
+  for (const auto& header : post.Headers) append(header);
+  if (std::ranges::none_of(post.Headers, [](std::string_view header) { return header.starts_with("Accept:"); })) {
+    append("Accept:");
+  }
   return headers;
+}
+
+using Multi = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
+
+Multi MakeMulti() {
+  Multi multi(curl_multi_init(), curl_multi_cleanup);
+  curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, long{kCallsInFlight});
+  curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
+  return multi;
 }
 
 void Prepare(BareLane& lane, const BarePost& post, curl_slist* headers) {
@@ -75,6 +101,71 @@ void PerformInTurn(BareLane& lane, const BarePost& post, int calls) {
   }
 }
 
+// A libcurl multi on a thread of its own, to which callers hand one post at a time and wait for its reply on a future.
+class BareNetworkThread {
+ public:
+  explicit BareNetworkThread(const BarePost& post) : _headers(HeadersOf(post)) { Prepare(_lane, post, _headers.get()); }
+
+  ~BareNetworkThread() {
+    {
+      const Lock lock(_mutex);
+      _stopping = true;
+    }
+    curl_multi_wakeup(_multi.get());
+    _thread.join();
+  }
+
+  // Gives the reply's body.
+  std::string Send() {
+    std::future<void> replied;
+    {
+      const Lock lock(_mutex);
+      _waiting.emplace();
+      replied = _waiting->get_future();
+    }
+    curl_multi_wakeup(_multi.get());
+    replied.get();
+    return std::exchange(_lane.Reply, {});
+  }
+
+ private:
+  void Run() {
+    std::promise<void> running;
+    for (int count = 0;;) {
+      curl_multi_poll(_multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+      if (!TakeWaiting(running)) return;
+      curl_multi_perform(_multi.get(), &count);
+      while (const CURLMsg* message = curl_multi_info_read(_multi.get(), &count)) {
+        curl_multi_remove_handle(_multi.get(), message->easy_handle);
+        const CURLcode result = message->data.result;
+        result == CURLE_OK
+            ? running.set_value()
+            : running.set_exception(std::make_exception_ptr(Error(ErrorKind::HttpRequest, curl_easy_strerror(result))));
+      }
+    }
+  }
+
+  // False when the thread is to end.
+  bool TakeWaiting(std::promise<void>& running) {
+    const Lock lock(_mutex);
+    if (_stopping) return false;
+    if (_waiting) {
+      running = std::move(*_waiting);
+      _waiting.reset();
+      curl_multi_add_handle(_multi.get(), _lane.Handle.get());
+    }
+    return true;
+  }
+
+  const Headers _headers;
+  BareLane _lane;
+  const Multi _multi = MakeMulti();
+  Mutex _mutex;
+  std::optional<std::promise<void>> _waiting QM_GUARDED_BY(_mutex);
+  bool _stopping QM_GUARDED_BY(_mutex) = false;
+  std::thread _thread{[this] { Run(); }};
+};
+
 }  // namespace
 
 Cost CostOfLanes(const std::function<Task<>(int calls)>& lane, int inFlight, int calls) {
@@ -92,8 +183,7 @@ Cost CostOfLanes(const std::function<Task<>(int calls)>& lane, int inFlight, int
 
 Cost CostOfBarePosts(const BarePost& post) {
   const auto headers = HeadersOf(post);
-  const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
-  curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, long{kCallsInFlight});
+  const auto multi = MakeMulti();
   std::vector<BareLane> lanes(kCallsInFlight);
   for (auto& lane : lanes) Prepare(lane, post, headers.get());
   // One call a lane opens the connections, which our client too keeps from round to round.
@@ -107,6 +197,14 @@ Cost CostOfBarePostsInTurn(const BarePost& post) {
   Prepare(lane, post, headers.get());
   PerformInTurn(lane, post, 1);
   return CostOf([&] { PerformInTurn(lane, post, kCallsInTurn); });
+}
+
+Cost CostOfBarePostsHandedOver(const BarePost& post) {
+  BareNetworkThread network(post);
+  post.OnReply(network.Send());
+  return CostOf([&] {
+    for (int call = 0; call < kCallsInTurn; ++call) post.OnReply(network.Send());
+  });
 }
 
 }  // namespace quillmoor::bench

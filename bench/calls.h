@@ -33,10 +33,14 @@ struct BarePost {
 };
 
 // The floor: the same load through libcurl's multi interface alone, on the calling thread, on connections that are
-// open before the timing starts.
+// open before the timing starts, at most as many to the host as the client opens.
 Cost CostOfBarePosts(const BarePost& post);
 
 // The floor of calls made one at a time: `curl_easy_perform` on one handle, which keeps its connection.
 Cost CostOfBarePostsInTurn(const BarePost& post);
+
+// The floor of calls made one at a time that cross threads as the client's do: libcurl's multi interface on a thread
+// of its own, which takes each post from the caller, while the caller waits for the reply on a future.
+Cost CostOfBarePostsHandedOver(const BarePost& post);
 
 }  // namespace quillmoor::bench

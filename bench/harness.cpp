@@ -26,6 +26,12 @@ void* Counted(void* memory) {
   return memory;
 }
 
+// QUILLMOOR_BENCH_ROUNDS=1 runs each ratio once, so that a program under callgrind can count what one round costs.
+int RoundsOr(int rounds) {
+  const char* const asked = std::getenv("QUILLMOOR_BENCH_ROUNDS");
+  return asked ? std::max(1, std::atoi(asked)) : rounds;
+}
+
 double Median(std::vector<double> values) {
   std::ranges::sort(values);
   const auto middle = values.size() / 2;
@@ -75,6 +81,7 @@ Cost CostOf(const std::function<void()>& work) {
 }
 
 Measurement Ratio(const Contender& ours, const Contender& floor, int rounds) {
+  rounds = RoundsOr(rounds);
   std::vector<double> ratios, ourCosts, floorCosts;
   for (int round = 0; round < rounds; ++round) {
     const bool oursFirst = round % 2 == 0;

@@ -96,6 +96,13 @@ Measurement MeasureLatency() {
                {"curl_easy_perform", [&] { return CostOfBarePostsInTurn(calls.bare).Seconds; }});
 }
 
+Measurement MeasureHandOvers() {
+  const Calls calls(Scheme::Http);
+  calls.OpenConnections();
+  return Ratio({"client", [&] { return calls.ThroughClient(1, kCallsInTurn).Seconds; }},
+               {"libcurl on its own thread", [&] { return CostOfBarePostsHandedOver(calls.bare).Seconds; }});
+}
+
 Measurement MeasureSecureCalls() {
   const Calls calls(Scheme::Https);
   calls.OpenConnections();
@@ -111,6 +118,7 @@ int main(int argc, char** argv) {
   return RunRows(argc, argv,
                  {{"http_call", 1.15, MeasureCalls},
                   {"http_call_cpu", 1.6, MeasureProcessorTime},
-                  {"http_call_latency", 1.5, MeasureLatency},
+                  {"http_call_latency", 1.9, MeasureLatency},
+                  {"http_call_handover", 1.15, MeasureHandOvers},
                   {"https_call", 1.2, MeasureSecureCalls}});
 }

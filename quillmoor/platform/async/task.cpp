@@ -16,12 +16,15 @@ namespace {
 // the outermost call, so that its length never costs stack.
 constexpr int kDeepestChain = 32;
 
-void RunUnnested(Action work) {
-  thread_local int depth = 0;
-  thread_local std::deque<Action> deferred;
-  if (depth == kDeepestChain) return deferred.push_back(std::move(work));
+thread_local int depth = 0;
+thread_local std::deque<Action> deferred;
+
+// Runs the work and destroys it, unless the chain is too deep, when it waits for the outermost call.
+template <class F>
+void RunUnnested(F work) {
+  if (depth == kDeepestChain) return void(deferred.emplace_back(std::move(work)));
   ++depth;
-  LogFailureOf(std::exchange(work, {}));
+  LogFailureOf(F(std::move(work)));
   while (depth == 1 && !deferred.empty()) {
     const auto next = std::move(deferred.front());
     deferred.pop_front();
@@ -33,25 +36,6 @@ void RunUnnested(Action work) {
 std::coroutine_handle<> TakeCoroutine(TaskStateBase& state) {
   return std::coroutine_handle<>::from_address(state.Suspended.exchange(nullptr));
 }
-
-// The one right to resume a suspended coroutine.
-class Resumer {
- public:
-  explicit Resumer(std::shared_ptr<TaskStateBase> state) : _state(std::move(state)) {}
-  Resumer(Resumer&&) = default;
-
-  ~Resumer() {
-    if (!_state) return;
-    if (const auto coroutine = TakeCoroutine(*_state)) RunUnnested([coroutine] { coroutine.destroy(); });
-  }
-
-  void operator()() {
-    if (const auto coroutine = TakeCoroutine(*std::exchange(_state, nullptr))) coroutine.resume();
-  }
-
- private:
-  std::shared_ptr<TaskStateBase> _state;
-};
 
 // Coroutines start and end on every thread at once, so the living are kept on several lists, each with its own lock.
 struct alignas(64) LivingList {
@@ -73,18 +57,43 @@ std::size_t OwnList() {
 
 }  // namespace
 
+Resumer::~Resumer() {
+  if (!_state) return;
+  if (const auto coroutine = TakeCoroutine(*_state)) RunUnnested([coroutine] { coroutine.destroy(); });
+}
+
+void Resumer::operator()() {
+  if (const auto coroutine = TakeCoroutine(*std::exchange(_state, nullptr))) coroutine.resume();
+}
+
+Continuations Continuations::Take() {
+  Continuations taken(std::move(*this));
+  _first.emplace<std::monostate>();
+  _rest.clear();
+  return taken;
+}
+
+void Continuations::Run(void (*resume)(Action)) {
+  if (IsEmpty()) return;
+  if (resume) {
+    if (_rest.empty() && _first.index() == 1) return resume(std::move(std::get<Action>(_first)));
+    return resume([all = Take()]() mutable { all.Run(); });
+  }
+  std::visit(
+      [](auto& first) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(first)>, std::monostate>) RunUnnested(std::move(first));
+      },
+      _first);
+  for (auto& continuation : _rest) RunUnnested(std::move(continuation));
+}
+
 void TaskStateBase::Finish(void (*resume)(Action)) {
-  std::vector<Action> continuations;
-  {
+  auto continuations = [&] {
     const Lock lock(_mutex);
     _done.store(true, std::memory_order_release);
-    continuations.swap(_continuations);
-  }
-  const auto run = [](std::vector<Action>& continuations) {
-    for (auto& continuation : continuations) RunUnnested(std::move(continuation));
-  };
-  if (!resume) return run(continuations);
-  if (!continuations.empty()) resume([run, continuations = std::move(continuations)]() mutable { run(continuations); });
+    return _continuations.Take();
+  }();
+  continuations.Run(resume);
 }
 
 bool TaskStateBase::Fail(std::exception_ptr error, void (*resume)(Action)) {
@@ -96,19 +105,30 @@ bool TaskStateBase::Fail(std::exception_ptr error, void (*resume)(Action)) {
 
 void TaskStateBase::Abandon() {
   if (!Claim()) return;
-  std::vector<Action> dropped;
-  const Lock lock(_mutex);
-  _abandoned = true;
-  dropped.swap(_continuations);
+  // Dropped outside the lock, since dropping a coroutine runs its destructors.
+  const auto dropped = [&] {
+    const Lock lock(_mutex);
+    _abandoned = true;
+    return _continuations.Take();
+  }();
 }
 
-void TaskStateBase::WhenDone(Action continuation) {
+template <class F>
+void TaskStateBase::AddOrRun(F continuation) {
   {
     const Lock lock(_mutex);
     if (_abandoned) return;
-    if (!IsDone()) return _continuations.push_back(std::move(continuation));
+    if (!IsDone()) return _continuations.Add(std::move(continuation));
   }
   RunUnnested(std::move(continuation));
+}
+
+void TaskStateBase::WhenDone(Action continuation) {
+  AddOrRun(std::move(continuation));
+}
+
+void TaskStateBase::WhenDone(Resumer continuation) {
+  AddOrRun(std::move(continuation));
 }
 
 void TaskStateBase::RethrowFailure() const {
@@ -134,8 +154,8 @@ PromiseBase::~PromiseBase() {
   _state->Abandon();
 }
 
-Action PromiseBase::Suspend(std::coroutine_handle<> coroutine) {
-  Action rest = Resumer(_state);
+Resumer PromiseBase::Suspend(std::coroutine_handle<> coroutine) {
+  Resumer rest(_state);
   _state->Suspended = coroutine.address();
   return rest;
 }
@@ -147,7 +167,7 @@ void PromiseBase::End(std::coroutine_handle<> coroutine) {
   state->Finish();
 }
 
-void ResumeWhenDone(std::shared_ptr<TaskStateBase> state, Action rest, bool onMainThread) {
+void ResumeWhenDone(std::shared_ptr<TaskStateBase> state, Resumer rest, bool onMainThread) {
   if (!onMainThread) return state->WhenDone(std::move(rest));
   state->WhenDone([rest = std::move(rest)]() mutable { IsMainThread() ? rest() : PostToMainThread(std::move(rest)); });
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "quillmoor/platform/async/threads.h"
@@ -20,6 +21,46 @@ struct Nothing {};
 
 template <class T>
 using Stored = std::conditional_t<std::is_void_v<T>, Nothing, T>;
+
+class TaskStateBase;
+
+// The one right to resume a suspended coroutine: running it resumes, dropping it destroys.
+class Resumer {
+ public:
+  explicit Resumer(std::shared_ptr<TaskStateBase> state) : _state(std::move(state)) {}
+  Resumer(Resumer&&) = default;
+  Resumer& operator=(Resumer&&) = delete;
+  ~Resumer();
+  void operator()();
+
+ private:
+  std::shared_ptr<TaskStateBase> _state;
+};
+
+// What runs once a task is done, in the order added. Most tasks have one awaiter, which waits here without an
+// allocation of its own, and so does the coroutine that awaits it.
+class Continuations {
+ public:
+  void Add(Action continuation) { Add<Action>(std::move(continuation)); }
+  void Add(Resumer continuation) { Add<Resumer>(std::move(continuation)); }
+  bool IsEmpty() const { return _first.index() == 0; }
+
+  // Leaves this empty.
+  Continuations Take();
+
+  // Runs them on this thread, or hands them all to `resume` as one action.
+  void Run(void (*resume)(Action) = nullptr);
+
+ private:
+  template <class F>
+  void Add(F continuation) {
+    if (IsEmpty()) return void(_first.emplace<F>(std::move(continuation)));
+    _rest.emplace_back(std::move(continuation));
+  }
+
+  std::variant<std::monostate, Action, Resumer> _first;
+  std::vector<Action> _rest;
+};
 
 // What the copies of a task, its producer and its awaiters share.
 class TaskStateBase {
@@ -37,6 +78,7 @@ class TaskStateBase {
   void Abandon();
 
   void WhenDone(Action continuation);
+  void WhenDone(Resumer continuation);
 
   // The coroutine that produces the outcome, while it is suspended. Whoever takes it resumes or destroys it.
   std::atomic<void*> Suspended = nullptr;
@@ -47,12 +89,15 @@ class TaskStateBase {
  private:
   friend class PromiseBase;
 
+  template <class F>
+  void AddOrRun(F continuation);
+
   std::atomic<bool> _claimed = false;
   std::atomic<bool> _done = false;
   std::exception_ptr _failure;
   Mutex _mutex;
   bool _abandoned QM_GUARDED_BY(_mutex) = false;
-  std::vector<Action> _continuations QM_GUARDED_BY(_mutex);
+  Continuations _continuations QM_GUARDED_BY(_mutex);
 };
 
 template <class T>
@@ -88,8 +133,8 @@ class PromiseBase {
   FinalAwaiter final_suspend() noexcept { return {}; }
   void unhandled_exception() { _state->_failure = std::current_exception(); }
 
-  // The rest of the coroutine: running it resumes, dropping it destroys.
-  Action Suspend(std::coroutine_handle<> coroutine);
+  // The rest of the coroutine.
+  Resumer Suspend(std::coroutine_handle<> coroutine);
 
  protected:
   const std::shared_ptr<TaskStateBase>& SharedState() const { return _state; }
@@ -119,7 +164,7 @@ struct Promise<void> : PromiseBase {
   void return_void() {}
 };
 
-void ResumeWhenDone(std::shared_ptr<TaskStateBase> state, Action rest, bool onMainThread);
+void ResumeWhenDone(std::shared_ptr<TaskStateBase> state, Resumer rest, bool onMainThread);
 void LogFailureWhenDone(const std::shared_ptr<TaskStateBase>& state);
 
 // Whether there were any. Call it only while no other thread runs a coroutine.

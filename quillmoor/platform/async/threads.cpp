@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
+#include <boost/asio/execution.hpp>
+#include <boost/asio/execution_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include "quillmoor/platform/async/task.h"
 #include "quillmoor/platform/async/timers.h"
+#include "quillmoor/platform/async/worker_pool.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/mutex.h"
@@ -21,9 +24,31 @@ namespace {
 std::atomic<std::thread::id> mainThread;
 std::atomic<bool> shuttingDown = false;
 
+void Finished();
+
+// What a worker runs. Posted work counts as unfinished until it has run, and is dropped during a shutdown; a strand's
+// turn always runs, since the strand waits for it.
+struct Job {
+  enum class Kind : std::uint8_t { Posted, PostedWhileShuttingDown, StrandTurn };
+
+  void operator()() {
+    if (Of == Kind::StrandTurn) return Work();
+    if (Of == Kind::Posted && !shuttingDown) LogFailureOf(Work);
+    Work = {};
+    Finished();
+  }
+
+  Action Work;
+  Kind Of = Kind::Posted;
+};
+
+Job Posted(Action work);
+
 // Never destroyed: an idle pool needs no ending, and a foreign thread may post until the process is gone.
 struct Queues {
-  boost::asio::thread_pool Pool{WorkerCount()};
+  detail::WorkerPool<Job> Pool{WorkerCount()};
+  // What the strands keep their state in.
+  boost::asio::execution_context StrandContext;
   std::atomic<int> Unfinished = 0;
   Guarded<std::vector<Action>> Main;
 };
@@ -33,15 +58,32 @@ Queues& TheQueues() {
   return *queues;
 }
 
-template <class Executor>
-void PostTo(const Executor& executor, Action work) {
+Job Posted(Action work) {
   ++TheQueues().Unfinished;
-  boost::asio::post(executor, [work = std::move(work), dropped = shuttingDown.load()]() mutable {
-    if (!dropped && !shuttingDown) LogFailureOf(work);
-    work = {};
-    if (--TheQueues().Unfinished == 0 && shuttingDown) TheQueues().Unfinished.notify_all();
-  });
+  return {std::move(work), shuttingDown ? Job::Kind::PostedWhileShuttingDown : Job::Kind::Posted};
 }
+
+void Finished() {
+  if (--TheQueues().Unfinished == 0 && shuttingDown) TheQueues().Unfinished.notify_all();
+}
+
+// How Asio's strands hand their turns to the pool.
+struct PoolExecutor {
+  boost::asio::execution_context& query(boost::asio::execution::context_t) const noexcept {
+    return TheQueues().StrandContext;
+  }
+  static constexpr auto query(boost::asio::execution::blocking_t) noexcept {
+    return boost::asio::execution::blocking.never;
+  }
+  PoolExecutor require(boost::asio::execution::blocking_t::never_t) const noexcept { return *this; }
+
+  template <class F>
+  void execute(F&& turn) const {
+    TheQueues().Pool.Post({Action(std::forward<F>(turn)), Job::Kind::StrandTurn});
+  }
+
+  bool operator==(const PoolExecutor&) const noexcept = default;
+};
 
 void WaitForWorkers() {
   auto& unfinished = TheQueues().Unfinished;
@@ -79,7 +121,7 @@ void RunMainThreadQueue() {
 }
 
 void PostToWorker(Action work) {
-  PostTo(TheQueues().Pool.get_executor(), std::move(work));
+  TheQueues().Pool.Post(Posted(std::move(work)));
 }
 
 unsigned WorkerCount() {
@@ -89,7 +131,7 @@ unsigned WorkerCount() {
 }
 
 struct SerialQueue::Strand {
-  boost::asio::strand<boost::asio::thread_pool::executor_type> Executor{TheQueues().Pool.get_executor()};
+  boost::asio::strand<PoolExecutor> Executor{PoolExecutor{}};
 };
 
 SerialQueue::SerialQueue() : _strand(std::make_shared<Strand>()) {}
@@ -97,7 +139,7 @@ SerialQueue::SerialQueue() : _strand(std::make_shared<Strand>()) {}
 void SerialQueue::Post(Action work) const {
   // The work may destroy this queue before the post has returned.
   const auto strand = _strand;
-  PostTo(strand->Executor, std::move(work));
+  boost::asio::post(strand->Executor, Posted(std::move(work)));
 }
 
 void ShutDownAsync() {

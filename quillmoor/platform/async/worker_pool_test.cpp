@@ -1,0 +1,70 @@
+#include "quillmoor/platform/async/worker_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "quillmoor/platform/async/threads.h"
+#include "quillmoor/platform/base/action.h"
+
+namespace quillmoor {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Workers, WorkThatComesOnePieceAtATimeRunsOnTheWorkerThatWentIdleLast) {
+  constexpr int kPieces = 200;
+  std::vector<std::thread::id> ranOn(kPieces);
+  std::atomic<int> ran = 0;
+  for (int piece = 0; piece < kPieces; ++piece) {
+    PostToWorker([&, piece] {
+      ranOn[piece] = std::this_thread::get_id();
+      ran = piece + 1;
+      ran.notify_one();
+    });
+    ran.wait(piece);
+    // What a reply's round trip gives the worker to go idle again.
+    std::this_thread::sleep_for(100us);
+  }
+
+  std::map<std::thread::id, int> piecesOf;
+  for (const auto worker : ranOn) ++piecesOf[worker];
+  const auto busiest = std::ranges::max_element(piecesOf, {}, [](const auto& pair) { return pair.second; });
+  EXPECT_GE(busiest->second, kPieces * 9 / 10);
+}
+
+TEST(Workers, PiecesPostedTogetherRunSideBySideOnEveryWorker) {
+  std::atomic<unsigned> arrived = 0, metAll = 0, done = 0;
+  for (unsigned piece = 0; piece < WorkerCount(); ++piece) {
+    PostToWorker([&] {
+      ++arrived;
+      const auto giveUp = std::chrono::steady_clock::now() + 10s;
+      while (arrived < WorkerCount() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+      if (arrived == WorkerCount()) ++metAll;
+      ++done;
+      done.notify_one();
+    });
+  }
+  for (unsigned count = 0; (count = done) < WorkerCount();) done.wait(count);
+  EXPECT_EQ(metAll, WorkerCount());
+}
+
+TEST(WorkerPool, EndsOnlyOnceEveryWorkerHasRunWhatWasQueued) {
+  std::atomic<int> ran = 0;
+  {
+    detail::WorkerPool<Action> pool(4);
+    for (int piece = 0; piece < 100; ++piece) pool.Post([&ran] { ++ran; });
+  }
+  EXPECT_EQ(ran, 100);
+  // Idle workers, too, wake to end.
+  detail::WorkerPool<Action> idle(4);
+  std::this_thread::sleep_for(10ms);
+}
+
+}  // namespace
+}  // namespace quillmoor
