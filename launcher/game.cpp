@@ -1,6 +1,5 @@
 #include "launcher/game.h"
 
-#include "host/android/scripted_browser.h"
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/accounts/sdk/ui/kit/view.h"
@@ -8,6 +7,7 @@
 #include "quillmoor/im/ui/conversation_view_controller.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/device/native_helpers.h"
+#include "quillmoor/platform/ui/input.h"
 #include "quillmoor/realname/time/server_time_poller.h"
 #include "quillmoor/transport/messaging/messaging_client.h"
 
@@ -81,14 +81,9 @@ Task<> Game::Start() {
   if (kept && kept->HasSession()) _lobby.Report(LogIn(kept->Session->LoginBy)).Forget();
 }
 
+// The window on top takes the key, whatever made it; the account views that are off the screen come last.
 void Game::GoBack() {
-  if (_phone.Consent.IsShown()) return _phone.Consent.PressBack();
-  if (auto* page = host::ScriptedBrowser::ShownView()) {
-    page->PressClose();
-    return;
-  }
-  if (accounts::ViewManager::RunNavigationEvent(accounts::NavigationEvent::Back)) return;
-  _lobby.CloseTopWindow();
+  if (!ui::Input::Back()) accounts::ViewManager::RunNavigationEvent(accounts::NavigationEvent::Back);
 }
 
 Task<std::string> Game::StartUp() {

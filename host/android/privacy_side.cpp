@@ -5,6 +5,7 @@
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/json/value.h"
 #include "quillmoor/platform/ui/controls.h"
+#include "quillmoor/platform/ui/input.h"
 #include "quillmoor/platform/ui/label.h"
 #include "quillmoor/platform/ui/window_template.h"
 
@@ -82,6 +83,7 @@ void ConsentScreen::Show() {
   const auto texts = json::Parse(_document)["modalConfig"];
   auto& window = ui::Instantiate(ui::ParseTemplate(kWindow));
   _window = &window;
+  window.AddComponent<ui::BackAction>([this] { PressBack(); });
   ui::Find<ui::Label>(window, "Title").SetText(texts["title"].Text());
   ui::Find<ui::Label>(window, "Text").SetText(texts["text"].Text());
 
