@@ -68,9 +68,11 @@ class CommonUIUtils {
                                               QMPopWindowView::Callback cancelcb);
 };
 
-// The one loading spinner.
-class LoadingManager final : public Component {
+// The one loading spinner. While it shows, it keeps the Back key from the windows below it.
+class LoadingManager final : public Component, public ui::BackHandler {
  public:
+  bool OnBack() override { return true; }
+
   // Made at first use, and then already showing.
   static LoadingManager& Instance();
 

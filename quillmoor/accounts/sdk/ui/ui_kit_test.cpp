@@ -50,6 +50,7 @@ TEST_F(UiKitTest, TheLoadingWindowRestartsItsTimerOrStaysUntilHidden) {
   UiUtil::ShowLoadingWindow(&Canvas(), -1);
   UiUtil::HideLoadingWindow(nullptr);
   RunFor(5s, 250ms);
+  EXPECT_TRUE(ui::Input::Back());
   EXPECT_EQ(Canvas().Children().size(), 1u);
 }
 
