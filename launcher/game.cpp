@@ -129,6 +129,8 @@ void Game::StartAccounts() {
     if (login.IsOk()) _lobby.Report(Enter()).Forget();
   }));
   _listening.push_back(SdkEvents::LogoutAction().Subscribe([this](bool) { Leave(); }));
+  // The privacy links of the login and registration windows show the agreements as the lobby's Privacy page does.
+  _listening.push_back(SdkEvents::OnShowPrivacyPolicy().Subscribe([this] { ShowPrivacy().Forget(); }));
 }
 
 Task<std::string> Game::LogIn(kit::UniversalSdkType type) {
