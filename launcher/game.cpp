@@ -37,9 +37,44 @@ std::string WayOf(kit::UniversalSdkType type) {
   }
 }
 
-// What the player was told, or else what the code stands for.
+using enum accounts::LoginErrorCode;
+
+// What each outcome of a login means to the player.
+constexpr std::pair<accounts::LoginErrorCode, const char*> kLoginOutcomes[] = {
+    {UserNotExists, "there is no such account"},
+    {PNVSLoginThrottled, "too many one-tap logins; try again later"},
+    {InvalidArgument, "the details were not accepted"},
+    {Unauthenticated, "the account or the password is wrong"},
+    {FunctionNotFound, "this way of logging in is not offered"},
+    {UnExpectError, "the studio had a problem"},
+    {PlayerHasBeenBanned, "the account is banned"},
+    {NetworkUnavailable, "there is no network"},
+    {Timeout, "the studio did not answer in time"},
+    {ServiceUnavailable, "the studio's service is down"},
+    {NativeClientError, "the channel's login failed"},
+    {LoginAttemptThrottled, "too many attempts; try again later"},
+    {PlayerBetaAccessNotAvailable, "the account is not in the test"},
+    {PlayerBetaAccessExpired, "the account's test access has ended"},
+    {PlayerBetaAccessNotStarted, "the test has not begun yet"},
+    {CloseServices, "the servers are closed for now"},
+    {DistroLoginNotAllowed, "this version of the game takes no logins"},
+    {DistroNewPlayerNotAllowed, "this version of the game takes no new players"},
+    {AccountDeactivating, "the account is being deleted"},
+    {NativeClientCancel, "the channel's login was cancelled"},
+    {PlatformNotSupport, "this device does not offer that login"},
+    {NativeClientSwitchLoginType, "another way of logging in was chosen"},
+    {Cancelled, "the login window was closed"},
+    {InternalError, "the game had a problem"},
+};
+
+// What the code means, and what the player was told, if that says more.
 std::string WordsFor(const std::string& description, accounts::LoginErrorCode code) {
-  return description.empty() ? accounts::LoginErrorCodeExtension::Localize(code) : description;
+  const auto known = std::ranges::find(kLoginOutcomes, code, &std::pair<accounts::LoginErrorCode, const char*>::first);
+  if (known == std::end(kLoginOutcomes)) {
+    return description.empty() ? accounts::LoginErrorCodeExtension::Localize(code) : description;
+  }
+  return description.empty() || description == known->second ? known->second
+                                                             : fmt::format("{} ({})", known->second, description);
 }
 
 std::string OutcomeOf(const accounts::AccountGenericResult& login) {

@@ -38,6 +38,13 @@ TEST_F(LoginJournalTest, TellsEachAttemptInTheWindowAsItEnds) {
   EXPECT_EQ(_tour.NextLine(), "Logged in by phone");
 }
 
+TEST_F(LoginJournalTest, TellsOfAClosedWindowInPlainWords) {
+  _tour.Press("Login");
+  _tour.Window("AccountLoginView");
+  _tour.Game().GoBack();
+  EXPECT_EQ(_tour.NextLine(), "Not logged in: the login window was closed");
+}
+
 TEST_F(LoginJournalTest, RenewsAGuestAsAGuestAfterARestart) {
   _tour.Press("Guest");
   EXPECT_EQ(_tour.NextLine(), "Logged in as a guest");
