@@ -152,6 +152,9 @@ Task<> Game::StartServiceCore() {
 
 void Game::StartAccounts() {
   _accounts = accounts::AccountSdk::Bootstrap({_core, _core->GameConfig});
+  // The corner buttons belong to the login window, which stays shown once opened, whoever is logged in. Showing it now
+  // gives every player them from the start, a guest too, and not only one who has opened the login window.
+  _accounts->ShowUiView();
   _realName = realname::RealNameClient::Create(_core->HttpClient(), Studio::kEndpoint);
   _antiAddiction = realname::AntiAddictionClient::Create(_realName);
   _broker = transport::MessagingClient::Create(kGameId, "127.0.0.1");

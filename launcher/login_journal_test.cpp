@@ -45,6 +45,24 @@ TEST_F(LoginJournalTest, TellsOfAClosedWindowInPlainWords) {
   EXPECT_EQ(_tour.NextLine(), "Not logged in: the login window was closed");
 }
 
+TEST_F(LoginJournalTest, TheCornerButtonsAreThereOnEveryPathAGuestsToo) {
+  const auto cornerButtonsShown = [&] {
+    return host::IsReachable(_tour.Window("LoginWindow"), "CloudSaveInfoBtn") &&
+           host::IsReachable(_tour.Window("LoginWindow"), "AccountInformationBtn");
+  };
+  EXPECT_TRUE(cornerButtonsShown());
+  _tour.Press("Guest");
+  EXPECT_EQ(_tour.NextLine(), "Logged in as a guest");
+  FillIdentity(_tour, "张三", "110101199003070011");
+  _tour.Click("VerifyRealNameView", "content/buttonGroup/confirmButton");
+  _tour.Expect("Player");
+  EXPECT_TRUE(cornerButtonsShown());
+  _tour.Pass(kPause);
+  _tour.Press("Logout");
+  _tour.Expect("Logged out");
+  EXPECT_TRUE(cornerButtonsShown());
+}
+
 TEST_F(LoginJournalTest, RenewsAGuestAsAGuestAfterARestart) {
   _tour.Press("Guest");
   EXPECT_EQ(_tour.NextLine(), "Logged in as a guest");
