@@ -82,6 +82,14 @@ std::string OutcomeOf(const accounts::AccountGenericResult& login) {
     return "Logged in " + WayOf(login.Data.SdkType) + (login.Data.IsRenew ? ", with the kept session" : "");
   }
   const auto& failure = login.Error;
+  // The window's own checks of what was typed fail with these texts, and with the code of a missing account.
+  constexpr std::pair<std::string_view, const char*> kTyped[] = {
+      {"InvalidAccount", "that is not a phone number or an e-mail address"},
+      {"InvalidPassword", "the password does not suit the rules"},
+      {"InvalidAccount&Password", "neither the account nor the password suits the rules"}};
+  for (const auto& [message, words] : kTyped) {
+    if (failure.Error.ErrMsg == message) return std::string("Not logged in: ") + words;
+  }
   return "Not logged in: " +
          WordsFor(failure.Description, static_cast<accounts::LoginErrorCode>(failure.Error.ErrCode));
 }
