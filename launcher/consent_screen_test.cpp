@@ -1,6 +1,8 @@
 #include "host/desktop/player.h"
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/engine/device.h"
+#include "quillmoor/platform/ui/input.h"
+#include "quillmoor/platform/ui/label.h"
 #include "testing/launcher/tour_fixture.h"
 
 namespace quillmoor::launcher {
@@ -15,7 +17,7 @@ class ConsentScreenTest : public test::TourFixture {
   bool ConsentShown() const { return Scene::Find("Consent") != nullptr; }
 
   void OpenAgreedEntry() {
-    _tour.Press("Privacy");
+    if (!Scene::Find("PrivacySumWindow")) _tour.Press("Privacy");
     host::Click(ui::Child(_tour.Window("bg"), "Scroll View/Viewport/Content"), "item");
     _tour.Window("Consent");
   }
@@ -29,6 +31,7 @@ TEST_F(ConsentScreenTest, ANewPhoneAsksBeforeTheGameStartsUntilThePlayerAgrees) 
   EXPECT_TRUE(ConsentShown());
   _tour.Click("Consent", "Refuse");
   EXPECT_TRUE(App::QuitRequested());
+  EXPECT_EQ(_tour.Game().Phone().Consent.End(), host::ConsentScreen::Ending::Refused);
   EXPECT_THAT(_tour.Game().Lobby().Journal(), IsEmpty());
 
   _tour.Launch();
@@ -60,9 +63,38 @@ TEST_F(ConsentScreenTest, AfterTheAgreementThePrivacyPageShowsItAgainToCloseOrWi
   _tour.Click("bg", "close");
   OpenAgreedEntry();
   _tour.Click("Consent", "Withdraw");
+  _tour.Pass(250ms);
+  EXPECT_FALSE(App::QuitRequested());
+  EXPECT_EQ(host::TextOf(_tour.Window("Consent"), "Text"), "撤回后将无法继续游戏，确定要撤回吗？");
+  EXPECT_EQ(host::TextOf(_tour.Window("Consent"), "Withdraw"), "撤回并退出");
+  _tour.Game().GoBack();
+  _tour.Pass(250ms);
+  EXPECT_FALSE(ConsentShown());
+
+  OpenAgreedEntry();
+  EXPECT_EQ(host::TextOf(_tour.Window("Consent"), "Withdraw"), "撤回同意");
+  _tour.Click("Consent", "Withdraw");
+  _tour.Click("Consent", "Withdraw");
   EXPECT_TRUE(App::QuitRequested());
+  EXPECT_EQ(_tour.Game().Phone().Consent.End(), host::ConsentScreen::Ending::Withdrawn);
   _tour.Launch();
   _tour.Window("Consent");
+}
+
+TEST_F(ConsentScreenTest, TheAgreementsNamesOpenTheirPages) {
+  _tour.Launch();
+  auto& text = ui::Find<ui::Label>(_tour.Window("Consent"), "Text");
+  const auto& glyphs = text.Mesh().Glyphs;
+  const auto linked = std::ranges::find_if(glyphs, [](const auto& glyph) { return glyph.Link >= 0; });
+  ASSERT_NE(linked, glyphs.end());
+  const glm::vec2 point = text.Transform().LocalToWorld().Point(linked->Box.Center());
+  ui::Input::PointerDown(point);
+  ui::Input::PointerUp(point);
+  EXPECT_EQ(host::TextOf(_tour.Window("Browser"), "Page/Address"), "https://agreements.quillmoor.test/terms");
+  _tour.Game().GoBack();
+  _tour.Pass(250ms);
+  EXPECT_FALSE(Scene::Find("Browser"));
+  EXPECT_TRUE(ConsentShown());
 }
 
 }  // namespace

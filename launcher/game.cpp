@@ -1,6 +1,5 @@
 #include "launcher/game.h"
 
-#include "host/android/scripted_browser.h"
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/accounts/sdk/ui/kit/view.h"
@@ -8,6 +7,7 @@
 #include "quillmoor/im/ui/conversation_view_controller.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/device/native_helpers.h"
+#include "quillmoor/platform/ui/input.h"
 #include "quillmoor/realname/time/server_time_poller.h"
 #include "quillmoor/transport/messaging/messaging_client.h"
 
@@ -37,9 +37,44 @@ std::string WayOf(kit::UniversalSdkType type) {
   }
 }
 
-// What the player was told, or else what the code stands for.
+using enum accounts::LoginErrorCode;
+
+// What each outcome of a login means to the player.
+constexpr std::pair<accounts::LoginErrorCode, const char*> kLoginOutcomes[] = {
+    {UserNotExists, "there is no such account"},
+    {PNVSLoginThrottled, "too many one-tap logins; try again later"},
+    {InvalidArgument, "the details were not accepted"},
+    {Unauthenticated, "the account or the password is wrong"},
+    {FunctionNotFound, "this way of logging in is not offered"},
+    {UnExpectError, "the studio had a problem"},
+    {PlayerHasBeenBanned, "the account is banned"},
+    {NetworkUnavailable, "there is no network"},
+    {Timeout, "the studio did not answer in time"},
+    {ServiceUnavailable, "the studio's service is down"},
+    {NativeClientError, "the channel's login failed"},
+    {LoginAttemptThrottled, "too many attempts; try again later"},
+    {PlayerBetaAccessNotAvailable, "the account is not in the test"},
+    {PlayerBetaAccessExpired, "the account's test access has ended"},
+    {PlayerBetaAccessNotStarted, "the test has not begun yet"},
+    {CloseServices, "the servers are closed for now"},
+    {DistroLoginNotAllowed, "this version of the game takes no logins"},
+    {DistroNewPlayerNotAllowed, "this version of the game takes no new players"},
+    {AccountDeactivating, "the account is being deleted"},
+    {NativeClientCancel, "the channel's login was cancelled"},
+    {PlatformNotSupport, "this device does not offer that login"},
+    {NativeClientSwitchLoginType, "another way of logging in was chosen"},
+    {Cancelled, "the login window was closed"},
+    {InternalError, "the game had a problem"},
+};
+
+// What the code means, and what the player was told, if that says more.
 std::string WordsFor(const std::string& description, accounts::LoginErrorCode code) {
-  return description.empty() ? accounts::LoginErrorCodeExtension::Localize(code) : description;
+  const auto known = std::ranges::find(kLoginOutcomes, code, &std::pair<accounts::LoginErrorCode, const char*>::first);
+  if (known == std::end(kLoginOutcomes)) {
+    return description.empty() ? accounts::LoginErrorCodeExtension::Localize(code) : description;
+  }
+  return description.empty() || description == known->second ? known->second
+                                                             : fmt::format("{} ({})", known->second, description);
 }
 
 std::string OutcomeOf(const accounts::AccountGenericResult& login) {
@@ -47,6 +82,14 @@ std::string OutcomeOf(const accounts::AccountGenericResult& login) {
     return "Logged in " + WayOf(login.Data.SdkType) + (login.Data.IsRenew ? ", with the kept session" : "");
   }
   const auto& failure = login.Error;
+  // The window's own checks of what was typed fail with these texts, and with the code of a missing account.
+  constexpr std::pair<std::string_view, const char*> kTyped[] = {
+      {"InvalidAccount", "that is not a phone number or an e-mail address"},
+      {"InvalidPassword", "the password does not suit the rules"},
+      {"InvalidAccount&Password", "neither the account nor the password suits the rules"}};
+  for (const auto& [message, words] : kTyped) {
+    if (failure.Error.ErrMsg == message) return std::string("Not logged in: ") + words;
+  }
   return "Not logged in: " +
          WordsFor(failure.Description, static_cast<accounts::LoginErrorCode>(failure.Error.ErrCode));
 }
@@ -81,14 +124,9 @@ Task<> Game::Start() {
   if (kept && kept->HasSession()) _lobby.Report(LogIn(kept->Session->LoginBy)).Forget();
 }
 
+// The window on top takes the key, whatever made it; the account views that are off the screen come last.
 void Game::GoBack() {
-  if (_phone.Consent.IsShown()) return _phone.Consent.PressBack();
-  if (auto* page = host::ScriptedBrowser::ShownView()) {
-    page->PressClose();
-    return;
-  }
-  if (accounts::ViewManager::RunNavigationEvent(accounts::NavigationEvent::Back)) return;
-  _lobby.CloseTopWindow();
+  if (!ui::Input::Back()) accounts::ViewManager::RunNavigationEvent(accounts::NavigationEvent::Back);
 }
 
 Task<std::string> Game::StartUp() {
@@ -122,6 +160,9 @@ Task<> Game::StartServiceCore() {
 
 void Game::StartAccounts() {
   _accounts = accounts::AccountSdk::Bootstrap({_core, _core->GameConfig});
+  // The corner buttons belong to the login window, which stays shown once opened, whoever is logged in. Showing it now
+  // gives every player them from the start, a guest too, and not only one who has opened the login window.
+  _accounts->ShowUiView();
   _realName = realname::RealNameClient::Create(_core->HttpClient(), Studio::kEndpoint);
   _antiAddiction = realname::AntiAddictionClient::Create(_realName);
   _broker = transport::MessagingClient::Create(kGameId, "127.0.0.1");
@@ -134,6 +175,8 @@ void Game::StartAccounts() {
     if (login.IsOk()) _lobby.Report(Enter()).Forget();
   }));
   _listening.push_back(SdkEvents::LogoutAction().Subscribe([this](bool) { Leave(); }));
+  // The privacy links of the login and registration windows show the agreements as the lobby's Privacy page does.
+  _listening.push_back(SdkEvents::OnShowPrivacyPolicy().Subscribe([this] { ShowPrivacy().Forget(); }));
 }
 
 Task<std::string> Game::LogIn(kit::UniversalSdkType type) {

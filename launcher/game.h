@@ -23,7 +23,7 @@ class Game {
   launcher::Phone& Phone() { return _phone; }
   launcher::Lobby& Lobby() { return _lobby; }
 
-  // The phone's Back key: the system's windows take it first, then the accounts windows, then the game's own.
+  // The phone's Back key: the window that the player sees on top takes it.
   void GoBack();
 
   // Null until a player is in the game.

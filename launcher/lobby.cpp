@@ -6,6 +6,7 @@
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/ui/canvas.h"
 #include "quillmoor/platform/ui/controls.h"
+#include "quillmoor/platform/ui/input.h"
 #include "quillmoor/platform/ui/label.h"
 #include "quillmoor/platform/ui/window_template.h"
 
@@ -54,17 +55,8 @@ SceneObject& Lobby::OpenWindow(std::string_view path) {
   auto& window = ui::Instantiate(path, &Object());
   window.AddComponent<ui::Canvas>().SortingOrder = kWindowSortingOrder;
   ui::Find<ui::Button>(window, "Close").OnClick.Add([&window] { window.Destroy(); });
-  std::erase_if(_windows, [](const auto& open) { return !open; });
-  _windows.emplace_back(&window);
+  window.AddComponent<ui::BackAction>([&window] { window.Destroy(); });
   return window;
-}
-
-bool Lobby::CloseTopWindow() {
-  std::erase_if(_windows, [](const auto& open) { return !open; });
-  if (_windows.empty()) return false;
-  _windows.back()->Destroy();
-  _windows.pop_back();
-  return true;
 }
 
 }  // namespace quillmoor::launcher

@@ -22,15 +22,12 @@ class Lobby final : public Component {
   void Write(const std::string& line);
   const std::vector<std::string>& Journal() const { return _journal; }
 
-  // Opens a template over the lobby, and over the account buttons that float above it. Its "Close" button destroys it.
+  // Opens a template over the lobby, and over the account buttons that float above it. Its "Close" button and the Back
+  // key destroy it.
   SceneObject& OpenWindow(std::string_view path);
-
-  // Closes the window opened last that is still open, and tells whether there was one.
-  bool CloseTopWindow();
 
  private:
   std::vector<std::string> _journal;
-  std::vector<Weak<SceneObject>> _windows;
 };
 
 }  // namespace quillmoor::launcher

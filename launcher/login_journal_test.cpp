@@ -38,6 +38,40 @@ TEST_F(LoginJournalTest, TellsEachAttemptInTheWindowAsItEnds) {
   EXPECT_EQ(_tour.NextLine(), "Logged in by phone");
 }
 
+TEST_F(LoginJournalTest, TellsOfAClosedWindowAndARefusedEntryInPlainWords) {
+  _tour.Press("Login");
+  _tour.Window("AccountLoginView");
+  _tour.Game().GoBack();
+  EXPECT_EQ(_tour.NextLine(), "Not logged in: the login window was closed");
+
+  _tour.Press("Login");
+  _tour.Type("AccountLoginView", "AccountLoginContent/AccountContent/AccountInputField", "12");
+  _tour.Type("AccountLoginView", "AccountLoginContent/PasswordContent/PasswordInputField", "towers5678");
+  if (!host::IsShown(_tour.Window("AccountLoginView"), "AccountLoginContent/PrivacyTog/Background/Checkmark")) {
+    _tour.Click("AccountLoginView", "AccountLoginContent/PrivacyTog/Background");
+  }
+  _tour.Click("AccountLoginView", "AccountLoginContent/LoginBtn");
+  EXPECT_EQ(_tour.NextLine(), "Not logged in: that is not a phone number or an e-mail address");
+}
+
+TEST_F(LoginJournalTest, TheCornerButtonsAreThereOnEveryPathAGuestsToo) {
+  const auto cornerButtonsShown = [&] {
+    return host::IsReachable(_tour.Window("LoginWindow"), "CloudSaveInfoBtn") &&
+           host::IsReachable(_tour.Window("LoginWindow"), "AccountInformationBtn");
+  };
+  EXPECT_TRUE(cornerButtonsShown());
+  _tour.Press("Guest");
+  EXPECT_EQ(_tour.NextLine(), "Logged in as a guest");
+  FillIdentity(_tour, "张三", "110101199003070011");
+  _tour.Click("VerifyRealNameView", "content/buttonGroup/confirmButton");
+  _tour.Expect("Player");
+  EXPECT_TRUE(cornerButtonsShown());
+  _tour.Pass(kPause);
+  _tour.Press("Logout");
+  _tour.Expect("Logged out");
+  EXPECT_TRUE(cornerButtonsShown());
+}
+
 TEST_F(LoginJournalTest, RenewsAGuestAsAGuestAfterARestart) {
   _tour.Press("Guest");
   EXPECT_EQ(_tour.NextLine(), "Logged in as a guest");

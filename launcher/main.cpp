@@ -81,12 +81,19 @@ int Serve(const Installation& installation) {
   return kInterrupted;
 }
 
+void SayHowConsentEnded(host::ConsentScreen::Ending end) {
+  using enum host::ConsentScreen::Ending;
+  if (end == Refused) Say("Consent was refused, so the game closed; the next start asks again.");
+  if (end == Withdrawn) Say("Consent was withdrawn, so the game closed; the next start asks again.");
+}
+
 int PlayInWindow(const Installation& installation) {
   Studio studio(installation.StudioFile());
   if (!studio.Accounts.FindUser(kVietnamese)) studio.Accounts.AddUser(kVietnamese, "towers5678");
   TellCodes(studio);
-  Say("The windows speak Chinese, as the game's do. To register, press Log in, then 注册 at the foot of the form.");
-  Say("Register with any mobile number, such as 13800138000; the code appears here.");
+  Say("The lobby speaks English, and the windows over it Chinese, as the game's do. Escape is the phone's Back key.");
+  Say("To register, press Log in, then 注册 at the foot of the form; type any mobile number, such as 13800138000,");
+  Say("tick 我已阅读并同意 (I agree), press 获取验证码 and confirm with 确定. The code appears here.");
   Say("The real-name form takes any name with 110101199003070011 (an adult) or 110101201501010011 (a minor).");
   Say("For Vietnam's rules, log in as an@example.com with the password towers5678.");
 
@@ -113,6 +120,7 @@ int PlayInWindow(const Installation& installation) {
     }
   }
   studio.Save();
+  SayHowConsentEnded(phone.Consent.End());
   return interrupted ? kInterrupted : 0;
 }
 

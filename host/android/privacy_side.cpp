@@ -1,10 +1,13 @@
 #include "host/android/privacy_side.h"
 
+#include "host/android/scripted_browser.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/json/value.h"
 #include "quillmoor/platform/ui/controls.h"
+#include "quillmoor/platform/ui/input.h"
 #include "quillmoor/platform/ui/label.h"
 #include "quillmoor/platform/ui/window_template.h"
 
@@ -16,7 +19,7 @@ constexpr std::string_view kWindow = R"(Consent .canvas sortingOrder=32767
   Scrim .scrim
   Panel .panel size=640,480
   Title .title size=568,40 pos=0,192
-  Text .body size=568,296 pos=0,-2 fontSize=18 align=UpperLeft lineSpacing=1.15 richText=false
+  Text .body size=568,296 pos=0,-2 fontSize=18 align=UpperLeft lineSpacing=1.15
   Refuse .secondary size=276,48 pos=-146,-184
   Agree .primary size=276,48 pos=146,-184
   Withdraw .secondary size=276,48 pos=-146,-184
@@ -24,6 +27,34 @@ constexpr std::string_view kWindow = R"(Consent .canvas sortingOrder=32767
 )";
 
 constexpr std::string_view kAgreed = "agreed";
+constexpr std::string_view kLinkColor = "#3b6fe0";
+
+// The document's text as rich text, each agreement's name a link to its page. The text is the activity's own, with
+// no tags of its own.
+std::string WithLinks(const json::Value& document) {
+  std::string text = document["modalConfig"]["text"].Text();
+  for (const auto& agreement : document["agreements"].AsArray()) {
+    const std::string name = agreement["name"].Text();
+    const std::string link =
+        fmt::format("<color={}><u><link=\"{}\">{}</link></u></color>", kLinkColor, agreement["url"].Text(), name);
+    text = ReplaceAll(text, name, link);
+  }
+  return text;
+}
+
+// Opens the agreement under the pointer in a page of its own, which its close button and Back close.
+class AgreementLinks final : public Component, public ui::ClickHandler {
+ public:
+  void OnPointerClick(const ui::PointerEvent& event) override {
+    const ui::TextLink* link = ui::Find<ui::Label>(Object(), ".").LinkAt(event.Position);
+    if (!link) return;
+    LogInfo("The consent screen opens {}", link->Id);
+    auto& page = Object().AddComponent<ScriptedWebView>();
+    page.OnShouldClose.Add([&page](bool&) { page.Destroy(); });
+    page.Load(link->Id);
+    page.Show(false, {});
+  }
+};
 
 }  // namespace
 
@@ -82,8 +113,10 @@ void ConsentScreen::Show() {
   const auto texts = json::Parse(_document)["modalConfig"];
   auto& window = ui::Instantiate(ui::ParseTemplate(kWindow));
   _window = &window;
+  window.AddComponent<ui::BackAction>([this] { PressBack(); });
   ui::Find<ui::Label>(window, "Title").SetText(texts["title"].Text());
-  ui::Find<ui::Label>(window, "Text").SetText(texts["text"].Text());
+  ui::Find<ui::Label>(window, "Text").SetText(WithLinks(json::Parse(_document)));
+  ui::Child(window, "Text").AddComponent<AgreementLinks>();
 
   const bool agreed = HasAgreed();
   const std::pair<const char*, const char*> buttons[] = {
@@ -99,8 +132,19 @@ void ConsentScreen::Show() {
   };
   on("Agree", [this] { Answer(true); });
   on("Refuse", [this] { Answer(false); });
-  on("Withdraw", [this] { Answer(false); });
+  on("Withdraw", [this] { Withdraw(); });
   on("Cancel", [this] { Close(); });
+}
+
+// The first press warns, in the document's words, and the second withdraws.
+void ConsentScreen::Withdraw() {
+  if (!_window) return;
+  auto& window = *_window;
+  const auto texts = json::Parse(_document)["modalConfig"];
+  if (std::exchange(_warned, true)) return Answer(false);
+  ui::Find<ui::Label>(window, "Title").SetText(texts["warningTitle"].Text());
+  ui::Find<ui::Label>(window, "Text").SetText(texts["warningDesc"].Text());
+  ui::Find<ui::Label>(ui::Child(window, "Withdraw"), "Text").SetText(texts["resetAndExitButton"].Text());
 }
 
 void ConsentScreen::PressBack() {
@@ -113,6 +157,7 @@ bool ConsentScreen::HasAgreed() const {
 
 void ConsentScreen::Answer(bool agreed) {
   LogInfo("The consent screen was answered: {}", agreed ? "agreed" : "refused");
+  if (!agreed) _end = HasAgreed() ? Ending::Withdrawn : Ending::Refused;
   ReplaceFile(_answerFile, agreed ? kAgreed : "refused");
   Close();
   if (!agreed) return App::Quit();
@@ -120,6 +165,7 @@ void ConsentScreen::Answer(bool agreed) {
 }
 
 void ConsentScreen::Close() {
+  _warned = false;
   if (const auto window = std::exchange(_window, {})) window->Destroy();
 }
 

@@ -39,21 +39,29 @@ class ConsentScreen {
   Task<> Ask();
 
   // The screen over the game, with the choices that suit the player: agree or refuse before an agreement, close or
-  // withdraw after it. Withdrawing forgets the agreement and quits the app.
+  // withdraw after it. Withdrawing warns first, and then forgets the agreement and quits the app. The agreements'
+  // names in the text open their pages.
   void Show();
   bool IsShown() const { return static_cast<bool>(_window); }
 
   // Back closes the screen once the player has agreed, and is ignored before: the question must be answered.
   void PressBack();
 
+  // Whether the player refused or withdrew in this run, which quit the app.
+  enum class Ending { None, Refused, Withdrawn };
+  Ending End() const { return _end; }
+
  private:
   bool HasAgreed() const;
+  void Withdraw();
   void Answer(bool agreed);
   void Close();
 
   const std::filesystem::path _answerFile;
   const std::string _document;
   Weak<SceneObject> _window;
+  bool _warned = false;
+  Ending _end = Ending::None;
   CompletionSource<> _agreement;
 };
 

@@ -3,6 +3,7 @@
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/net/url.h"
 #include "quillmoor/platform/ui/controls.h"
+#include "quillmoor/platform/ui/input.h"
 #include "quillmoor/platform/ui/label.h"
 #include "quillmoor/platform/ui/window_template.h"
 
@@ -50,6 +51,7 @@ void ScriptedWebView::Show(bool, Duration) {
   if (_window) return;
   _window = &ui::Instantiate(ui::ParseTemplate(kWindow));
   ui::Find<ui::Button>(*_window, "Page/Close").OnClick.Add([self = Weak(this)] { self->PressClose(); });
+  _window->AddComponent<ui::BackAction>([self = Weak(this)] { self->PressClose(); });
   Load(_url);
 }
 

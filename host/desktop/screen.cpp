@@ -4,6 +4,7 @@
 #include <array>
 
 #include <SDL_image.h>
+#include <glm/common.hpp>
 
 #include "host/desktop/fonts.h"
 #include "host/desktop/sdl_painter.h"
@@ -65,10 +66,22 @@ glm::ivec2 ScreenSize() {
   return {Screen::Width(), Screen::Height()};
 }
 
-void FollowWindow(const SDL_WindowEvent& event, Engine& engine, glm::ivec2& windowSize) {
+glm::ivec2 Turned(glm::ivec2 size) {
+  return {size.y, size.x};
+}
+
+// The size that the window is asked to have last, and the size that the screen asked for then.
+struct WindowSizes {
+  glm::ivec2 Shown{0, 0};
+  glm::ivec2 Asked{0, 0};
+};
+
+void FollowWindow(const SDL_WindowEvent& event, Engine& engine, WindowSizes& sizes) {
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      windowSize = {event.data1, event.data2};
+      // The player's own resize; the one that follows a placement repeats its size.
+      if (glm::ivec2(event.data1, event.data2) != sizes.Shown) sizes.Asked = {event.data1, event.data2};
+      sizes.Shown = {event.data1, event.data2};
       Screen::SetOrientation(event.data1 > event.data2 ? ScreenOrientation::LandscapeLeft
                                                        : ScreenOrientation::Portrait);
       return Screen::SetSize(event.data1, event.data2);
@@ -77,6 +90,18 @@ void FollowWindow(const SDL_WindowEvent& event, Engine& engine, glm::ivec2& wind
     case SDL_WINDOWEVENT_FOCUS_LOST:
       return engine.SetFocus(false);
   }
+}
+
+// Without a window manager there are no borders.
+WindowPlace UsableAreaFor(SDL_Window& window) {
+  SDL_Rect bounds;
+  const int display = std::max(SDL_GetWindowDisplayIndex(&window), 0);
+  if (SDL_GetDisplayUsableBounds(display, &bounds) != 0 && SDL_GetDisplayBounds(display, &bounds) != 0) {
+    return {{0, 0}, {Screen::Width(), Screen::Height()}};
+  }
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowBordersSize(&window, &top, &left, &bottom, &right);
+  return {{bounds.x + left, bounds.y + top}, {bounds.w - left - right, bounds.h - top - bottom}};
 }
 
 struct Video {
@@ -113,6 +138,13 @@ Bitmap RenderScreen() {
 void SavePng(const Bitmap& picture, const std::string& path) {
   Bitmap topDown = picture.UpsideDown();
   if (IMG_SavePNG(SurfaceOver(topDown).get(), path.c_str()) != 0) ThrowSdlError("write " + path);
+}
+
+WindowPlace PlaceWindow(glm::ivec2 size, const WindowPlace& usable) {
+  const glm::vec2 room = glm::max(usable.Size, glm::ivec2(1, 1));
+  const float scale = std::min({1.f, room.x / std::max(size.x, 1), room.y / std::max(size.y, 1)});
+  const glm::ivec2 fitted = glm::max(glm::ivec2(glm::vec2(size) * scale), glm::ivec2(1, 1));
+  return {usable.Position + (usable.Size - fitted) / 2, fitted};
 }
 
 namespace {
@@ -170,7 +202,7 @@ struct DesktopWindow::State {
   Owned<SDL_Renderer> Renderer = SoftwareRendererFor(*Window);
   SdlPainter Painter{*Renderer};
   Uint64 PresentedAt = 0;
-  glm::ivec2 WindowSize = ScreenSize();  // as last asked for or reported
+  WindowSizes Sizes;  // placed at the first frame
 };
 
 bool DesktopWindow::HasDisplay() {
@@ -190,7 +222,7 @@ void DesktopWindow::PumpEvents() {
     if (event.type == SDL_QUIT) {
       App::Quit();
     } else if (event.type == SDL_WINDOWEVENT) {
-      FollowWindow(event.window, _state->Driven, _state->WindowSize);
+      FollowWindow(event.window, _state->Driven, _state->Sizes);
     } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) {
       if (OnBack) OnBack();
     } else {
@@ -205,12 +237,19 @@ glm::ivec2 DesktopWindow::Size() const {
   return size;
 }
 
+// A screen that was made smaller and is now turned asks for its earlier size, turned.
+void DesktopWindow::Place() {
+  WindowSizes& sizes = _state->Sizes;
+  sizes.Asked = ScreenSize() == Turned(sizes.Shown) ? Turned(sizes.Asked) : ScreenSize();
+  const WindowPlace place = PlaceWindow(sizes.Asked, UsableAreaFor(*_state->Window));
+  sizes.Shown = place.Size;
+  if (place.Size != ScreenSize()) Screen::SetSize(place.Size.x, place.Size.y);
+  SDL_SetWindowSize(_state->Window.get(), place.Size.x, place.Size.y);
+  SDL_SetWindowPosition(_state->Window.get(), place.Position.x, place.Position.y);
+}
+
 void DesktopWindow::Present() {
-  if (ScreenSize() != _state->WindowSize) {
-    _state->WindowSize = ScreenSize();
-    SDL_SetWindowSize(_state->Window.get(), Screen::Width(), Screen::Height());
-    SDL_SetWindowPosition(_state->Window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  }
+  if (ScreenSize() != _state->Sizes.Shown) Place();
   _state->Painter.DrawScreen();
   SDL_RenderPresent(_state->Renderer.get());
   const Uint64 spent = SDL_GetTicks64() - _state->PresentedAt;

@@ -30,6 +30,17 @@ void SavePng(const Bitmap& picture, const std::string& path);
 // Has ui::ImageLoader decode what SDL can, for this run of the app.
 void UseDesktopImageDecoder();
 
+// A window's place on a display, in pixels from the display's upper-left corner.
+struct WindowPlace {
+  glm::ivec2 Position{0, 0};
+  glm::ivec2 Size{0, 0};
+
+  bool operator==(const WindowPlace&) const = default;
+};
+
+// Centres a window of that size on the usable area, scaled down to fit there, keeping its shape, where it is larger.
+WindowPlace PlaceWindow(glm::ivec2 size, const WindowPlace& usable);
+
 class DesktopWindow {
  public:
   static bool HasDisplay();
@@ -43,7 +54,8 @@ class DesktopWindow {
   void PumpEvents();
 
   // Draws all canvases and waits until the next frame is due. When the game has turned the screen, the window turns
-  // with it.
+  // with it and is centred on the display; a screen larger than the display is made smaller, keeping its shape, so
+  // that all of it shows. Turning it back gives back the size it had.
   void Present();
 
   std::function<void()> OnBack;
@@ -53,6 +65,8 @@ class DesktopWindow {
 
  private:
   struct State;
+  void Place();
+
   std::unique_ptr<State> _state;
 };
 

@@ -76,6 +76,15 @@ TEST_F(ScreenTest, HasAGlyphOfItsOwnForChineseVietnameseAndEmoji) {
   }
 }
 
+TEST(WindowPlace, AnUprightScreenFitsTheDisplayWithItsBarInView) {
+  const WindowPlace wide{{0, 0}, {1280, 800}};
+  const WindowPlace full{{0, 0}, {1920, 1080}};
+  EXPECT_EQ(PlaceWindow({720, 1280}, wide), (WindowPlace{{415, 0}, {450, 800}}));
+  EXPECT_EQ(PlaceWindow({720, 1280}, full), (WindowPlace{{656, 0}, {607, 1080}}));
+  EXPECT_EQ(PlaceWindow({1280, 720}, wide), (WindowPlace{{0, 40}, {1280, 720}}));
+  EXPECT_EQ(PlaceWindow({720, 1280}, {{100, 30}, {1280, 770}}), (WindowPlace{{523, 30}, {433, 770}}));
+}
+
 TEST_F(ScreenTest, AWindowFeedsTheMouseAndTheKeyboardToTheTheme) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   DesktopWindow window(*Running, "Test");
@@ -100,16 +109,22 @@ Screen .canvas
       cancel .secondary "取消" flex=1
       confirm .primary "登录" flex=1)");
   window.Present();
+  SDL_Rect display;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  const glm::ivec2 landscape = window.Size();
   Screen::SetOrientation(ScreenOrientation::Portrait);
   window.Present();
-  EXPECT_EQ(window.Size(), glm::ivec2(720, 1280));
+  EXPECT_LE(window.Size().y, display.h);
+  EXPECT_NEAR(window.Size().x * 16, window.Size().y * 9, 16);
+  EXPECT_EQ(window.Size(), glm::ivec2(Screen::Width(), Screen::Height()));
   Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
   window.Present();
-  EXPECT_EQ(window.Size(), glm::ivec2(1280, 720));
+  EXPECT_EQ(window.Size(), landscape);
+  ui::RefreshCanvases();
 
   const glm::ivec2 field = ui::RectOf(ui::Child(screen, "Form/name")).WorldRect().Center();
   const SDL_MouseButtonEvent press{
-      .type = SDL_MOUSEBUTTONDOWN, .button = SDL_BUTTON_LEFT, .x = field.x, .y = 720 - field.y};
+      .type = SDL_MOUSEBUTTONDOWN, .button = SDL_BUTTON_LEFT, .x = field.x, .y = Screen::Height() - 1 - field.y};
   for (SDL_Event event : {SDL_Event{.button = press}, SDL_Event{.text = {.type = SDL_TEXTINPUT, .text = "玩家1"}},
                           SDL_Event{.key = {.type = SDL_KEYDOWN, .keysym = {.sym = SDLK_BACKSPACE}}},
                           SDL_Event{.key = {.type = SDL_KEYDOWN, .keysym = {.sym = SDLK_ESCAPE}}},

@@ -48,6 +48,15 @@ void QMPopWindowView::Close() {
   Object().Destroy();
 }
 
+bool QMPopWindowView::OnBack() {
+  if (_type == PopWindowType::DoubleOption) {
+    Answer(_onCancelClick);
+  } else if (!_onConfirmClick) {
+    Close();
+  }
+  return true;
+}
+
 void QMPopWindowView::OnCreate() {
   _titleText = &ui::Find<ui::Label>(Object(), "title");
   _content = &ui::Find<ui::Label>(Object(), "content/Text");

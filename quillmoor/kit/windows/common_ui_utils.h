@@ -4,6 +4,7 @@
 #include <string>
 
 #include "quillmoor/platform/ui/controls.h"
+#include "quillmoor/platform/ui/input.h"
 
 // The canvas that all of the SDK's windows share, and the pop-up and the spinner on it. Main thread only.
 
@@ -11,8 +12,10 @@ namespace quillmoor::kit {
 
 enum class PopWindowType { SingleOption = 0, DoubleOption = 1 };
 
-// A message with one or two buttons. A click runs that button's action, if it has one, and then closes the window.
-class QMPopWindowView final : public ui::Widget {
+// A message with one or two buttons. A click runs that button's action, if it has one, and then closes the window. The
+// Back key is the cancel button of a window with two, and closes a window whose one button only closes it; it does
+// nothing to a window whose one button does more.
+class QMPopWindowView final : public ui::Widget, public ui::BackHandler {
  public:
   using Callback = std::function<void()>;
 
@@ -24,6 +27,7 @@ class QMPopWindowView final : public ui::Widget {
 
   // Without running an action.
   void Close();
+  bool OnBack() override;
 
  protected:
   void OnCreate() override;
@@ -64,9 +68,11 @@ class CommonUIUtils {
                                               QMPopWindowView::Callback cancelcb);
 };
 
-// The one loading spinner.
-class LoadingManager final : public Component {
+// The one loading spinner. While it shows, it keeps the Back key from the windows below it.
+class LoadingManager final : public Component, public ui::BackHandler {
  public:
+  bool OnBack() override { return true; }
+
   // Made at first use, and then already showing.
   static LoadingManager& Instance();
 

@@ -30,6 +30,33 @@ TEST_F(CommonUIUtilsTest, TheCanvasTakesItsOrderOnceAndOutlivesScenes) {
   EXPECT_EQ(Log.Count("Application is quitting - Destroying SDKUIManager"), 1);
 }
 
+TEST_F(CommonUIUtilsTest, BackCancelsThePopUpOnTopAndLeavesOneWhoseOnlyButtonActs) {
+  std::string answers;
+  const Weak question =
+      &CommonUIUtils::ShowWindowTwoButton(
+           "错误", "重试吗？", "重试", "退出", [&] { answers += "retry"; }, [&] { answers += "exit"; })
+           .Object();
+  const Weak demand =
+      &CommonUIUtils::ShowWindowOneButton("警告", "请更新", "更新", [&] { answers += "update"; }).Object();
+  const Weak notice = &CommonUIUtils::ShowWindowOneButton("公告", "欢迎", "OK", nullptr).Object();
+  Step();
+  EXPECT_TRUE(ui::Input::Back());
+  Step();
+  EXPECT_FALSE(notice);
+  EXPECT_TRUE(ui::Input::Back());
+  Step();
+  EXPECT_TRUE(demand);
+  EXPECT_TRUE(question);
+  EXPECT_EQ(answers, "");
+
+  demand->Destroy();
+  Step();
+  EXPECT_TRUE(ui::Input::Back());
+  Step();
+  EXPECT_FALSE(question);
+  EXPECT_EQ(answers, "exit");
+}
+
 TEST_F(CommonUIUtilsTest, TheNewestPopUpIsOnTopAndRunsOneActionOnce) {
   std::string answers;
   const Weak question = &CommonUIUtils::ShowWindowTwoButton(

@@ -167,6 +167,14 @@ void DrawCanvases(Painter& painter) {
   });
 }
 
+std::vector<Graphic*> ShownGraphics() {
+  std::vector<Graphic*> shown;
+  VisitGraphics([&](Graphic& graphic, const Placement& placement) {
+    if (placement.Alpha > 0 && placement.ToScreen.Inverse()) shown.push_back(&graphic);
+  });
+  return shown;
+}
+
 Graphic* GraphicAt(glm::vec2 point) {
   Graphic* topmost = nullptr;
   VisitGraphics([&](Graphic& graphic, const Placement& placement) {

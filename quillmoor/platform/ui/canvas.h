@@ -96,4 +96,7 @@ void DrawCanvases(Painter& painter);
 // The topmost graphic that blocks the pointer at a point of the screen, or null.
 Graphic* GraphicAt(glm::vec2 point);
 
+// The graphics that are drawn and not faded out, from the lowest to the topmost.
+std::vector<Graphic*> ShownGraphics();
+
 }  // namespace quillmoor::ui

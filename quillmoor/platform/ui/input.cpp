@@ -1,5 +1,7 @@
 #include "quillmoor/platform/ui/input.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "quillmoor/platform/base/app_static.h"
@@ -51,6 +53,21 @@ void Send(Weak<SceneObject> target, void (Handler::*method)(Parameters...), cons
   }
 }
 
+// Asks each handler on the object that has not been asked yet, and tells whether one took the key.
+bool OfferBack(SceneObject& object, std::vector<const BackHandler*>& asked) {
+  // By index, because a handler may add components.
+  for (std::size_t index = 0; index < object.Components().size(); ++index) {
+    Component* component = object.Components()[index].get();
+    auto* handler = dynamic_cast<BackHandler*>(component);
+    if (!handler || !component->IsRunning() || std::ranges::count(asked, handler) > 0) continue;
+    asked.push_back(handler);
+    bool taken = false;
+    LogFailureOf([&] { taken = handler->OnBack(); });
+    if (taken) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void Input::PointerDown(glm::vec2 position) {
@@ -95,6 +112,17 @@ void Input::Type(std::string_view text) {
 
 void Input::Press(Key key) {
   Send(state->Selected, &KeyHandler::OnKey, key);
+}
+
+bool Input::Back() {
+  const std::vector<Graphic*> shown = ShownGraphics();
+  std::vector<const BackHandler*> asked;
+  for (auto graphic = shown.rbegin(); graphic != shown.rend(); ++graphic) {
+    for (SceneObject* object = &(*graphic)->Object(); object; object = object->Parent()) {
+      if (OfferBack(*object, asked)) return true;
+    }
+  }
+  return false;
 }
 
 SceneObject* Input::Selected() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "quillmoor/platform/ui/widget.h"
@@ -74,6 +75,29 @@ class KeyHandler {
   ~KeyHandler() = default;
 };
 
+// For the components on the object of a window. Tells whether the window took the phone's Back key.
+class BackHandler {
+ public:
+  virtual bool OnBack() = 0;
+
+ protected:
+  ~BackHandler() = default;
+};
+
+// Gives a window the action that the Back key runs, and takes the key for it.
+class BackAction final : public Component, public BackHandler {
+ public:
+  explicit BackAction(std::function<void()> action) : _action(std::move(action)) {}
+
+  bool OnBack() override {
+    if (_action) _action();
+    return true;
+  }
+
+ private:
+  std::function<void()> _action;
+};
+
 // Where the host feeds its events in, between frames. They are handled at once.
 class Input {
  public:
@@ -83,6 +107,9 @@ class Input {
   static void Wheel(glm::vec2 position, float notches);
   static void Type(std::string_view text);
   static void Press(Key key);
+  // Offers the phone's Back key to the windows on the screen, from the one the player sees on top downwards, each
+  // window before those it lies in. Tells whether one took it.
+  static bool Back();
 
   static SceneObject* Selected();
   static void Select(SceneObject* object);

@@ -170,6 +170,32 @@ TEST_F(WidgetsTest, AHandlerMayDestroyItsWindowOrThrow) {
   EXPECT_FALSE(Input::Selected());
 }
 
+struct BackTaker final : Component, BackHandler {
+  bool OnBack() override {
+    ++Asked;
+    return Takes;
+  }
+
+  bool Takes = true;
+  int Asked = 0;
+};
+
+TEST_F(WidgetsTest, BackReachesTheWindowOnTopFirstAndEachWindowBeforeTheOneAroundIt) {
+  auto& lower = Open("Lower Image").AddComponent<BackTaker>();
+  auto& upperWindow = Open("Upper CanvasGroup\n  Inner Image");
+  auto& upper = upperWindow.AddComponent<BackTaker>();
+  auto& inner = Child(upperWindow, "Inner").AddComponent<BackTaker>();
+  inner.Takes = false;
+  EXPECT_TRUE(Input::Back());
+  EXPECT_EQ(std::tuple(inner.Asked, upper.Asked, lower.Asked), std::tuple(1, 1, 0));
+
+  Find<CanvasGroup>(upperWindow, ".").Alpha = 0;
+  EXPECT_TRUE(Input::Back());
+  EXPECT_EQ(std::tuple(inner.Asked, upper.Asked, lower.Asked), std::tuple(1, 1, 1));
+  lower.Takes = false;
+  EXPECT_FALSE(Input::Back());
+}
+
 TEST_F(WidgetsTest, FieldsEditFilterAndMask) {
   auto& window = Open(R"(
 Form .column

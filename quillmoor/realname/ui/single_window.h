@@ -5,6 +5,7 @@
 #include "quillmoor/platform/async/stream.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/ui/controls.h"
+#include "quillmoor/platform/ui/input.h"
 #include "quillmoor/platform/ui/window_template.h"
 
 namespace quillmoor::realname {
@@ -21,10 +22,13 @@ T* Under(SceneObject& root, std::string_view path) {
 }
 
 // A window of which at most one lives: made when it is first shown, and used again until it is closed. `View` derives
-// from this and names its `CustomPrefabPath` and `FallbackPrefabPath`. Main thread only.
+// from this and names its `CustomPrefabPath` and `FallbackPrefabPath`. It waits for its buttons: the Back key does
+// nothing to it, nor to what lies below it. Main thread only.
 template <class View>
-class SingleWindow : public Component {
+class SingleWindow : public Component, public ui::BackHandler {
  public:
+  bool OnBack() override { return true; }
+
   // Null when there is none.
   static View* Live() { return instance->Get(); }
 

@@ -227,6 +227,12 @@ TEST_F(ConsentTest, TheSummaryJoinsTheAuthorisedAgreementsAndListsTheOthers) {
   Step();
   EXPECT_EQ(Closes, 1);
   EXPECT_FALSE(page);
+  Client.ShowPrivacyPage(7, [&] { ++Closes; });
+  StepFrames(2);
+  EXPECT_TRUE(ui::Input::Back());
+  Step();
+  EXPECT_EQ(Closes, 2);
+  EXPECT_FALSE(Scene::Find("PrivacyComponent/PrivacySumWindow"));
 
   const std::vector<consent::AgreementLink> three{{.Name = "A"}, {.Name = "B"}, {.Name = "C"}};
   EXPECT_EQ(consent::JoinNames(three), "AB以及C");

@@ -114,6 +114,11 @@ Task<std::optional<std::string>> PrivacyPopWindow::GetHTMLString(std::string url
   co_return std::nullopt;
 }
 
+bool PrivacyPopWindow::OnBack() {
+  if (PrivacyViewManager::GetLocalGrantState()) Cancel();
+  return true;
+}
+
 void PrivacyPopWindow::OnCreate() {
   const auto onClick = [this](const PopButton& button, void (PrivacyPopWindow::*action)()) {
     ui::Find<ui::Button>(Object(), button.Path).OnClick.Add([self = Weak(this), action] { (*self.*action)(); });
@@ -168,13 +173,16 @@ PrivacySumWindow* PrivacySumWindow::Instance() {
   return InstanceOf<PrivacySumWindow>("Prefabs/PrivacySumWindow");
 }
 
+bool PrivacySumWindow::OnBack() {
+  RunCloseAction();
+  Dismiss();
+  return true;
+}
+
 void PrivacySumWindow::OnCreate() {
   _firstEntry = &ui::Child(Object(), "bg/Scroll View/Viewport/Content/item");
   _firstEntry->SetActive(false);
-  ui::Find<ui::Button>(Object(), "bg/close").OnClick.Add([self = Weak(this)] {
-    self->RunCloseAction();
-    self->Dismiss();
-  });
+  ui::Find<ui::Button>(Object(), "bg/close").OnClick.Add([self = Weak(this)] { self->OnBack(); });
 }
 
 void PrivacySumWindow::OnStart() {

@@ -6,6 +6,7 @@
 
 #include "quillmoor/platform/async/task.h"
 #include "quillmoor/platform/json/value.h"
+#include "quillmoor/platform/ui/input.h"
 #include "quillmoor/services/consent/hyperlink_text.h"
 
 // The consent step's windows. Each exists at most once, is made hidden, and is filled from the manager's document when
@@ -30,13 +31,15 @@ class PrivacyWindow : public ui::Widget {
   bool _isDismissed = false;
 };
 
-// The consent text with its links. It offers to agree or exit or, once consent is given, to cancel or withdraw.
-class PrivacyPopWindow final : public PrivacyWindow {
+// The consent text with its links. It offers to agree or exit or, once consent is given, to cancel or withdraw. The
+// Back key cancels once consent is given, and does nothing before: the question must be answered.
+class PrivacyPopWindow final : public PrivacyWindow, public ui::BackHandler {
  public:
   // Null, after an error line, when the build lacks the template.
   static PrivacyPopWindow* Instance();
 
   void SetHyperLinkColor(float red, float green, float blue, float alpha);
+  bool OnBack() override;
 
   // The page, fetched with the agreement client's HTTP client. Absent on any status but 200 and on any failure.
   static Task<std::optional<std::string>> GetHTMLString(std::string url);
@@ -55,11 +58,12 @@ class PrivacyPopWindow final : public PrivacyWindow {
   json::Value _modalConfig;
 };
 
-// Lists the agreements: one entry for all that are authorised, and one for each of the others.
-class PrivacySumWindow final : public PrivacyWindow {
+// Lists the agreements: one entry for all that are authorised, and one for each of the others. The Back key closes it.
+class PrivacySumWindow final : public PrivacyWindow, public ui::BackHandler {
  public:
   // Null, after an error line, when the build lacks the template.
   static PrivacySumWindow* Instance();
+  bool OnBack() override;
 
  protected:
   void OnCreate() override;

@@ -50,10 +50,11 @@ TEST_F(UiKitTest, TheLoadingWindowRestartsItsTimerOrStaysUntilHidden) {
   UiUtil::ShowLoadingWindow(&Canvas(), -1);
   UiUtil::HideLoadingWindow(nullptr);
   RunFor(5s, 250ms);
+  EXPECT_TRUE(ui::Input::Back());
   EXPECT_EQ(Canvas().Children().size(), 1u);
 }
 
-TEST_F(UiKitTest, ADialogAnswersOnceAndCentresOnlyShortTexts) {
+TEST_F(UiKitTest, ADialogAnswersOnceTakesBackAsItsCancelButtonAndCentresOnlyShortTexts) {
   int answers = 0;
   for (const int length : {28, 29}) {
     SceneObject& dialog =
@@ -65,12 +66,23 @@ TEST_F(UiKitTest, ADialogAnswersOnceAndCentresOnlyShortTexts) {
     EXPECT_EQ(ui::Find<ui::Label>(dialog, "DialogContent/Content").Style.Alignment,
               length == 28 ? ui::Alignment::MiddleCenter : ui::Alignment::MiddleLeft);
     EXPECT_FALSE(IsShown(dialog, "DialogContent/Btns/DisAgreeBtn"));
+    EXPECT_TRUE(ui::Input::Back());
+    Step();
+    ASSERT_EQ(Canvas().Children().size(), 1u);
     Click(dialog, "DialogContent/Btns/AgreeBtn");
     Click(dialog, "DialogContent/Btns/AgreeBtn");
     Step();
     EXPECT_TRUE(Canvas().Children().empty());
   }
   EXPECT_EQ(answers, 2);
+
+  int cancels = 0;
+  UiUtil::ShowDialogWindow(&Canvas(), "t", "c", [&] { ++answers; }, [&] { ++cancels; }, DialogOption::Both);
+  Step();
+  EXPECT_TRUE(ui::Input::Back());
+  Step();
+  EXPECT_EQ(std::pair(answers, cancels), std::pair(2, 1));
+  EXPECT_TRUE(Canvas().Children().empty());
 }
 
 TEST_F(UiKitTest, AToastRestsBelowTheNotchAndLeaves) {

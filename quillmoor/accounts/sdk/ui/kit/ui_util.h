@@ -14,9 +14,12 @@
 namespace quillmoor::accounts {
 
 // Destroys its object `d_time` seconds of game time after it starts; never, when that is negative.
-class AccountServiceAutoDestroy final : public ui::Widget {
+class AccountServiceAutoDestroy final : public ui::Widget, public ui::BackHandler {
  public:
   float d_time = 1;
+
+  // The loading window keeps the Back key from the windows below it while it shows.
+  bool OnBack() override { return true; }
 
   // Schedules the destruction, unless it is scheduled already.
   void OnTaken();

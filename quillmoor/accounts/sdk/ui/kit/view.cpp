@@ -54,6 +54,10 @@ bool BaseUIView::OnEvent(NavigationEvent navigationEvent) {
   return true;
 }
 
+bool BaseUIView::OnBack() {
+  return std::ranges::count(views->ShowingViews, this) > 0 && OnEvent(NavigationEvent::Back);
+}
+
 void BaseUIView::OnDestroy() {
   _subscriptions.clear();
   Withdraw(*this);

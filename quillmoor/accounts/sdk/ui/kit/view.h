@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "quillmoor/platform/base/event.h"
+#include "quillmoor/platform/ui/input.h"
 #include "quillmoor/platform/ui/widget.h"
 
 // The views of the account windows, and the stack through which the back key reaches them. Main thread only.
@@ -28,14 +29,16 @@ class IView {
   virtual bool OnEvent(NavigationEvent navigationEvent) = 0;
 };
 
-// A view that is shown by activating its object. It consumes every event, and hides on Back.
-class BaseUIView : public ui::Widget, public IView {
+// A view that is shown by activating its object. It consumes every event, and hides on Back. The Back key reaches it
+// when it is on the stack and on the screen, with nothing over it that takes the key.
+class BaseUIView : public ui::Widget, public IView, public ui::BackHandler {
  public:
   bool Active() const override { return _active; }
   void SetActive(bool active) override { _active = active; }
   void ShowView(const ViewArguments& objects = {}) override;
   void HideView(const ViewArguments& objects = {}) override;
   bool OnEvent(NavigationEvent navigationEvent) override;
+  bool OnBack() override;
 
   // Ends the view's subscriptions and takes it off the stack. Public and safe to repeat, because the engine does not
   // call it on a view that has never been active.

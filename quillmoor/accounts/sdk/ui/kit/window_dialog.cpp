@@ -83,6 +83,11 @@ UIWindowDialog& UIWindowDialog::SetBgWidth(float width) {
   return *this;
 }
 
+bool UIWindowDialog::OnBack() {
+  if (_disAgreeBtn->Object().ActiveSelf()) OnClickCancel();
+  return true;
+}
+
 void UIWindowDialog::FindWidgets() {
   _background = &ui::Find<ui::Image>(Object(), "DialogContent");
   _titleText = &ui::Find<ui::Label>(Object(), "DialogContent/Title");

@@ -5,12 +5,14 @@
 
 #include "quillmoor/accounts/sdk/hooks/common_ui_util.h"
 #include "quillmoor/platform/ui/controls.h"
+#include "quillmoor/platform/ui/input.h"
 
 namespace quillmoor::accounts {
 
 // A message with a confirm and a cancel button. A click runs that button's callback, if it has one, and closes the
-// dialog. A backslash and an n in the title or the content break the line. Main thread only.
-class UIWindowDialog final : public ui::Widget {
+// dialog; the Back key is its cancel button, and does nothing when the cancel button is hidden. A backslash and an n in
+// the title or the content break the line. Main thread only.
+class UIWindowDialog final : public ui::Widget, public ui::BackHandler {
  public:
   static UIWindowDialog& ShowDialog(SceneObject* parent, std::string_view title, std::string_view content,
                                     UiCallback onConfirm, UiCallback onCancel, DialogOption hideConfirmOrCancel);
@@ -29,6 +31,7 @@ class UIWindowDialog final : public ui::Widget {
 
   void OnClickConfirm() { Answer(_onConfirm); }
   void OnClickCancel() { Answer(_onCancel); }
+  bool OnBack() override;
 
  private:
   void FindWidgets();
