@@ -18,6 +18,7 @@ void FillVietnamIdentity(Tour& tour, std::string_view email) {
   tour.Type(kForm, rows + "phoneInput/InputField", "0912345678");
   tour.Type(kForm, rows + "addressInput/InputField", "12 Hàng Bạc, Hà Nội");
   tour.Type(kForm, rows + "idInput/InputField", "001200012345");
+  tour.Scroll(kForm, "content/Scroll View", 2);
   tour.Click(kForm, rows + "approvalDateInput/dayInput");
   tour.Game().Phone().Services.PickDate(2021, 6, 1);
   tour.Type(kForm, rows + "approvalAuthPlaceInput/InputField", "Hà Nội");

@@ -77,8 +77,12 @@ SceneObject& Tour::Window(std::string_view name) {
   return *Scene::Find(name);
 }
 
-void Tour::Click(std::string_view window, std::string_view path) {
+void Tour::WaitToReach(std::string_view window, std::string_view path) {
   Until(path, [&] { return Scene::Find(window) && host::IsReachable(*Scene::Find(window), path); });
+}
+
+void Tour::Click(std::string_view window, std::string_view path) {
+  WaitToReach(window, path);
   host::Click(Window(window), path);
   Step(kWaitingFrame);
 }
@@ -86,6 +90,12 @@ void Tour::Click(std::string_view window, std::string_view path) {
 void Tour::Type(std::string_view window, std::string_view path, std::string_view text) {
   Click(window, path);
   host::TypeInto(Window(window), path, text);
+}
+
+void Tour::Scroll(std::string_view window, std::string_view path, float notchesDown) {
+  WaitToReach(window, path);
+  host::Wheel(Window(window), path, notchesDown);
+  Step(kWaitingFrame);
 }
 
 void Tour::Press(std::string_view lobbyButton) {

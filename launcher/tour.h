@@ -51,6 +51,7 @@ class Tour {
   SceneObject& Window(std::string_view name);
   void Click(std::string_view window, std::string_view path);
   void Type(std::string_view window, std::string_view path, std::string_view text);
+  void Scroll(std::string_view window, std::string_view path, float notchesDown);
   void Press(std::string_view lobbyButton);
 
   void Screenshot(std::string_view name) const;
@@ -64,6 +65,7 @@ class Tour {
 
  private:
   void Step(Duration time);
+  void WaitToReach(std::string_view window, std::string_view path);
 
   const Installation& _installation;
   const std::optional<std::filesystem::path> _screenshots;

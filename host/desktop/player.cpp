@@ -79,6 +79,10 @@ void Drag(SceneObject& root, std::string_view path, glm::vec2 distance) {
   ui::Input::PointerUp(end);
 }
 
+void Wheel(SceneObject& root, std::string_view path, float notchesDown) {
+  ui::Input::Wheel(MiddleOf(ui::Child(root, path)), -notchesDown);
+}
+
 bool IsReachable(SceneObject& root, std::string_view path) {
   SceneObject& widget = ui::Child(root, path);
   return Reaches(MiddleOf(widget), widget);

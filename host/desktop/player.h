@@ -26,6 +26,9 @@ void TypeInto(SceneObject& root, std::string_view path, std::string_view text);
 // Drags from the middle of the widget by a number of pixels, upward for a positive y.
 void Drag(SceneObject& root, std::string_view path, glm::vec2 distance);
 
+// Turns the wheel over the middle of the widget, toward the bottom of a scrolled content for a positive count.
+void Wheel(SceneObject& root, std::string_view path, float notchesDown);
+
 // Whether a press on the middle of the widget would reach it: not when it is hidden, clipped or covered.
 bool IsReachable(SceneObject& root, std::string_view path = ".");
 bool IsShown(SceneObject& root, std::string_view path = ".");

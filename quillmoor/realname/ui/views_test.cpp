@@ -1,7 +1,9 @@
 #include "host/desktop/screen.h"
 #include "quillmoor/accounts/sdk/localization/translations.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
+#include "quillmoor/accounts/sdk/ui/kit/temp_message.h"
 #include "quillmoor/accounts/sdk/ui/kit/view.h"
+#include "quillmoor/accounts/sdk/util/resources_helper.h"
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/engine/device.h"
 #include "quillmoor/realname/ui/anti_addiction_view.h"
@@ -190,6 +192,27 @@ TEST_F(ViewsTest, TheVietnamFormYieldsEverySubmissionUntilTheSkip) {
   EXPECT_EQ(std::tuple(entered.Address, entered.PhoneNumber, entered.Type), std::tuple("Hà Nội", "+84 912345678", "1"));
   EXPECT_TRUE(Answers.back().Data.IsSkip);
   EXPECT_FALSE(Answers.back().Data.Type);
+}
+
+// "登录成功" comes to rest while the form that the login asks for opens.
+TEST_F(ViewsTest, AToastRestsClearOfTheFormsTitlesAndTheLastRowIsScrolledTo) {
+  auto& mainland = Launch<VerifyRealNameView>();
+  auto& vietnam = Launch<VietnamForm>();
+  accounts::ResourcesHelper::Instance().Inject(std::make_shared<accounts::ConcreteResources>());
+  accounts::UITempMsg::ShowTmpMsg(vietnam.Parent(), "登录成功", 2);
+  const Weak toast = vietnam.Parent()->Children().back();
+  RunFor(600ms);
+  ui::RefreshCanvases();
+  const ui::Rect band = ui::RectOf(ui::Child(*toast, "Box")).WorldRect();
+  for (SceneObject* form : {&mainland, &vietnam}) {
+    EXPECT_FALSE(band.Overlaps(ui::RectOf(ui::Child(*form, "title")).WorldRect())) << form->Path();
+  }
+
+  auto& rows = RowsOf(vietnam);
+  EXPECT_FALSE(test::IsReachable(rows, "approvalAuthPlaceInput/InputField"));
+  test::Wheel(vietnam, "content/Scroll View", 2);
+  StepFrames(2);
+  EXPECT_TRUE(test::IsReachable(rows, "approvalAuthPlaceInput/InputField"));
 }
 
 TEST_F(ViewsTest, EachDateHasItsOwnPickerWhichMayOutliveTheForm) {
