@@ -16,21 +16,10 @@ Url TargetOf(const std::optional<Url>& base, const std::string& reference) {
   return target;
 }
 
-// One line for each name.
-HttpHeaders Merge(const HttpHeaders& own, const HttpHeaders& defaults) {
-  HttpHeaders merged;
-  for (const auto* const headers : {&own, &defaults}) {
-    for (const auto& header : *headers) {
-      if (!merged.Has(header.Name)) merged.Add(header.Name, *headers->Get(header.Name));
-    }
-  }
-  return merged;
-}
-
 Task<> LookUpAndStart(std::shared_ptr<HttpTransfer> transfer) {
   const auto& plan = transfer->Plan();
   try {
-    transfer->Start(co_await plan.Options.LookUpAddress(plan.Target.Host()));
+    transfer->Start(co_await plan.Options->LookUpAddress(plan.Target.Host()));
   } catch (...) {
     const auto cause = std::current_exception();
     transfer->FailUnlessAnswered(std::make_exception_ptr(
@@ -40,7 +29,7 @@ Task<> LookUpAndStart(std::shared_ptr<HttpTransfer> transfer) {
 
 void Launch(const std::shared_ptr<HttpTransfer>& transfer) {
   const auto& plan = transfer->Plan();
-  if (plan.Options.LookUpAddress && plan.Options.Proxy.empty() && !IsIPAddress(plan.Target.Host())) {
+  if (plan.Options->LookUpAddress && plan.Options->Proxy.empty() && !IsIPAddress(plan.Target.Host())) {
     LookUpAndStart(transfer).Forget();
   } else {
     transfer->Start(std::nullopt);
@@ -72,8 +61,8 @@ Task<std::string> HttpBody::ReadToEnd() {
 }
 
 HttpClient::HttpClient(HttpClientOptions options)
-    : _options(std::move(options)),
-      _baseAddress(_options.BaseAddress.empty() ? std::nullopt : std::optional(Url::Parse(_options.BaseAddress))) {}
+    : _options(std::make_shared<const HttpClientOptions>(std::move(options))),
+      _baseAddress(_options->BaseAddress.empty() ? std::nullopt : std::optional(Url::Parse(_options->BaseAddress))) {}
 
 Task<HttpResponse> HttpClient::Send(HttpRequest request, std::stop_token stop) const {
   const auto transfer = Prepare(std::move(request), false);
@@ -88,13 +77,14 @@ Task<StreamedResponse> HttpClient::Open(HttpRequest request, std::stop_token sto
 }
 
 std::shared_ptr<HttpTransfer> HttpClient::Prepare(HttpRequest request, bool streamed) const {
-  request.Headers = _defaultHeaders.With([&](const HttpHeaders& defaults) { return Merge(request.Headers, defaults); });
+  request.Headers = _defaultHeaders.With(
+      [&](const HttpHeaders& defaults) { return std::move(request.Headers).MergedWith(defaults); });
   TransferPlan plan{.Target = TargetOf(_baseAddress, request.Url),
                     .Request = std::move(request),
                     .Streamed = streamed,
                     .Options = _options,
                     .Network = CurrentNetworkSettings()};
-  if (_forWebRequests) plan.Options.CheckCertificate = plan.Network->WebCertificateCheck;
+  plan.CheckCertificate = _forWebRequests ? plan.Network->WebCertificateCheck : _options->CheckCertificate;
   return std::make_shared<HttpTransfer>(std::move(plan));
 }
 

@@ -96,7 +96,7 @@ HttpResponseHead HttpTransfer::TakeHead() {
     return std::pair(_status, std::exchange(_headLines, {}));
   }();
   HttpResponseHead head{.Status = status, .Headers = HttpHeaders::FromLines(lines)};
-  if (_plan.Options.Decompress) UndoCoding(head);
+  if (_plan.Options->Decompress) UndoCoding(head);
   return head;
 }
 

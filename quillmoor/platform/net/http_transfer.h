@@ -24,7 +24,9 @@ struct TransferPlan {
   // With the default headers merged in.
   HttpRequest Request;
   bool Streamed = false;
-  HttpClientOptions Options;
+  std::shared_ptr<const HttpClientOptions> Options;
+  // The options' check, or the one of web requests.
+  CertificateCheck CheckCertificate = nullptr;
   std::shared_ptr<const NetworkSettings> Network;
 
   // What the address look-up gave.

@@ -146,7 +146,7 @@ class RunningRequests {
     try {
       const auto& plan = transfer->Plan();
       _verifier.Trust(plan.Network->TrustRoots);
-      _requests.try_emplace(transfer.get(), host, transfer, _multi, _pools[plan.Options.CheckCertificate], _verifier);
+      _requests.try_emplace(transfer.get(), host, transfer, _multi, _pools[plan.CheckCertificate], _verifier);
       ++host.Running;
       host.RunningDownloads += IsDownload(*transfer);
     } catch (...) {
