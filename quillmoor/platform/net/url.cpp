@@ -154,7 +154,12 @@ std::optional<Url> Url::TryParsePlain(std::string_view text) {
     url._port = *port;
   }
   if (!url.TakePlainPathAndQuery(rest)) return std::nullopt;
-  url.JoinText(url.Origin());
+  // The text's own origin is in normal form, unless it names the scheme's port.
+  if (colon != std::string_view::npos && url._port == url.StandardPort()) {
+    url.JoinText(url.Origin());
+  } else {
+    url.JoinText(text.substr(0, url._scheme.size() + 3 + authority.size()));
+  }
   return url;
 }
 
