@@ -36,12 +36,27 @@ void Launch(const std::shared_ptr<HttpTransfer>& transfer) {
   }
 }
 
-Task<> Exchange(std::shared_ptr<HttpTransfer> transfer, Duration timeout, std::stop_token stop) {
-  ThrowIfStopped(stop);
-  const Timer deadline(timeout, [transfer, timeout] { transfer->TimeOut(timeout); });
-  const std::stop_callback onStop(stop, [transfer] { transfer->FailUnlessAnswered(MakeCancellation()); });
-  Launch(transfer);
-  co_await transfer->Answered();
+// Starts a request, and holds it to its time-out and its stop while it lives: a sender keeps it until the answer.
+class Exchange {
+ public:
+  Exchange(const std::shared_ptr<HttpTransfer>& transfer, Duration timeout, std::stop_token stop)
+      : _deadline(timeout, [transfer, timeout] { transfer->TimeOut(timeout); }), _onStop(std::move(stop), Drop{transfer}) {
+    Launch(transfer);
+  }
+
+ private:
+  struct Drop {
+    std::shared_ptr<HttpTransfer> Transfer;
+    void operator()() const { Transfer->FailUnlessAnswered(MakeCancellation()); }
+  };
+
+  const Timer _deadline;
+  const std::stop_callback<Drop> _onStop;
+};
+
+Task<std::string> TakeWhenBuffered(std::shared_ptr<HttpTransfer> transfer, Task<std::size_t> buffering) {
+  co_await std::move(buffering);
+  co_return transfer->TakeBuffered();
 }
 
 }  // namespace
@@ -55,9 +70,10 @@ Task<std::size_t> HttpBody::Fill(std::shared_ptr<std::string> buffer) {
 }
 
 Task<std::string> HttpBody::ReadToEnd() {
-  const auto transfer = _transfer;
-  co_await transfer->BufferToEnd();
-  co_return transfer->TakeBuffered();
+  auto buffering = _transfer->BufferToEnd();
+  // A short reply often comes whole with its headers.
+  if (buffering.Succeeded()) return CompletedTask(_transfer->TakeBuffered());
+  return TakeWhenBuffered(_transfer, std::move(buffering));
 }
 
 HttpClient::HttpClient(HttpClientOptions options)
@@ -66,13 +82,21 @@ HttpClient::HttpClient(HttpClientOptions options)
 
 Task<HttpResponse> HttpClient::Send(HttpRequest request, std::stop_token stop) const {
   const auto transfer = Prepare(std::move(request), false);
-  co_await Exchange(transfer, Timeout(), std::move(stop));
+  ThrowIfStopped(stop);
+  {
+    const Exchange exchange(transfer, Timeout(), std::move(stop));
+    co_await transfer->Answered();
+  }
   co_return HttpResponse{transfer->TakeHead(), transfer->TakeBuffered()};
 }
 
 Task<StreamedResponse> HttpClient::Open(HttpRequest request, std::stop_token stop) const {
   const auto transfer = Prepare(std::move(request), true);
-  co_await Exchange(transfer, Timeout(), std::move(stop));
+  ThrowIfStopped(stop);
+  {
+    const Exchange exchange(transfer, Timeout(), std::move(stop));
+    co_await transfer->Answered();
+  }
   co_return StreamedResponse{transfer->TakeHead(), HttpBody(transfer)};
 }
 

@@ -93,7 +93,8 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
     // Null when the reader waits for the end.
     std::shared_ptr<std::string> Buffer;
     std::size_t Filled = 0;
-    CompletionSource<std::size_t> Done;
+    // Made only for a read that waits.
+    std::optional<CompletionSource<std::size_t>> Done;
 
     // How many of the bytes it had room for.
     std::size_t Take(std::string_view bytes);
