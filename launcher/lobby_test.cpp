@@ -1,0 +1,51 @@
+#include "host/desktop/player.h"
+#include "launcher/identity_forms.h"
+#include "testing/launcher/tour_fixture.h"
+
+namespace quillmoor::launcher {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kAdult = "110101199003070011";
+
+// The lobby's buttons as a player presses them, with what the journal and the terminal say of it.
+class LobbyTest : public test::TourFixture {
+ protected:
+  void SetUp() override { TourSteps().front().Play(_tour); }
+
+  void LogInAsGuest(std::string_view identity) {
+    _tour.Press("Guest");
+    _tour.Expect("Logged in as a guest");
+    FillIdentity(_tour, "张三", identity);
+    _tour.Click("VerifyRealNameView", "content/buttonGroup/confirmButton");
+  }
+
+  // The second press comes 120 ms after the first, as a double-click's does, when the first press's action has ended
+  // sooner, as it does on a quick connection.
+  void DoubleClick(std::string_view button, std::string_view outcome) {
+    const auto pressed = Clock::Now();
+    _tour.Press(button);
+    _tour.Expect(outcome);
+    const auto elapsed = Clock::Now() - pressed;
+    ASSERT_LT(elapsed, 120ms);
+    _tour.Pass(120ms - elapsed);
+    host::Click(*_tour.Window("Lobby").FindDescendant(button), ".");
+  }
+
+  const std::vector<std::string>& Journal() { return _tour.Game().Lobby().Journal(); }
+};
+
+TEST_F(LobbyTest, ADoubleClickClaimsAndBuysOnce) {
+  LogInAsGuest(kAdult);
+  _tour.Expect("Player");
+  DoubleClick("Mail", "Received 50 stone");
+  DoubleClick("Buy", "Bought for 68 yuan");
+  _tour.Pass(2s);
+  EXPECT_FALSE(_tour.HasUnreadLine()) << Journal().back();
+  EXPECT_EQ(Server().Count("/Mail/AcceptAttachments"), 1);
+  EXPECT_EQ(Server().Count("/Idcheck/ChangePurchasedAmount"), 1);
+}
+
+}  // namespace
+}  // namespace quillmoor::launcher
