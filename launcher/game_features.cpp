@@ -90,6 +90,7 @@ Task<std::string> Game::ReadNews() {
 }
 
 Task<std::string> Game::Redeem() {
+  RequirePlayer();
   const auto& code = ui::Find<ui::InputField>(_lobby.Object(), "Panel/Shop/Code").Text();
   const auto gift = co_await _core->ExchangeAsync(code).ToTask();
   co_return gift.IsOk() ? "Redeemed " + gift.Data.PayLoad : "Not redeemed, " + gift.Error.ToString();

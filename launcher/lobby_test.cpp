@@ -47,5 +47,17 @@ TEST_F(LobbyTest, ADoubleClickClaimsAndBuysOnce) {
   EXPECT_EQ(Server().Count("/Idcheck/ChangePurchasedAmount"), 1);
 }
 
+TEST_F(LobbyTest, NobodyRedeemsOrLogsOutBeforeLoggingIn) {
+  _tour.Type("Lobby", "Panel/Shop/Code", Studio::kGiftCode);
+  _tour.Press("Redeem");
+  _tour.Expect("Failed: Log in first");
+  EXPECT_EQ(Server().Count("/v1/GiftCode/Exchange"), 0);
+
+  LogInAsGuest(kAdult);
+  _tour.Expect("Player");
+  _tour.Press("Redeem");
+  _tour.Expect("Redeemed 100 gold");
+}
+
 }  // namespace
 }  // namespace quillmoor::launcher
