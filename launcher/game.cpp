@@ -94,6 +94,10 @@ std::string OutcomeOf(const accounts::AccountGenericResult& login) {
          WordsFor(failure.Description, static_cast<accounts::LoginErrorCode>(failure.Error.ErrCode));
 }
 
+// The windows whose "退出游戏" closes the app, and what the terminal calls them.
+constexpr std::pair<std::string_view, const char*> kQuittingWindows[] = {{"AntiAddictionView", "the play-time notice"},
+                                                                         {"VerifyRealNameView", "the real-name form"}};
+
 struct RemoteConfig {
   std::string Season;
 };
@@ -122,6 +126,19 @@ Task<> Game::Start() {
   if (!_accounts || !_accounts->HasSession()) co_return;
   const auto kept = accounts::Cache::GetSdkStateCache(*_core->Cache);
   if (kept && kept->HasSession()) _lobby.Report(LogIn(kept->Session->LoginBy)).Forget();
+}
+
+std::string Game::ClosingLine() const {
+  using enum host::ConsentScreen::Ending;
+  if (_phone.Consent.End() == Refused) return "Consent was refused, so the game closed; the next start asks again.";
+  if (_phone.Consent.End() == Withdrawn) return "Consent was withdrawn, so the game closed; the next start asks again.";
+  // The press that quit is the last one, and it leaves its button selected.
+  const SceneObject* pressed = ui::Input::Selected();
+  if (!App::QuitRequested() || !pressed || pressed->Name() != "quitButton") return "";
+  for (const auto& [window, name] : kQuittingWindows) {
+    if (pressed->Path().find(window) != std::string::npos) return fmt::format("退出游戏 on {} closed the game.", name);
+  }
+  return "";
 }
 
 // The window on top takes the key, whatever made it; the account views that are off the screen come last.
@@ -223,7 +240,9 @@ Task<> Game::ConnectChat(std::int64_t userId) {
   if (chat->State() == im::IMClientState::InitializationFailed) throw Error(ErrorKind::General, "The chat is down");
 }
 
+// The logout's event, which writes the line, comes only for a player who was logged in.
 Task<std::string> Game::LogOut() {
+  if (!_accounts->Manager().HasLoggedIn()) co_return "Nobody is logged in";
   _accounts->Logout();
   co_return "";
 }

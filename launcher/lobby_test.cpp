@@ -1,5 +1,6 @@
 #include "host/desktop/player.h"
 #include "launcher/identity_forms.h"
+#include "quillmoor/platform/engine/app.h"
 #include "testing/launcher/tour_fixture.h"
 
 namespace quillmoor::launcher {
@@ -8,6 +9,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::string_view kAdult = "110101199003070011";
+constexpr std::string_view kMinor = "110101201201010011";
 
 // The lobby's buttons as a player presses them, with what the journal and the terminal say of it.
 class LobbyTest : public test::TourFixture {
@@ -48,6 +50,8 @@ TEST_F(LobbyTest, ADoubleClickClaimsAndBuysOnce) {
 }
 
 TEST_F(LobbyTest, NobodyRedeemsOrLogsOutBeforeLoggingIn) {
+  _tour.Press("Logout");
+  _tour.Expect("Nobody is logged in");
   _tour.Type("Lobby", "Panel/Shop/Code", Studio::kGiftCode);
   _tour.Press("Redeem");
   _tour.Expect("Failed: Log in first");
@@ -57,6 +61,15 @@ TEST_F(LobbyTest, NobodyRedeemsOrLogsOutBeforeLoggingIn) {
   _tour.Expect("Player");
   _tour.Press("Redeem");
   _tour.Expect("Redeemed 100 gold");
+}
+
+TEST_F(LobbyTest, QuittingOnThePlayTimeNoticeIsTold) {
+  EXPECT_EQ(_tour.Game().ClosingLine(), "");
+  LogInAsGuest(kMinor);
+  _tour.Expect("May not play, code 505");
+  _tour.Click("AntiAddictionView", "content/buttonGroup/quitButton");
+  EXPECT_TRUE(App::QuitRequested());
+  EXPECT_EQ(_tour.Game().ClosingLine(), "退出游戏 on the play-time notice closed the game.");
 }
 
 }  // namespace
