@@ -37,6 +37,7 @@ TEST_F(ConsentScreenTest, ANewPhoneAsksBeforeTheGameStartsUntilThePlayerAgrees) 
   _tour.Launch();
   _tour.AgreeToConsent();
   _tour.Expect("Started");
+  EXPECT_TRUE(_log.Contains("授权状态：True安卓原生"));
 
   _tour.Launch();
   _tour.Expect("Started");

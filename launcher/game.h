@@ -55,6 +55,7 @@ class Game {
   void OfferFeatures();
   Task<Instant> SyncServerTime();
   Task<> ConnectChat(std::int64_t userId);
+  Task<> SwitchAccount();
   void Leave();
   void RequirePlayer() const;
 

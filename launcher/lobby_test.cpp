@@ -1,5 +1,6 @@
 #include "host/desktop/player.h"
 #include "launcher/identity_forms.h"
+#include "quillmoor/im/message_controller.h"
 #include "quillmoor/platform/engine/app.h"
 #include "testing/launcher/tour_fixture.h"
 
@@ -7,6 +8,7 @@ namespace quillmoor::launcher {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Contains;
 
 constexpr std::string_view kAdult = "110101199003070011";
 constexpr std::string_view kMinor = "110101201201010011";
@@ -61,6 +63,25 @@ TEST_F(LobbyTest, NobodyRedeemsOrLogsOutBeforeLoggingIn) {
   _tour.Expect("Player");
   _tour.Press("Redeem");
   _tour.Expect("Redeemed 100 gold");
+}
+
+TEST_F(LobbyTest, ChatCountsTheMessageOnTheScreenAsRead) {
+  LogInAsGuest(kAdult);
+  _tour.Expect("Player");
+  _tour.Until("the friend's welcome", [&] {
+    const auto conversations = _tour.Game().Chat()->MessageController().GetConversations();
+    return !conversations.empty() && conversations.front()->UnreadCount == 1;
+  });
+  _tour.Press("Chat");
+  _tour.Expect("Chat: 1 message, 0 unread");
+}
+
+TEST_F(LobbyTest, ChangingTheAccountOnTheRealNameFormOpensTheLoginWindow) {
+  _tour.Press("Guest");
+  _tour.Click("VerifyRealNameView", "content/buttonGroup/changeAccountButton");
+  _tour.Expect("Not verified, code 1002: 用户切换账号");
+  EXPECT_THAT(Journal(), Contains("Logged out"));
+  _tour.Window("AccountLoginView");
 }
 
 TEST_F(LobbyTest, QuittingOnThePlayTimeNoticeIsTold) {
