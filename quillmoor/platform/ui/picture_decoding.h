@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "quillmoor/platform/ui/image_loader.h"
+
+// Where the image loader's decodes run, and how a picture is fitted, which a decoder may do itself. Any thread may
+// call these.
+
+namespace quillmoor::ui {
+
+// Decodes on one of two threads that serve nothing else, so that however long a decode takes, no worker waits for it,
+// and no more than two pictures are held whole at once; the others wait in line, holding no thread. The picture comes
+// fitted to `request.Fit`, and the task completes on a worker. When the app quits, the decode that runs is asked to
+// stop and those in line are dropped.
+Task<Bitmap> DecodeApart(ImageLoader::Decoder decoder, std::string bytes, DecodeRequest request);
+
+// Pixels that something else owns, such as a decoder's output.
+struct PixelRows {
+  const Pixel* Bottom = nullptr;  // the left pixel of the bottom row
+  std::ptrdiff_t Stride = 0;      // from a pixel to the one above it, less than 0 where the top row comes first
+  int Width = 0;
+  int Height = 0;
+
+  static PixelRows Of(const Bitmap& picture) {
+    return {picture.Pixels().data(), picture.Width(), picture.Width(), picture.Height()};
+  }
+  Pixel At(int x, int y) const { return Bottom[y * Stride + x]; }
+};
+
+// The picture averaged down to `fit` along each axis where it is larger, weighing each colour by its opacity.
+Bitmap ScaledToFit(const PixelRows& picture, PictureSize fit);
+Bitmap ScaledToFit(Bitmap picture, PictureSize fit);
+
+}  // namespace quillmoor::ui
