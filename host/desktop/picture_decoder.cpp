@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 #include <SDL_image.h>
 #include <fmt/format.h>
 #include <jpeglib.h>
+#include <png.h>
 
 #include "host/desktop/sdl.h"
 #include "quillmoor/platform/base/action.h"
@@ -124,10 +127,94 @@ Bitmap DecodeJpeg(std::string_view bytes, const ui::DecodeRequest& request) {
   return picture;
 }
 
+// One PNG decode, which libpng's callbacks find through their pointers; like a JPEG decode, it has no destructor.
+struct PngDecode {
+  png_structp Png = nullptr;
+  png_infop Info = nullptr;
+  std::string_view Left;
+  std::jmp_buf Failed{};
+  char Message[256] = {};
+};
+
+[[noreturn]] void FailPng(png_structp png, png_const_charp message) {
+  auto& decode = *static_cast<PngDecode*>(png_get_error_ptr(png));
+  std::snprintf(decode.Message, sizeof decode.Message, "%s", message);
+  std::longjmp(decode.Failed, 1);
+}
+
+// As for JPEG files.
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
+void ReadPngBytes(png_structp png, png_bytep into, std::size_t count) {
+  auto& decode = *static_cast<PngDecode*>(png_get_io_ptr(png));
+  if (count > decode.Left.size()) png_error(png, "the file ends early");
+  std::memcpy(into, decode.Left.data(), count);
+  decode.Left.remove_prefix(count);
+}
+
+// The header, and the changes that give every picture as four bytes a pixel in the order of Pixel. Sets `passes` to 1,
+// or to 7 for an interlaced picture.
+bool StartPng(PngDecode& decode, int& passes) {
+  if (setjmp(decode.Failed)) return false;
+  decode.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decode, FailPng, IgnorePngWarning);
+  if (!decode.Png) return false;
+  decode.Info = png_create_info_struct(decode.Png);
+  if (!decode.Info) png_error(decode.Png, "out of memory");
+  png_set_read_fn(decode.Png, &decode, ReadPngBytes);
+  png_read_info(decode.Png, decode.Info);
+  png_set_expand(decode.Png);
+  png_set_scale_16(decode.Png);
+  png_set_gray_to_rgb(decode.Png);
+  png_set_add_alpha(decode.Png, 0xFF, PNG_FILLER_AFTER);
+  passes = png_set_interlace_handling(decode.Png);
+  png_read_update_info(decode.Png, decode.Info);
+  return true;
+}
+
+bool ReadPngRow(PngDecode& decode, Pixel* row) {
+  if (setjmp(decode.Failed)) return false;
+  png_read_row(decode.Png, reinterpret_cast<png_bytep>(row), nullptr);
+  return true;
+}
+
+[[noreturn]] void ThrowPngFailure(const PngDecode& decode) {
+  throw Error(ErrorKind::InvalidData, fmt::format("Cannot decode a PNG picture: {}.", decode.Message));
+}
+
+// Row by row into the fit, so that it never holds the whole picture, unless it is interlaced: then each pass adds to
+// rows all over it.
+Bitmap DecodePng(std::string_view bytes, const ui::DecodeRequest& request) {
+  PngDecode decode;
+  decode.Left = bytes;
+  const ScopeExit destroy([&] { png_destroy_read_struct(&decode.Png, &decode.Info, nullptr); });
+  int passes = 1;
+  if (!StartPng(decode, passes)) ThrowPngFailure(decode);
+  const auto width = static_cast<int>(png_get_image_width(decode.Png, decode.Info));
+  const auto height = static_cast<int>(png_get_image_height(decode.Png, decode.Info));
+  const auto readRow = [&](Pixel* row) {
+    ThrowIfStopped(request.Stop);
+    if (!ReadPngRow(decode, row)) ThrowPngFailure(decode);
+  };
+  if (passes > 1) {
+    Bitmap whole(width, height);
+    for (int pass = 0; pass < passes; ++pass) {
+      for (int y = height - 1; y >= 0; --y) readRow(&whole.At(0, y));
+    }
+    return whole;
+  }
+  ui::RowFitter fitter(width, height, request.Fit);
+  std::vector<Pixel> row(width);
+  for (int y = 0; y < height; ++y) {
+    readRow(row.data());
+    fitter.Add(row);
+  }
+  return fitter.Take();
+}
+
 // SDL_image sets a codec up at its first use, without a lock; once all are, decodes need none.
 void SetCodecsUp() {
   static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP); });
+  std::call_once(once, [] { IMG_Init(IMG_INIT_WEBP); });
 }
 
 // Straight from the decoder's memory, so that a picture shown smaller is never held whole twice.
@@ -137,16 +224,13 @@ Bitmap FitSurface(SDL_Surface& surface, ui::PictureSize fit) {
   return ui::ScaledToFit({top + (surface.h - 1) * stride, -stride, surface.w, surface.h}, fit);
 }
 
-// The formats whose size the image loader reads before it decodes, other than JPEG.
+// The formats whose size the image loader reads before it decodes, other than JPEG and PNG.
 Bitmap DecodeWithSdl(std::string_view bytes, ui::PictureSize fit) {
   SetCodecsUp();
   const auto source = Own<SDL_RWops>(
       SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), [](SDL_RWops* file) { SDL_RWclose(file); },
       "read a picture");
-  auto* const decode = IMG_isPNG(source.get())    ? IMG_LoadPNG_RW
-                       : IMG_isWEBP(source.get()) ? IMG_LoadWEBP_RW
-                       : IMG_isGIF(source.get())  ? IMG_LoadGIF_RW
-                                                  : nullptr;
+  auto* const decode = IMG_isWEBP(source.get()) ? IMG_LoadWEBP_RW : IMG_isGIF(source.get()) ? IMG_LoadGIF_RW : nullptr;
   if (!decode) throw Error(ErrorKind::InvalidData, "Cannot decode a picture: it is no PNG, JPEG, WebP or GIF file.");
   auto decoded = Own(decode(source.get()), SDL_FreeSurface, "decode a picture");
   // Such as a palette's indices, where a transparent colour becomes transparent pixels.
@@ -161,7 +245,9 @@ Bitmap DecodeWithSdl(std::string_view bytes, ui::PictureSize fit) {
 
 Bitmap DecodePicture(std::string_view bytes, const ui::DecodeRequest& request) {
   ThrowIfStopped(request.Stop);
-  return bytes.starts_with("\xFF\xD8") ? DecodeJpeg(bytes, request) : DecodeWithSdl(bytes, request.Fit);
+  if (bytes.starts_with("\xFF\xD8")) return DecodeJpeg(bytes, request);
+  if (bytes.starts_with("\x89PNG")) return DecodePng(bytes, request);
+  return DecodeWithSdl(bytes, request.Fit);
 }
 
 }  // namespace quillmoor::host

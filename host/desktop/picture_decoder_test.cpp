@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <jpeglib.h>
+#include <png.h>
 #include <webp/encode.h>
 
 #include "host/desktop/screen.h"
 #include "host/desktop/sdl.h"
 #include "host/studio/studio_server.h"
 #include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/ui/picture_decoding.h"
 #include "testing/platform/temp_folder.h"
 #include "testing/platform/wait.h"
 
@@ -57,6 +60,65 @@ std::string WithLastScanRepeated(const std::string& jpeg, int times) {
   std::string file = jpeg.substr(0, jpeg.size() - 2);
   for (int time = 0; time < times; ++time) file += scan;
   return file + "\xFF\xD9";
+}
+
+struct PngLayout {
+  int Width = 0;
+  int Height = 0;
+  int Depth = 8;
+  int Colours = PNG_COLOR_TYPE_PALETTE;
+  int Interlace = PNG_INTERLACE_NONE;
+  std::vector<png_color> Palette;
+};
+
+// Rows as libpng writes them, the top one first.
+std::string WritePng(const PngLayout& layout, const std::function<const png_byte*(int row)>& rows) {
+  std::string file;
+  auto* png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  auto* info = png_create_info_struct(png);
+  const auto write = [](png_structp png, png_bytep bytes, std::size_t size) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(bytes), size);
+  };
+  png_set_write_fn(png, &file, write, nullptr);
+  png_set_IHDR(png, info, layout.Width, layout.Height, layout.Depth, layout.Colours, layout.Interlace,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!layout.Palette.empty()) png_set_PLTE(png, info, layout.Palette.data(), static_cast<int>(layout.Palette.size()));
+  png_write_info(png, info);
+  for (int pass = png_set_interlace_handling(png); pass > 0; --pass) {
+    for (int row = 0; row < layout.Height; ++row) png_write_row(png, rows(row));
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return file;
+}
+
+// With a palette, or else in 16 bits a channel and interlaced.
+std::string Png(const Bitmap& picture, bool palette) {
+  PngLayout layout{.Width = picture.Width(), .Height = picture.Height()};
+  if (!palette) {
+    layout = {.Width = picture.Width(),
+              .Height = picture.Height(),
+              .Depth = 16,
+              .Colours = PNG_COLOR_TYPE_RGB,
+              .Interlace = PNG_INTERLACE_ADAM7};
+  }
+  std::vector<std::vector<png_byte>> rows;
+  for (int y = picture.Height() - 1; y >= 0; --y) {
+    auto& row = rows.emplace_back();
+    for (int x = 0; x < picture.Width(); ++x) {
+      const Pixel pixel = picture.At(x, y);
+      if (!palette) {
+        for (const png_byte channel : {pixel.R, pixel.G, pixel.B}) row.insert(row.end(), 2, channel);
+        continue;
+      }
+      auto known = std::ranges::find_if(layout.Palette, [&](png_color seen) {
+        return seen.red == pixel.R && seen.green == pixel.G && seen.blue == pixel.B;
+      });
+      if (known == layout.Palette.end()) known = layout.Palette.insert(known, {pixel.R, pixel.G, pixel.B});
+      row.push_back(static_cast<png_byte>(known - layout.Palette.begin()));
+    }
+  }
+  return WritePng(layout, [&](int row) { return rows[row].data(); });
 }
 
 std::string Webp(const Bitmap& picture) {
@@ -135,6 +197,8 @@ TEST_F(PictureDecoderTest, DecodesEachFormatWithTheBottomRowFirst) {
   ASSERT_EQ(IMG_SaveJPG(SurfaceOver(topDown).get(), (Folder / "picture.jpg").c_str(), 100), 0);
   const std::pair<std::string, std::string> files[] = {
       {"png", ReadFileBytes(Folder / "picture.png")},
+      {"palette png", Png(picture, true)},
+      {"interlaced png", Png(picture, false)},
       {"jpg", ReadFileBytes(Folder / "picture.jpg")},
       {"webp", Webp(picture)},
       {"gif", Gif(picture)},
@@ -182,18 +246,34 @@ TEST_F(PictureDecoderTest, AJpegInInksHasTheirColours) {
   EXPECT_EQ(red.A, 255);
 }
 
-// A decode of thousands of scans, which would go on for seconds, ends as soon as a stop is requested.
-TEST_F(PictureDecoderTest, AJpegDecodeEndsWhenTheAppQuits) {
-  const auto file = WithLastScanRepeated(Jpeg(1024, 1024, 128), 4000);
-  std::stop_source quitting;
-  std::optional<ErrorKind> thrown;
-  std::thread decoding([&] {
-    thrown = test::KindThrownBy([&] { DecodePicture(file, {.MostScans = 5000, .Stop = quitting.get_token()}); });
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  quitting.request_stop();
-  decoding.join();
-  EXPECT_EQ(thrown, ErrorKind::Cancelled);
+// Decodes that would go on for seconds, through thousands of scans or millions of rows, end as soon as a stop is
+// requested.
+TEST_F(PictureDecoderTest, AJpegOrPngDecodeEndsWhenTheAppQuits) {
+  for (const auto& file : {WithLastScanRepeated(Jpeg(1024, 1024, 128), 4000),
+                           WritePng({.Width = 16, .Height = 999999, .Colours = PNG_COLOR_TYPE_GRAY},
+                                    [row = std::vector<png_byte>(16)](int) { return row.data(); })}) {
+    std::stop_source quitting;
+    std::optional<ErrorKind> thrown;
+    std::thread decoding([&] {
+      const ui::DecodeRequest request{.Fit = {1, 1}, .MostScans = 5000, .Stop = quitting.get_token()};
+      thrown = test::KindThrownBy([&] { DecodePicture(file, request); });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    quitting.request_stop();
+    decoding.join();
+    EXPECT_EQ(thrown, ErrorKind::Cancelled) << file.substr(0, 4);
+  }
+}
+
+TEST_F(PictureDecoderTest, APngIsDecodedRowByRowIntoItsFit) {
+  Bitmap halves(8, 6, {255, 0, 0, 255});
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 4; x < 8; ++x) halves.At(x, y) = {0, 0, 255, 255};
+  }
+  const auto fitted = DecodePicture(Png(halves, true), {.Fit = {2, 3}});
+  EXPECT_EQ(fitted, ui::ScaledToFit(halves, {2, 3}));
+  EXPECT_EQ(fitted.At(1, 2), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(DecodePicture(Png(halves, false), {.Fit = {2, 3}}), halves);
 }
 
 }  // namespace

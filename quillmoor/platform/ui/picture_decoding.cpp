@@ -86,34 +86,13 @@ class DecodeThreads {
 
 AppStatic<DecodeThreads> decodeThreads;
 
-// The share of `count` source cells that falls under target cell `index` of `target`, as a first cell and an end.
-std::pair<int, int> CellsUnder(int index, int target, int count) {
-  const auto first = static_cast<int>(std::int64_t{index} * count / target);
-  const auto end = static_cast<int>(std::int64_t{index + 1} * count / target);
-  return {first, std::max(end, first + 1)};
-}
-
-Pixel Average(const PixelRows& picture, std::pair<int, int> columns, std::pair<int, int> rows) {
-  std::array<std::uint64_t, 3> colour{};
-  std::uint64_t opacity = 0, cells = 0;
-  for (int y = rows.first; y < rows.second; ++y) {
-    for (int x = columns.first; x < columns.second; ++x) {
-      const Pixel pixel = picture.At(x, y);
-      colour[0] += std::uint64_t{pixel.R} * pixel.A;
-      colour[1] += std::uint64_t{pixel.G} * pixel.A;
-      colour[2] += std::uint64_t{pixel.B} * pixel.A;
-      opacity += pixel.A;
-      ++cells;
-    }
-  }
-  if (opacity == 0) return {};
-  const auto share = [&](std::uint64_t sum) { return static_cast<std::uint8_t>((sum + opacity / 2) / opacity); };
-  return {share(colour[0]), share(colour[1]), share(colour[2]),
-          static_cast<std::uint8_t>((opacity + cells / 2) / cells)};
-}
-
 int Fitted(int side, std::uint32_t fit) {
   return fit == 0 ? side : static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(side), fit));
+}
+
+// Which of `fitted` cells the cell `index` of `count` falls under, where `fitted` is at most `count`.
+int CellUnder(int index, int count, int fitted) {
+  return static_cast<int>(std::int64_t{index} * fitted / count);
 }
 
 }  // namespace
@@ -122,20 +101,47 @@ Task<Bitmap> DecodeApart(ImageLoader::Decoder decoder, std::string bytes, Decode
   return decodeThreads->Post({std::move(decoder), std::move(bytes), std::move(request), {}});
 }
 
-Bitmap ScaledToFit(const PixelRows& picture, PictureSize fit) {
-  Bitmap fitted(Fitted(picture.Width, fit.Width), Fitted(picture.Height, fit.Height));
-  const bool whole = fitted.Width() == picture.Width && fitted.Height() == picture.Height;
-  for (int y = 0; y < fitted.Height(); ++y) {
-    if (whole) {
-      std::copy_n(&picture.Bottom[y * picture.Stride], picture.Width, &fitted.At(0, y));
-      continue;
-    }
-    const auto rows = CellsUnder(y, fitted.Height(), picture.Height);
-    for (int x = 0; x < fitted.Width(); ++x) {
-      fitted.At(x, y) = Average(picture, CellsUnder(x, fitted.Width(), picture.Width), rows);
-    }
+RowFitter::RowFitter(int width, int height, PictureSize fit)
+    : _width(width), _height(height), _fitted(Fitted(width, fit.Width), Fitted(height, fit.Height)) {
+  _columnUnder.reserve(width);
+  for (int x = 0; x < width; ++x) _columnUnder.push_back(CellUnder(x, width, _fitted.Width()));
+  _sums.resize(_fitted.Width());
+}
+
+void RowFitter::Add(std::span<const Pixel> row) {
+  if (_fitted.Width() == _width && _fitted.Height() == _height) {
+    std::ranges::copy(row.first(_width), &_fitted.At(0, _height - 1 - _rowsAdded++));
+    return;
   }
-  return fitted;
+  const int fittedRow = CellUnder(_rowsAdded++, _height, _fitted.Height());
+  for (int x = 0; x < _width; ++x) {
+    auto& sum = _sums[_columnUnder[x]];
+    const Pixel pixel = row[x];
+    sum.Red += std::uint64_t{pixel.R} * pixel.A;
+    sum.Green += std::uint64_t{pixel.G} * pixel.A;
+    sum.Blue += std::uint64_t{pixel.B} * pixel.A;
+    sum.Opacity += pixel.A;
+    ++sum.Cells;
+  }
+  if (_rowsAdded == _height || CellUnder(_rowsAdded, _height, _fitted.Height()) != fittedRow) Emit(fittedRow);
+}
+
+void RowFitter::Emit(int fittedRow) {
+  for (int x = 0; x < _fitted.Width(); ++x) {
+    const auto sum = std::exchange(_sums[x], {});
+    const auto share = [&](std::uint64_t part) {
+      return static_cast<std::uint8_t>((part + sum.Opacity / 2) / std::max<std::uint64_t>(sum.Opacity, 1));
+    };
+    const auto opacity = static_cast<std::uint8_t>((sum.Opacity + sum.Cells / 2) / sum.Cells);
+    _fitted.At(x, _fitted.Height() - 1 - fittedRow) = {share(sum.Red), share(sum.Green), share(sum.Blue), opacity};
+  }
+}
+
+Bitmap ScaledToFit(const PixelRows& picture, PictureSize fit) {
+  RowFitter fitter(picture.Width, picture.Height, fit);
+  for (int y = picture.Height - 1; y >= 0; --y)
+    fitter.Add({&picture.Bottom[y * picture.Stride], std::size_t(picture.Width)});
+  return fitter.Take();
 }
 
 Bitmap ScaledToFit(Bitmap picture, PictureSize fit) {

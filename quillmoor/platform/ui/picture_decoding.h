@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "quillmoor/platform/ui/image_loader.h"
 
@@ -29,7 +32,33 @@ struct PixelRows {
   Pixel At(int x, int y) const { return Bottom[y * Stride + x]; }
 };
 
-// The picture averaged down to `fit` along each axis where it is larger, weighing each colour by its opacity.
+// A picture averaged down to a fit along each axis where it is larger, weighing each colour by its opacity, from rows
+// that come one at a time, so that a decoder need never hold the whole picture.
+class RowFitter {
+ public:
+  RowFitter(int width, int height, PictureSize fit);
+
+  // The next row from the top, of `width` pixels.
+  void Add(std::span<const Pixel> row);
+
+  // Once every row is in.
+  Bitmap Take() { return std::move(_fitted); }
+
+ private:
+  struct Sums {
+    std::uint64_t Red = 0, Green = 0, Blue = 0, Opacity = 0, Cells = 0;
+  };
+
+  void Emit(int fittedRow);
+
+  int _width;
+  int _height;
+  int _rowsAdded = 0;
+  Bitmap _fitted;
+  std::vector<int> _columnUnder;  // for each column of the picture, the fitted column that it is part of
+  std::vector<Sums> _sums;        // of the fitted row that the rows added last are part of
+};
+
 Bitmap ScaledToFit(const PixelRows& picture, PictureSize fit);
 Bitmap ScaledToFit(Bitmap picture, PictureSize fit);
 
