@@ -73,7 +73,6 @@ unsigned EighthsFor(JDIMENSION width, JDIMENSION height, ui::PictureSize fit) {
 bool StartJpeg(JpegDecode& decode, std::string_view bytes) {
   if (setjmp(decode.Failed)) return false;
   jpeg_create_decompress(&decode.Info);
-  decode.Info.client_data = &decode;
   decode.Info.progress = &decode.Progress;
   jpeg_mem_src(&decode.Info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   jpeg_read_header(&decode.Info, TRUE);
@@ -115,7 +114,9 @@ void InksToColours(Bitmap& picture, bool inverted) {
 Bitmap DecodeJpeg(std::string_view bytes, const ui::DecodeRequest& request) {
   JpegDecode decode;
   decode.Request = &request;
+  // Before the decode is created, which keeps these two.
   decode.Info.err = jpeg_std_error(&decode.Errors);
+  decode.Info.client_data = &decode;
   decode.Errors.error_exit = FailJpeg;
   decode.Errors.emit_message = IgnoreJpegWarning;
   decode.Progress.progress_monitor = WatchJpeg;
