@@ -28,7 +28,7 @@ struct DecodeRequest {
 //
 // Pictures are decoded on two threads of their own, never on a worker, and at most eight are fetched or decoded at a
 // time; the others wait for their turn without holding a thread. So a list of avatars holds at most eight files and
-// two whole pictures at once, and then only each picture at the size it is shown.
+// two decodes at once, and then only each picture at the size it is shown.
 class ImageLoader {
  public:
   // Throws for bytes that are no picture, or that the request rules out.

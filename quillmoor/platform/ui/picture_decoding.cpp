@@ -139,8 +139,9 @@ void RowFitter::Emit(int fittedRow) {
 
 Bitmap ScaledToFit(const PixelRows& picture, PictureSize fit) {
   RowFitter fitter(picture.Width, picture.Height, fit);
-  for (int y = picture.Height - 1; y >= 0; --y)
-    fitter.Add({&picture.Bottom[y * picture.Stride], std::size_t(picture.Width)});
+  for (int y = picture.Height - 1; y >= 0; --y) {
+    fitter.Add({&picture.Bottom[y * picture.Stride], static_cast<std::size_t>(picture.Width)});
+  }
   return fitter.Take();
 }
 

@@ -14,7 +14,7 @@
 namespace quillmoor::ui {
 
 // Decodes on one of two threads that serve nothing else, so that however long a decode takes, no worker waits for it,
-// and no more than two pictures are held whole at once; the others wait in line, holding no thread. The picture comes
+// and no more than two decodes take memory at once; the others wait in line, holding no thread. The picture comes
 // fitted to `request.Fit`, and the task completes on a worker. When the app quits, the decode that runs is asked to
 // stop and those in line are dropped.
 Task<Bitmap> DecodeApart(ImageLoader::Decoder decoder, std::string bytes, DecodeRequest request);
@@ -29,7 +29,6 @@ struct PixelRows {
   static PixelRows Of(const Bitmap& picture) {
     return {picture.Pixels().data(), picture.Width(), picture.Width(), picture.Height()};
   }
-  Pixel At(int x, int y) const { return Bottom[y * Stride + x]; }
 };
 
 // A picture averaged down to a fit along each axis where it is larger, weighing each colour by its opacity, from rows
