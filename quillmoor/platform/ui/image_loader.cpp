@@ -18,7 +18,7 @@ constexpr std::size_t kPicturesKept = 64;
 constexpr std::uint64_t kPictureLimitsKept = 4;
 
 // Each picture in hand holds its file until it is decoded, so their number bounds the memory of a list of avatars
-// that all arrive at once.
+// that all arrive at once. A host that trickles keeps its turn until the fetch times out, as a slow link must not fail.
 constexpr int kPicturesInHand = 8;
 
 struct Picture {
