@@ -120,8 +120,9 @@ Task<> DownloadFileCoreAsync(FileJob job, ResumableFile kept) {
 
 // Takes the next file that nobody has taken, until there are none.
 Task<> DownloadInTurn(std::shared_ptr<Batch> batch) {
+  // Each file ends on a worker, so the next goes on there.
+  co_await WorkerThread();
   for (FileJob job{batch}; (job.Index = batch->NextFile++) < batch->Files.size();) {
-    co_await WorkerThread();
     try {
       co_await DownloadFileCoreAsync(job, job.Kept());
       ++batch->Progress->CompletedFiles;
