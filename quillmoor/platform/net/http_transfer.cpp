@@ -41,7 +41,7 @@ std::size_t HttpTransfer::Read::Take(std::string_view bytes) {
 
 HttpTransfer::HttpTransfer(TransferPlan plan)
     : _plan(std::move(plan)),
-      _headerLines(HeaderLinesOf(_plan.Request)),
+      _headerLines(_plan.Request),
       _mailbox(MailboxOfNetworkThread()),
       _answered(_answer->GetTask()) {}
 
