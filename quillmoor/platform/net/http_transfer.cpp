@@ -39,7 +39,7 @@ std::size_t HttpTransfer::Read::Take(std::string_view bytes) {
   return taken;
 }
 
-HttpTransfer::HttpTransfer(TransferPlan plan)
+HttpTransfer::HttpTransfer(TransferPlan&& plan)
     : _plan(std::move(plan)),
       _headerLines(_plan.Request),
       _mailbox(MailboxOfNetworkThread()),

@@ -68,7 +68,7 @@ enum class BodyIntake {
 // on a worker, so that no sender's code ever holds up the network thread.
 class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
  public:
-  explicit HttpTransfer(TransferPlan plan);
+  explicit HttpTransfer(TransferPlan&& plan);
 
   const TransferPlan& Plan() const { return _plan; }
 
