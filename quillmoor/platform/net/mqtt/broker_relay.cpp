@@ -28,6 +28,7 @@ namespace {
 constexpr std::string_view kUser = "relay";
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kLongestRequest = 8 * 1024;
+constexpr std::string_view kRequestEnd = "\r\n\r\n";
 constexpr int kRequestTimeoutMs = 5'000;  // for whoever connects to the proxy port
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
 constexpr std::uint8_t kPublish = 3;
@@ -198,17 +199,15 @@ struct BrokerRelay::State {
         Authorization("Basic " + ToBase64(fmt::format("{}:{}", kUser, Secret))) {}
 
   void Run() {
-    auto paho = AcceptPaho();
+    std::string early;  // what Paho sent after its request
+    auto paho = AcceptPaho(early);
     Listener = Descriptor();
     if (!paho) return;
     auto broker = ConnectToBroker();
-    const std::string_view answer =
-        broker ? "HTTP/1.1 200 Connection established\r\n\r\n" : "HTTP/1.1 502 Bad Gateway\r\n\r\n";
-    if (send(paho.Get(), answer.data(), answer.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(answer.size()) || !broker)
-      return;
+    if (!broker) return;
     SetUpStream(paho.Get());
     SetUpStream(broker.Get());
-    Pass(paho.Get(), broker.Get());
+    Pass(paho.Get(), broker.Get(), early);
   }
 
   // Gives false once the relay is closed or the time is up.
@@ -222,18 +221,27 @@ struct BrokerRelay::State {
     return false;
   }
 
-  Descriptor AcceptPaho() const {
+  // Paho waits a quarter of a second for an answer that is not there when it asks, so the answer comes first. Nothing
+  // passes to the broker before the request has shown the secret.
+  Descriptor AcceptPaho(std::string& early) const {
+    constexpr std::string_view kAnswer = "HTTP/1.1 200 Connection established\r\n\r\n";
     while (WaitFor(Listener.Get(), POLLIN)) {
       Descriptor accepted(accept4(Listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (accepted && IsAuthorized(ReadRequest(accepted.Get()))) return accepted;
+      if (!accepted || send(accepted.Get(), kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL) != ssize_t(kAnswer.size()))
+        continue;
+      auto request = ReadRequest(accepted.Get());
+      if (!IsAuthorized(request)) continue;
+      early = request.substr(request.find(kRequestEnd) + kRequestEnd.size());
+      return accepted;
     }
     return Descriptor();
   }
 
+  // Gives what has arrived by the end of the request, or as much as has arrived in time.
   std::string ReadRequest(int socket) const {
     std::string request;
     std::array<char, 1024> chunk{};
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < kLongestRequest &&
+    while (request.find(kRequestEnd) == std::string::npos && request.size() < kLongestRequest &&
            WaitFor(socket, POLLIN, kRequestTimeoutMs)) {
       const auto got = recv(socket, chunk.data(), chunk.size(), MSG_DONTWAIT);
       if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) break;
@@ -244,7 +252,9 @@ struct BrokerRelay::State {
 
   bool IsAuthorized(std::string_view request) const {
     constexpr std::string_view kHeader = "proxy-authorization:";
-    for (const auto& line : Split(request, '\n')) {
+    const auto end = request.find(kRequestEnd);
+    if (end == std::string_view::npos) return false;
+    for (const auto& line : Split(request.substr(0, end), '\n')) {
       if (line.size() > kHeader.size() && EqualsIgnoreCase(std::string_view(line).substr(0, kHeader.size()), kHeader))
         return Trim(std::string_view(line).substr(kHeader.size())) == Authorization;
     }
@@ -272,10 +282,11 @@ struct BrokerRelay::State {
   }
 
   // Until either side ends, the relay is closed, or the broker breaks the protocol.
-  void Pass(int paho, int broker) {
+  void Pass(int paho, int broker, std::string_view early) {
     PacketReader reader(MaximumPacketSize, AllowedQos, LastPacketAt);
     Flow down{.From = broker, .To = paho};
     Flow up{.From = paho, .To = broker};
+    up.End = early.copy(up.Bytes.data(), up.Bytes.size());
     while (!Closed) {
       std::array<pollfd, 3> polled{{{paho, short(up.ReadEvents() | down.WriteEvents()), 0},
                                     {broker, short(down.ReadEvents() | up.WriteEvents()), 0},
