@@ -1,6 +1,7 @@
 #include "quillmoor/transport/messaging/messaging_client.h"
 
 #include <gmock/gmock.h>
+#include <malloc.h>
 
 #include "host/studio/broker_process.h"
 #include "quillmoor/kit/settings.h"
@@ -141,11 +142,15 @@ TEST_F(MessagingClientTest, ABrokerThatBreaksTheProtocolIsLeftWithOneWarningAndT
        "The broker sent a packet of 268435460 bytes, above the 1048576 bytes announced, so the connection was closed."},
       {publish(10, net::MqttQos::ExactlyOnce), MqttReason::ProtocolError,
        "The broker sent a message at QoS 2, above the QoS 1 subscribed at, so the connection was closed."},
+      {publish(64 * kMost), MqttReason::PacketTooLarge,
+       "The broker sent a packet of 67108877 bytes, above the 1048576 bytes announced, so the connection was closed."},
   };
+  const auto allocated = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
   Open("a");
   Connect();
   broker.Write(publish(kMost - kOverhead));
   ASSERT_EQ(Heard(1).at(0).size(), std::string("a bytes  -").size() + kMost - kOverhead);
+  const auto held = allocated();
   for (const auto& breach : breaches) {
     log.Clear();
     broker.Write(breach.Bytes);
@@ -157,6 +162,7 @@ TEST_F(MessagingClientTest, ABrokerThatBreaksTheProtocolIsLeftWithOneWarningAndT
     broker.Deliver({.Topic = "c/a", .Payload = "small", .SubscriptionIds = {1}});
     EXPECT_THAT(Heard(1), ElementsAre("a bytes small -"));
   }
+  EXPECT_LT(allocated(), held + kMost);
 }
 
 TEST_F(MessagingClientTest, AConnectionThatCompletesNoPacketInOneAndAHalfKeepAlivesIsDroppedAndMadeAgain) {
