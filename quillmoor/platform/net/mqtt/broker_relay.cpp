@@ -80,9 +80,8 @@ std::uint16_t PortOf(const Descriptor& socket) {
 // Follows the fixed headers of the packets that a broker sends, wherever they fall between reads.
 class PacketReader {
  public:
-  PacketReader(std::uint32_t maximumPacketSize, const std::atomic<int>& allowedQos,
-               std::atomic<std::int64_t>& lastPacketAt)
-      : _maximumPacketSize(maximumPacketSize), _allowedQos(allowedQos), _lastPacketAt(lastPacketAt) {}
+  PacketReader(std::uint32_t maximumPacketSize, int maximumQos, std::atomic<std::int64_t>& lastPacketAt)
+      : _maximumPacketSize(maximumPacketSize), _maximumQos(maximumQos), _lastPacketAt(lastPacketAt) {}
 
   // Gives how the bytes break the protocol, if they do.
   std::optional<BrokerBreach> Read(std::string_view bytes) {
@@ -107,11 +106,11 @@ class PacketReader {
     if (first >> 4 != kPublish) return {};
     const int qos = (first >> 1) & 3;
     if (qos == 3) return Malformed();
-    if (const int allowed = _allowedQos.load(); qos > allowed) {
+    if (qos > _maximumQos) {
       return BrokerBreach{MqttReason::ProtocolError,
                           fmt::format("The broker sent a message at QoS {}, above the QoS {} subscribed at, so the "
                                       "connection was closed.",
-                                      qos, allowed)};
+                                      qos, _maximumQos)};
     }
     return {};
   }
@@ -142,7 +141,7 @@ class PacketReader {
   }
 
   const std::uint32_t _maximumPacketSize;
-  const std::atomic<int>& _allowedQos;
+  const int _maximumQos;
   std::atomic<std::int64_t>& _lastPacketAt;
   std::size_t _lengthBytes = 0;  // 0 before a packet's first byte, then 1 and one more for each byte of its length
   std::size_t _length = 0;
@@ -191,10 +190,11 @@ bool CanRead(const pollfd& polled) {
 }  // namespace
 
 struct BrokerRelay::State {
-  State(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, std::string secret)
+  State(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, MqttQos maximumQos, std::string secret)
       : Host(std::move(host)),
         Port(port),
         MaximumPacketSize(maximumPacketSize),
+        MaximumQos(static_cast<int>(maximumQos)),
         Secret(std::move(secret)),
         Authorization("Basic " + ToBase64(fmt::format("{}:{}", kUser, Secret))) {}
 
@@ -283,7 +283,7 @@ struct BrokerRelay::State {
 
   // Until either side ends, the relay is closed, or the broker breaks the protocol.
   void Pass(int paho, int broker, std::string_view early) {
-    PacketReader reader(MaximumPacketSize, AllowedQos, LastPacketAt);
+    PacketReader reader(MaximumPacketSize, MaximumQos, LastPacketAt);
     Flow down{.From = broker, .To = paho};
     Flow up{.From = paho, .To = broker};
     up.End = early.copy(up.Bytes.data(), up.Bytes.size());
@@ -315,26 +315,21 @@ struct BrokerRelay::State {
   const std::string Host;
   const std::uint16_t Port;
   const std::uint32_t MaximumPacketSize;
+  const int MaximumQos;
   const std::string Secret;
   const std::string Authorization;
   Descriptor Listener = ListenOnLoopback();
   const Descriptor Wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
   std::atomic<bool> Closed = false;
-  std::atomic<int> AllowedQos = 0;
   std::atomic<std::int64_t> LastPacketAt = kNever;
   Guarded<std::optional<BrokerBreach>> Breach;
 };
 
-BrokerRelay::BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize)
-    : _state(std::make_shared<State>(std::move(host), port, maximumPacketSize, ToLowerHex(RandomBytes(16)))),
+BrokerRelay::BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, MqttQos maximumQos)
+    : _state(
+          std::make_shared<State>(std::move(host), port, maximumPacketSize, maximumQos, ToLowerHex(RandomBytes(16)))),
       _proxyAddress(fmt::format("http://{}:{}@127.0.0.1:{}", kUser, _state->Secret, PortOf(_state->Listener))) {
   std::thread([state = _state] { state->Run(); }).detach();
-}
-
-void BrokerRelay::AllowQos(MqttQos qos) {
-  auto& allowed = _state->AllowedQos;
-  for (int current = allowed; current < static_cast<int>(qos) && !allowed.compare_exchange_weak(current, int(qos));) {
-  }
 }
 
 std::optional<Duration> BrokerRelay::LastPacketAt() const {

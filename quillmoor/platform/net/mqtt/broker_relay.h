@@ -18,22 +18,20 @@ struct BrokerBreach {
 // Carries one connection between Paho and the broker, so that every packet the broker sends is judged by its fixed
 // header before Paho reads a byte of it. Paho takes as much memory as a header declares, before it has read the packet
 // and before our code hears of it, and keeps its largest buffer for good; and it takes a packet that trickles in as
-// a sign of life. Here a packet above the announced size or the granted QoS ends the connection before Paho sees it.
+// a sign of life. Here a packet above the announced size or the QoS subscribed at ends the connection before Paho sees
+// it.
 //
 // Paho reaches the relay as its HTTP proxy on a loopback port, and must give the relay's secret. The relay then
 // connects to the broker itself, and passes bytes both ways on a thread of its own. Any thread may call it.
 class BrokerRelay {
  public:
   // Listens at once. A `maximumPacketSize` of 0 sets no limit.
-  BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize);
+  BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, MqttQos maximumQos);
   BrokerRelay(const BrokerRelay&) = delete;
   ~BrokerRelay() { Close(); }
 
   // The proxy address to give Paho, secret included.
   const std::string& ProxyAddress() const { return _proxyAddress; }
-
-  // The highest QoS at which the broker may send. Before a subscription is sent, it raises this to its QoS.
-  void AllowQos(MqttQos qos);
 
   // When the broker last completed a packet, by the app's clock; absent until it has completed one.
   std::optional<Duration> LastPacketAt() const;

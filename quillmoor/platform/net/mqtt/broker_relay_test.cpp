@@ -21,7 +21,7 @@ std::string Request(std::string_view credentials) {
 TEST(BrokerRelayTest, PassesBytesOnlyForWhoeverGivesTheSecret) {
   const auto broker = MqttSocket::OnFreePort();
   listen(broker.Descriptor(), 4);
-  const BrokerRelay relay("127.0.0.1", broker.Port(), 0);
+  const BrokerRelay relay("127.0.0.1", broker.Port(), 0, MqttQos::ExactlyOnce);
   // "http://relay:<secret>@127.0.0.1:<port>"
   const auto& address = relay.ProxyAddress();
   const auto credentials = address.substr(7, address.rfind('@') - 7);

@@ -69,6 +69,8 @@ struct MqttConnectOptions {
   // Announced to the broker, which sends nothing larger; a larger packet that arrives all the same ends the connection.
   // 0 for no limit.
   std::uint32_t MaximumPacketSize = 0;
+  // The highest QoS at which the client subscribes. A message above it ends the connection.
+  MqttQos MaximumQos = MqttQos::ExactlyOnce;
 };
 
 struct MqttConnectResult {

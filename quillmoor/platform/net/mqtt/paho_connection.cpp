@@ -172,7 +172,7 @@ PahoConnection::PahoConnection(MqttConnectOptions options, std::function<void(Mq
     : _options(std::move(options)),
       _onMessage(std::move(onMessage)),
       _onEnded(std::move(onEnded)),
-      _relay(_options.Host, _options.Port, _options.MaximumPacketSize) {}
+      _relay(_options.Host, _options.Port, _options.MaximumPacketSize, _options.MaximumQos) {}
 
 PahoConnection::~PahoConnection() {
   Abort();
@@ -254,7 +254,6 @@ Task<MqttReason> PahoConnection::Subscribe(const MqttSubscribeOptions& options) 
   std::vector<char*> topics;
   std::vector<int> levels;
   for (const auto& filter : options.Filters) {
-    _relay.AllowQos(filter.MaximumQos);
     topics.push_back(const_cast<char*>(filter.Topic.c_str()));
     levels.push_back(static_cast<int>(filter.MaximumQos));
   }
