@@ -183,6 +183,11 @@ struct Flow {
   short WriteEvents() const { return HasBytes() ? POLLOUT : 0; }
 };
 
+// A socket that nothing is waited for is left out, or its hang-up would wake the poll again and again.
+pollfd Polled(int socket, int events) {
+  return {events == 0 ? -1 : socket, static_cast<short>(events), 0};
+}
+
 bool CanRead(const pollfd& polled) {
   return polled.revents & (POLLIN | POLLHUP | POLLERR);
 }
@@ -288,9 +293,8 @@ struct BrokerRelay::State {
     Flow up{.From = paho, .To = broker};
     up.End = early.copy(up.Bytes.data(), up.Bytes.size());
     while (!Closed) {
-      std::array<pollfd, 3> polled{{{paho, short(up.ReadEvents() | down.WriteEvents()), 0},
-                                    {broker, short(down.ReadEvents() | up.WriteEvents()), 0},
-                                    {Wake.Get(), POLLIN, 0}}};
+      std::array polled{Polled(paho, up.ReadEvents() | down.WriteEvents()),
+                        Polled(broker, down.ReadEvents() | up.WriteEvents()), pollfd{Wake.Get(), POLLIN, 0}};
       if (poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) return;
       if (polled[2].revents) return PassLast(up);
       if (CanRead(polled[1]) && down.HasRoom()) {
