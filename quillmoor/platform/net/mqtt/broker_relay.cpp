@@ -296,7 +296,7 @@ struct BrokerRelay::State {
       std::array polled{Polled(paho, up.ReadEvents() | down.WriteEvents()),
                         Polled(broker, down.ReadEvents() | up.WriteEvents()), pollfd{Wake.Get(), POLLIN, 0}};
       if (poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) return;
-      if (polled[2].revents) return PassLast(up);
+      if (polled[2].revents) return PassesLast ? PassLast(up) : void();
       if (CanRead(polled[1]) && down.HasRoom()) {
         const auto bytes = down.Fill();
         if (!bytes) return;
@@ -305,6 +305,7 @@ struct BrokerRelay::State {
       if (CanRead(polled[0]) && up.HasRoom() && !up.Fill()) return;
       if (!down.Drain() || !up.Drain()) return;
     }
+    if (PassesLast) PassLast(up);
   }
 
   // A DISCONNECT that Paho has written just before the close.
@@ -325,6 +326,7 @@ struct BrokerRelay::State {
   Descriptor Listener = ListenOnLoopback();
   const Descriptor Wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
   std::atomic<bool> Closed = false;
+  std::atomic<bool> PassesLast = false;
   std::atomic<std::int64_t> LastPacketAt = kNever;
   Guarded<std::optional<BrokerBreach>> Breach;
 };
@@ -345,7 +347,9 @@ std::optional<BrokerBreach> BrokerRelay::Breach() const {
   return _state->Breach.Get();
 }
 
-void BrokerRelay::Close() {
+void BrokerRelay::Close(bool passWhatPahoWrote) {
+  if (_state->Closed.load()) return;
+  _state->PassesLast.store(passWhatPahoWrote);
   if (_state->Closed.exchange(true)) return;
   const std::uint64_t one = 1;
   (void)!write(_state->Wake.Get(), &one, sizeof one);

@@ -28,7 +28,7 @@ class BrokerRelay {
   // Listens at once. A `maximumPacketSize` of 0 sets no limit.
   BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, MqttQos maximumQos);
   BrokerRelay(const BrokerRelay&) = delete;
-  ~BrokerRelay() { Close(); }
+  ~BrokerRelay() { Close(false); }
 
   // The proxy address to give Paho, secret included.
   const std::string& ProxyAddress() const { return _proxyAddress; }
@@ -39,8 +39,10 @@ class BrokerRelay {
   // Why the relay ended the connection, if the broker broke the protocol.
   std::optional<BrokerBreach> Breach() const;
 
-  // Ends both sides, without waiting for the thread. What Paho has written by then still reaches the broker.
-  void Close();
+  // Ends both sides, without waiting for the thread. With `passWhatPahoWrote`, what Paho has written by then, its
+  // DISCONNECT say, still reaches the broker; without it nothing more does, not even the DISCONNECT that Paho sends
+  // as its handle is destroyed.
+  void Close(bool passWhatPahoWrote);
 
  private:
   struct State;

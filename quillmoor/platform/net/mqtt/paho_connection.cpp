@@ -322,7 +322,8 @@ void PahoConnection::End(MqttDisconnection how) {
   const Lock lock(_mutex);
   if (_phase == Phase::Ended) return;
   how.WasConnected = std::exchange(_phase, Phase::Ended) == Phase::Open;
-  _relay.Close();
+  // Only a clean end says goodbye; otherwise the DISCONNECT that destroying the handle sends must not pass.
+  _relay.Close(how.Reason == MqttReason::Success);
   _watchdog.Cancel();
   Callbacks::Tell(*this, _onEnded, std::move(how));
   for (const auto& request : _requests) {
