@@ -51,7 +51,7 @@ void QuitOnPrivacyRefusal(Text extra) {
 
 void FinishUserSwitch(const LoginResult& result) {
   if (!result.IsOk()) {
-    auto& manager = Accounts();
+    auto& manager = AccountStateManager::Instance();
     const auto channel = manager.State.Session.LoginBy;
     manager.ExternalLogout();
     LogFailureOf([channel] {
@@ -65,7 +65,7 @@ void FinishUserSwitch(const LoginResult& result) {
 // Only one channel switches users, so the type does not depend on the agent. The channel calls it, so it reaches the
 // account state through its one instance.
 void SwitchUser(Text credential, kit::BaseAccountAgent& /*agent*/) {
-  UserAuthExtensions::LoginByCredential(Accounts(), kit::UniversalSdkType::Game4399, credential)
+  UserAuthExtensions::LoginByCredential(AccountStateManager::Instance(), kit::UniversalSdkType::Game4399, credential)
       .Subscribe(FinishUserSwitch)
       .Detach();
 }

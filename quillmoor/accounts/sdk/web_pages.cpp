@@ -18,7 +18,7 @@ using JSMessage = WebViewClient::JSMessage;
 using Text = const std::string&;
 
 services::QuillmoorServiceCore& Core() {
-  return *Accounts().Core;
+  return *AccountStateManager::Instance().Core;
 }
 
 std::optional<std::string> ArgumentOf(const JSMessage& message, Text name) {
@@ -41,10 +41,11 @@ class AccountPage : public std::enable_shared_from_this<AccountPage> {
     auto& view = *Core().WebViewClient;
     _site = std::move(site);
     const auto url = fmt::format("{}/loading?redirectTo=/{}?distroId={}", _site, name, Core().Context->DistroId());
-    const services::OverrideWebviewSetting settings{.OpenPdns = Accounts().Config->Distro.BuildConfig.usePDns,
-                                                    .WebviewOrientation = services::WebviewOrientation::Portrait,
-                                                    .IsFade = true,
-                                                    .IsShowToolBar = true};
+    const services::OverrideWebviewSetting settings{
+        .OpenPdns = AccountStateManager::Instance().Config->Distro.BuildConfig.usePDns,
+        .WebviewOrientation = services::WebviewOrientation::Portrait,
+        .IsFade = true,
+        .IsShowToolBar = true};
     if (view.ShowOrCreateWebview(url, settings)) Listen(view);
   }
 
@@ -143,7 +144,7 @@ class BindPage final : public AccountPage {
   void StoreContact() const {
     try {
       const auto details = json::Parse(_data);
-      Accounts().State.User.*_contact.Field = details[_contact.DetailsKey].AsString();
+      AccountStateManager::Instance().State.User.*_contact.Field = details[_contact.DetailsKey].AsString();
     } catch (const Error& error) {
       LogError("{}{}", error.Kind() == ErrorKind::JsonSyntax ? "JSON 格式错误: " : "发生错误: ", error.what());
     }

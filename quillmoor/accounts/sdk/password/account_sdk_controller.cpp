@@ -96,7 +96,7 @@ void OnNextAgentLogout(void (AccountStateManager::*endSession)()) {
   *agentLogout = kit::AgentHub::Instance().Callback().onLogout.Subscribe([endSession](kit::BaseAccountAgent&) {
     // First, because a listener of the logout may begin the next login.
     agentLogout->Reset();
-    (Accounts().*endSession)();
+    (AccountStateManager::Instance().*endSession)();
     const FlowResult result{true, Localized(phrases::kLogoutSuccess)};
     LogInfo("Logout end {}", result.ToString());
     Toast(result);
@@ -198,8 +198,8 @@ Task<FlowResult> AccountSdkController::EmailOrPhoneLogin(std::string account, st
 }
 
 Task<FlowResult> AccountSdkController::DefaultLogin() {
-  auto account = Accounts().GameCache().LastLoginSuccessAccount();
-  auto password = Accounts().GameCache().LastLoginSuccessPassword();
+  auto account = AccountStateManager::Instance().GameCache().LastLoginSuccessAccount();
+  auto password = AccountStateManager::Instance().GameCache().LastLoginSuccessPassword();
   if (account.empty() || password.empty()) {
     return Refuse(Localized("cloudsave/no_cache_data", "默认登录失败：没有缓存数据"));
   }
@@ -219,9 +219,9 @@ Task<FlowResult> AccountSdkController::BaseLogin(std::string account, std::strin
 
 FlowResult AccountSdkController::LogoutAll() {
   const FlowResult result{true, Localized(phrases::kLogoutSuccess)};
-  if (!Accounts().HasLoggedIn()) return result;
+  if (!AccountStateManager::Instance().HasLoggedIn()) return result;
   CommonUiUtil::ShowLoadingWindow(LoginParent(), kLogoutSeconds);
-  if (auto* agent = kit::AgentHub::Instance().GetAccountAgent(Accounts().State.CurrentLoginType)) {
+  if (auto* agent = kit::AgentHub::Instance().GetAccountAgent(AccountStateManager::Instance().State.CurrentLoginType)) {
     LogInfo("LogOut start");
     ListenForAgentLogout();
     agent->callLogout("");
@@ -234,14 +234,14 @@ FlowResult AccountSdkController::LogoutAll() {
 
 void AccountSdkController::ExternalLogout() {
   LogInfo("LogOut start");
-  if (auto* agent = kit::AgentHub::Instance().GetAccountAgent(Accounts().State.Session.LoginBy)) {
+  if (auto* agent = kit::AgentHub::Instance().GetAccountAgent(AccountStateManager::Instance().State.Session.LoginBy)) {
     // Before the call, which may answer at once.
     CommonUiUtil::ShowLoadingWindow(LoginParent(), kLogoutSeconds);
     OnNextAgentLogout(&AccountStateManager::ExternalLogout);
     agent->callLogout("");
     return;
   }
-  Accounts().ExternalLogout();
+  AccountStateManager::Instance().ExternalLogout();
   LogInfo("Logout end {}", Toast({true, Localized(phrases::kLogoutSuccess)}).ToString());
 }
 
@@ -330,7 +330,8 @@ Task<FlowResult> AccountSdkController::VerifySmsCode(std::string phoneNumber, st
 Task<FlowResult> AccountSdkController::CommonChangePassword(std::string account, std::string newPassword,
                                                             std::string confirmPassword, std::string code) {
   const auto type = AccountStateManager::MatchAccountTypeByAccount(account);
-  if (type == UniversalSdkType::Unknown || !Accounts().AcceptLoginType(type)) return Refuse(kBadAccount);
+  if (type == UniversalSdkType::Unknown || !AccountStateManager::Instance().AcceptLoginType(type))
+    return Refuse(kBadAccount);
   return type == UniversalSdkType::Email ? EmailChangePassword(account, newPassword, confirmPassword)
                                          : PhoneChangePassword(account, newPassword, confirmPassword, code);
 }
@@ -372,15 +373,15 @@ Task<FlowResult> AccountSdkController::AccountBindPhone(std::string phone, std::
 
 Task<FlowResult> AccountSdkController::CommonChangeAccount(std::string newAccount, std::string password,
                                                            std::string code, std::string /*confirmNewAccount*/) {
-  if (!Accounts().HasLoggedIn()) return Refuse(phrases::kNotLoggedIn);
-  return Accounts().State.View.LoginPlaneType == LoginPlaneType::EmailOnly
+  if (!AccountStateManager::Instance().HasLoggedIn()) return Refuse(phrases::kNotLoggedIn);
+  return AccountStateManager::Instance().State.View.LoginPlaneType == LoginPlaneType::EmailOnly
              ? EmailChangeAccount(newAccount, password, code)
              : PhoneChangeAccount(newAccount, password, code);
 }
 
 Task<FlowResult> AccountSdkController::EmailChangeAccount(std::string newAccount, std::string password,
                                                           std::string code) {
-  if (newAccount == Accounts().State.User.Email || !RegexUtil::IsEmail(newAccount)) {
+  if (newAccount == AccountStateManager::Instance().State.User.Email || !RegexUtil::IsEmail(newAccount)) {
     return Refuse(Localized("cloudsave/email_already_in_use", "邮箱已被使用"));
   }
   return ChangeAccount(newAccount, password, code);
@@ -389,7 +390,7 @@ Task<FlowResult> AccountSdkController::EmailChangeAccount(std::string newAccount
 Task<FlowResult> AccountSdkController::PhoneChangeAccount(std::string newAccount, std::string password,
                                                           std::string code) {
   if (!RegexUtil::IsValidNationalPhoneNumber(newAccount)) return Refuse(kBadPhone);
-  if (newAccount == Accounts().State.User.Phone) return Refuse(phrases::kSamePhone);
+  if (newAccount == AccountStateManager::Instance().State.User.Phone) return Refuse(phrases::kSamePhone);
   return ChangeAccount(newAccount, password, code);
 }
 

@@ -36,7 +36,7 @@ FlowResult ShowBan(const LoginFailure& failure) {
 // After a failure the loading window closes by itself.
 Task<> Reactivate(std::optional<std::string> token) {
   CommonUiUtil::ShowLoadingWindow(Parent());
-  co_await OnMainThread(Accounts().Client.UserAuth.CancelDeactivationRequestAsync({token}));
+  co_await OnMainThread(AccountStateManager::Instance().Client.UserAuth.CancelDeactivationRequestAsync({token}));
   CommonUiUtil::HideLoadingWindow(Parent());
   AccountSdkController::ShowMsg(Localized("account/account_deactivating_reactivated_success", "您的账号已激活成功"));
 }

@@ -103,8 +103,8 @@ UiCallback OpenMailbox(std::string email) {
 }
 
 bool LacksRequiredPhone() {
-  const auto& profiles = Accounts().Config->Distro.Profiles;
-  const auto& state = Accounts().State;
+  const auto& profiles = AccountStateManager::Instance().Config->Distro.Profiles;
+  const auto& state = AccountStateManager::Instance().State;
   return state.Session.LoginBy == UniversalSdkType::Email && profiles && profiles->Phone && profiles->Phone->Required &&
          IsAbsentOrEmpty(state.User.Phone);
 }
@@ -130,15 +130,15 @@ void ReportFailedLogin(UniversalSdkType accountType, const std::string& account,
 }
 
 void ForgetRememberedLogin() {
-  auto& cache = Accounts().GameCache();
+  auto& cache = AccountStateManager::Instance().GameCache();
   if (!cache.LastLoginSuccessAccount().empty()) cache.SetLastLoginSuccessAccount("");
   if (!cache.LastLoginSuccessPassword().empty()) cache.SetLastLoginSuccessPassword("");
 }
 
 void RecordRegistration(const std::optional<std::string>& account, AccountSuccessResult result, LoginStatus status) {
-  if (account) Cache::SaveNewUser(Accounts().GameCache(), *account);
+  if (account) Cache::SaveNewUser(AccountStateManager::Instance().GameCache(), *account);
   SdkEvents::OnSignUpResultAction(AccountGenericResult::Ok(result));
-  Accounts().State.Status = status;
+  AccountStateManager::Instance().State.Status = status;
 }
 
 FlowResult FailedRegistration(UniversalSdkType type, const std::exception_ptr& error,
@@ -151,7 +151,8 @@ FlowResult FailedRegistration(UniversalSdkType type, const std::exception_ptr& e
 Task<FlowResult> SendCode(VerificationKind kind, std::string account, std::string_view operation) {
   LogInfo("SendSMSCode start");
   try {
-    co_await OnMainThread(Accounts().Client.UserAuth.SendVerificationCodeAsync({kind, std::move(account)}));
+    co_await OnMainThread(
+        AccountStateManager::Instance().Client.UserAuth.SendVerificationCodeAsync({kind, std::move(account)}));
     LogInfo("{} end true", operation);
     co_return {true, Localized("cloudsave/send_sms_succes", "验证码已发送")};
   } catch (...) {
@@ -162,7 +163,7 @@ Task<FlowResult> SendCode(VerificationKind kind, std::string account, std::strin
 
 Task<LoginReply> UpdateAuthInfo(PasswordAuthUpdateInput update, std::string password, std::string code) {
   const DoubleCheckOption proof{.Password = std::move(password), .VerificationCode = std::move(code)};
-  return Accounts().Client.UserProfile.UpdatePasswordAuthInfoAsync({std::move(update), proof});
+  return AccountStateManager::Instance().Client.UserProfile.UpdatePasswordAuthInfoAsync({std::move(update), proof});
 }
 
 FlowResult FailedAccountChange(UniversalSdkType newType, const std::exception_ptr& error) {
@@ -194,11 +195,11 @@ PasswordAuthService::PasswordAuthService() {
 
 Task<FlowResult> PasswordAuthService::BaseLogin(std::string account, std::string password, bool activeCall) {
   const auto type = AccountStateManager::MatchAccountTypeByAccount(account);
-  const auto login =
-      UserAuthExtensions::LoginByPassword(Accounts(), type, std::string(Trim(account)), std::string(Trim(password)));
+  const auto login = UserAuthExtensions::LoginByPassword(AccountStateManager::Instance(), type,
+                                                         std::string(Trim(account)), std::string(Trim(password)));
   const auto result = co_await OnMainThread(login.ToTask());
   if (result.IsOk()) {
-    Accounts().State.View.LastLoginAccount = account;
+    AccountStateManager::Instance().State.View.LastLoginAccount = account;
     if (activeCall) ReportLogin(type);
   } else {
     if (result.Error.Error == LoginErrorCode::Unauthenticated) ForgetRememberedLogin();
@@ -209,7 +210,7 @@ Task<FlowResult> PasswordAuthService::BaseLogin(std::string account, std::string
 
 FlowResult PasswordAuthService::Logout() {
   LogInfo("LogOut start");
-  Accounts().Logout();
+  AccountStateManager::Instance().Logout();
   const FlowResult result{true, Localized(phrases::kLogoutSuccess)};
   LogInfo("Logout end {}", result.ToString());
   return result;
@@ -218,7 +219,7 @@ FlowResult PasswordAuthService::Logout() {
 Task<FlowResult> PasswordAuthService::BaseRegister(std::string account, std::string code, std::string password) {
   LogInfo("BaseRegister {}", account);
   const auto type = AccountStateManager::MatchAccountTypeByAccount(account);
-  if (!Accounts().AcceptLoginType(type) && !Accounts().OnlyLoginByOAuth()) {
+  if (!AccountStateManager::Instance().AcceptLoginType(type) && !AccountStateManager::Instance().OnlyLoginByOAuth()) {
     co_return {false, Localized("cloudsave/config_not_support_registeType", "当前配置不支持此账号类型进行注册")};
   }
   if (type == UniversalSdkType::Phone) co_return co_await RegisterByPhone(account, code, password);
@@ -227,9 +228,10 @@ Task<FlowResult> PasswordAuthService::BaseRegister(std::string account, std::str
 }
 
 Task<FlowResult> PasswordAuthService::RegisterByEmail(std::string email, std::string password) {
-  Accounts().State.Status = LoginStatus::Registing;
+  AccountStateManager::Instance().State.Status = LoginStatus::Registing;
   try {
-    co_await OnMainThread(Accounts().Client.UserAuth.RegisterByEmailAsync({email, std::move(password)}));
+    co_await OnMainThread(
+        AccountStateManager::Instance().Client.UserAuth.RegisterByEmailAsync({email, std::move(password)}));
     RecordRegistration(email, {UniversalSdkType::Email}, LoginStatus::UnLogin);
     const auto notice =
         Localized("cloudsave/confirm_email_registe", "验证邮件已发送到邮箱：{0}，请在1h内点击邮件中的链接完成注册");
@@ -240,9 +242,10 @@ Task<FlowResult> PasswordAuthService::RegisterByEmail(std::string email, std::st
 }
 
 Task<FlowResult> PasswordAuthService::RegisterByPhone(std::string phone, std::string code, std::string password) {
-  Accounts().State.Status = LoginStatus::Registing;
+  AccountStateManager::Instance().State.Status = LoginStatus::Registing;
   try {
-    const auto reply = co_await OnMainThread(Accounts().Client.UserAuth.RegisterByPhoneAsync({phone, password, code}));
+    const auto reply = co_await OnMainThread(
+        AccountStateManager::Instance().Client.UserAuth.RegisterByPhoneAsync({phone, password, code}));
     RecordRegistration(ProfileOf(reply).Phone, {.SdkType = UniversalSdkType::Phone, .IsRenew = true},
                        LoginStatus::RegisteSuccess);
     co_return {true, Localized("cloudsave/reg_success", "注册成功")};
@@ -262,7 +265,7 @@ Task<FlowResult> PasswordAuthService::SendEmailVerificationCode(std::string emai
 Task<FlowResult> PasswordAuthService::VerifySmsCode(std::string phone, std::string code) {
   LogInfo("VerifySmsCode {}", phone);
   try {
-    co_await OnMainThread(Accounts().Client.UserAuth.ValidateVerificationCodeAsync({phone, code}));
+    co_await OnMainThread(AccountStateManager::Instance().Client.UserAuth.ValidateVerificationCodeAsync({phone, code}));
     co_return {true, Localized("cloudsave/verify_sms_success", "验证成功")};
   } catch (...) {
     LogException(std::current_exception());
@@ -272,7 +275,8 @@ Task<FlowResult> PasswordAuthService::VerifySmsCode(std::string phone, std::stri
 
 Task<FlowResult> PasswordAuthService::ResetPasswordByEmail(std::string account, std::string newPassword) {
   try {
-    co_await OnMainThread(Accounts().Client.UserAuth.ResetPasswordByEmailAsync({account, newPassword}));
+    co_await OnMainThread(
+        AccountStateManager::Instance().Client.UserAuth.ResetPasswordByEmailAsync({account, newPassword}));
     co_return Announce(Instance().ShowLoadingCloudSaveParent, Localized(phrases::kEmailSent), OpenMailbox(account));
   } catch (...) {
     LogException(std::current_exception());
@@ -284,7 +288,8 @@ Task<FlowResult> PasswordAuthService::ResetPasswordByPhone(std::string account, 
                                                            std::string smsCode) {
   LogInfo("BaseChangePassword");
   try {
-    co_await OnMainThread(Accounts().Client.UserAuth.ResetPasswordByPhoneAsync({account, newPassword, smsCode}));
+    co_await OnMainThread(
+        AccountStateManager::Instance().Client.UserAuth.ResetPasswordByPhoneAsync({account, newPassword, smsCode}));
     LogInfo("BaseChangePassword result true");
     co_return Announce(Instance().ShowLoadingCloudSaveParent,
                        Localized("cloudsave/change_password_success", "密码修改成功"));
@@ -299,7 +304,7 @@ Task<FlowResult> PasswordAuthService::ResetPasswordByPhone(std::string account, 
 Task<FlowResult> PasswordAuthService::BaseChangeAccount(std::string newAccount, std::string password,
                                                         std::string code) {
   LogInfo("BaseChangeAccount");
-  if (!Accounts().HasLoggedIn()) co_return {false, Localized(phrases::kNotLoggedIn)};
+  if (!AccountStateManager::Instance().HasLoggedIn()) co_return {false, Localized(phrases::kNotLoggedIn)};
   const auto type = AccountStateManager::MatchAccountTypeByAccount(newAccount);
   PasswordAuthUpdateInput update;
   if (type == UniversalSdkType::Phone) update.Phone = newAccount;
@@ -316,14 +321,14 @@ Task<FlowResult> PasswordAuthService::BaseChangeAccount(std::string newAccount, 
 Task<FlowResult> PasswordAuthService::EmailAccountBindPhone(std::string phone, std::string password, std::string code,
                                                             bool autoLogout, bool showDialog) {
   LogInfo("EmailAccountBindPhone");
-  if (!Accounts().HasLoggedIn()) co_return {false, Localized(phrases::kNotLoggedIn)};
-  const auto userId = Accounts().State.User.Id;
+  if (!AccountStateManager::Instance().HasLoggedIn()) co_return {false, Localized(phrases::kNotLoggedIn)};
+  const auto userId = AccountStateManager::Instance().State.User.Id;
   try {
     const auto reply = co_await OnMainThread(UpdateAuthInfo({.Phone = phone}, password, code));
     const auto& profile = ProfileOf(reply);
     LogInfo("EmailAccountBindPhone result true");
     // The player may have changed accounts while the request was out.
-    if (auto& user = Accounts().State.User; user.Id == userId) user.Phone = profile.Phone;
+    if (auto& user = AccountStateManager::Instance().State.User; user.Id == userId) user.Phone = profile.Phone;
     const auto text = Localized("cloudsave/bind_phone_success", "手机号绑定成功");
     if (showDialog) Announce(Instance().ShowLoadingCloudSaveParent, text, autoLogout ? Logout : UiCallback());
     co_return {true, text};

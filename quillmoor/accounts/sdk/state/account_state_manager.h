@@ -92,9 +92,4 @@ class AccountStateManager : public std::enable_shared_from_this<AccountStateMana
   void ReportFailedRenewal(const std::exception_ptr& error);
 };
 
-// The one instance, for what no caller hands a manager: the windows, the flows behind them and the channel's calls.
-inline AccountStateManager& Accounts() {
-  return AccountStateManager::Instance();
-}
-
 }  // namespace quillmoor::accounts

@@ -145,7 +145,7 @@ void AccountSdkUIFacade::Fade(bool visible) {
 }
 
 void AccountSdkUIFacade::ShowPasswordLoginUI() {
-  const AccountStateManager& accounts = Accounts();
+  const AccountStateManager& accounts = AccountStateManager::Instance();
   LogInfo("InitChildView {}", accounts.HasLoggedIn() ? "True" : "False");
   if (forms::OnlyAChannelCanLogIn()) HideRightBottom();
   const bool wanted = !accounts.HasLoggedIn() && !accounts.OnlyLoginByOAuth();
@@ -157,7 +157,7 @@ void AccountSdkUIFacade::ShowPasswordLoginUI() {
 }
 
 void AccountSdkUIFacade::ShowCommonPhoneVerifyView(UiCallback callback) {
-  const SdkState& state = Accounts().State;
+  const SdkState& state = AccountStateManager::Instance().State;
   CommonPhoneVerifyView& form = _commonPhoneVerifyView->SetBindTitle();
   IsAbsentOrEmpty(state.User.Email) ? form.HideGuideText() : form.SetBindGuide(*state.User.Email);
   const bool asksPassword = state.Session.LoginBy == kit::UniversalSdkType::Email;
@@ -204,12 +204,14 @@ bool AccountSdkUIFacade::GetAccountisActiveAndEnabled(bool isIgnorerightbottombt
 }
 
 LoginForm& AccountSdkUIFacade::GetLoginView() const {
-  if (Accounts().State.View.LoginPlaneType == LoginPlaneType::PhoneOrEmail) return *_accountLoginView;
+  if (AccountStateManager::Instance().State.View.LoginPlaneType == LoginPlaneType::PhoneOrEmail)
+    return *_accountLoginView;
   return *_emailLoginRegisteView;
 }
 
 BaseUIView& AccountSdkUIFacade::GetRegisteView() const {
-  if (Accounts().State.View.RegisterPlaneType == RegisterPlaneType::Phone) return *_phoneRegisteView;
+  if (AccountStateManager::Instance().State.View.RegisterPlaneType == RegisterPlaneType::Phone)
+    return *_phoneRegisteView;
   return *_emailLoginRegisteView;
 }
 
@@ -250,7 +252,7 @@ void AccountSdkUIFacade::AddUsedAccount(const std::string& account) {
 void AccountSdkUIFacade::LogOut(bool logoutSuccess) {
   if (!logoutSuccess) return;
   _phoneRegisteView->HideView();
-  if (Accounts().OnlyLoginByOAuth()) HideView();
+  if (AccountStateManager::Instance().OnlyLoginByOAuth()) HideView();
 }
 
 void AccountSdkUIFacade::OpenBindPhoneViewAction(const UiCallback& action) {

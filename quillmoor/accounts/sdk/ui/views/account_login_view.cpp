@@ -18,7 +18,7 @@ constexpr std::string_view kRegisterButton = "SundryContent/GotoPhoneRegisteView
 constexpr std::string_view kChangePasswordButton = "SundryContent/GotoChangePasswordViewBtn";
 
 bool Accepts(UniversalSdkType type) {
-  return Accounts().AcceptLoginType(type);
+  return AccountStateManager::Instance().AcceptLoginType(type);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void AccountLoginView::InitView() {
             {_passwordInputField});
   _privacy.Wire(*this, *_content, *_content);
 
-  At("Title/ExitBtn").SetActive(Accounts().State.View.Closable);
+  At("Title/ExitBtn").SetActive(AccountStateManager::Instance().State.View.Closable);
   WhenClicked("Title/ExitBtn", [] { EventSystem::Broadcast(NewUIEvents::CloseLoginView); });
   LeaveOnBack();
   WhenClicked("AccountLoginContent/LoginBtn", [this] { ClickLoginBtn(); });
@@ -150,7 +150,7 @@ void AccountLoginView::SelectTab(UniversalSdkType type) {
   dropdown.Object().SetActive(true);
   dropdown.RefreshOptions();
   Clear({_passwordInputField});
-  At(kRegisterButton).SetActive(Accounts().AcceptRegisterType(type));
+  At(kRegisterButton).SetActive(AccountStateManager::Instance().AcceptRegisterType(type));
 }
 
 void AccountLoginView::ClickLoginBtn() {
