@@ -52,7 +52,7 @@ void QuitOnPrivacyRefusal(Text extra) {
 void FinishUserSwitch(const LoginResult& result) {
   if (!result.IsOk()) {
     auto& manager = AccountStateManager::Instance();
-    const auto channel = manager.State.Session.LoginBy;
+    const auto channel = manager.State().Session.LoginBy;
     manager.ExternalLogout();
     LogFailureOf([channel] {
       if (auto* agent = kit::AgentHub::Instance().GetAccountAgent(channel)) agent->callLogout("");
@@ -134,7 +134,7 @@ bool AccountSdk::HasSession() const {
 }
 
 User AccountSdk::GetUserInfo() const {
-  return Manager().State.User;
+  return Manager().State().User;
 }
 
 void AccountSdk::ShowMsg(Text text) const {

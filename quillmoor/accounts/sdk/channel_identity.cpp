@@ -85,10 +85,9 @@ Task<BindResult> SendBinding(std::shared_ptr<AccountStateManager> manager, Unive
                              std::string identity) {
   using Kind = AccountSdk::BindErrorKind;
   const auto& client = manager->Client.UserProfile;
-  const auto userId = manager->State.User.Id;
   // The player may change accounts while the request is out.
-  const auto store = [&](auto User::* field, auto profile) {
-    if (auto& user = manager->State.User; user.Id == userId) user.*field = std::move(profile);
+  const auto store = [&, userId = manager->State().User.Id](auto User::* field, auto profile) {
+    manager->UpdateUser(userId, field, std::move(profile));
   };
   try {
     if (type == UniversalSdkType::Google) {
@@ -98,7 +97,7 @@ Task<BindResult> SendBinding(std::shared_ptr<AccountStateManager> manager, Unive
       store(&User::Apple, co_await OnMainThread(client.BindingWithAppleIdAsync(json::Read<AppleLogin>(identity))));
     }
     LogInfo("bind success, type: {0}", EnumName(type));
-    co_return BindResult::Ok(manager->State);
+    co_return BindResult::Ok(manager->State());
   } catch (const ApiException& refusal) {
     LogError("bind failed and got api exception, type: {0}", EnumName(type));
     co_return BindResult::Err(

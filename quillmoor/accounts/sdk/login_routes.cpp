@@ -66,7 +66,7 @@ LoginResult ReportAgentFailure(UniversalSdkType type, const kit::SdkError& error
 }
 
 LoginResult ResultOfEvent(const AccountStateManager& manager, const AccountGenericResult& event) {
-  if (event.IsOk()) return LoginResult::Ok(manager.State);
+  if (event.IsOk()) return LoginResult::Ok(manager.State());
   const auto& failure = event.Error;
   return LoginResult::Err({.Error = static_cast<LoginErrorCode>(failure.Error.ErrCode),
                            .Description = failure.Description,
@@ -118,7 +118,7 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
     HideLoading();
     PresentUnless(result, {Unauthenticated});
     if (_options.AfterRenew) LogFailureOf([&] { _options.AfterRenew(result.IsOk()); });
-    if (result.IsOk()) return LoginStream::Just(LoginResult::Ok(_sdk->Manager().State));
+    if (result.IsOk()) return LoginStream::Just(LoginResult::Ok(_sdk->Manager().State()));
     if (!_options.DisableAutoLoginAfterAutoRenew) return ByType();
     if (FailedWith(result, {Unauthenticated})) _sdk->Manager().ExternalLogout();
     return LoginStream::Just(result);

@@ -229,8 +229,8 @@ TEST_F(RenewTest, ARefusalEndsItAtOnceAndClearsNothing) {
       {StudioReply::ServiceError(10001, ""), Code::Unauthenticated, 10001},
       {StudioReply::ServiceError(30, ""), Code::NetworkUnavailable, 10005},
       {StudioReply::Text("{}"), Code::UnExpectError, 0},
-      {ban("soon"), Code::UnExpectError, 0},
       {ban("60"), Code::PlayerHasBeenBanned, 10004},
+      {ban("soon"), Code::PlayerHasBeenBanned, 10004},
   };
   for (const auto& [reply, code, eventCode] : cases) {
     Forget();
@@ -241,7 +241,7 @@ TEST_F(RenewTest, ARefusalEndsItAtOnceAndClearsNothing) {
     EXPECT_TRUE(Sdk->HasSession() && !Manager().HasLoggedIn() && LoginEvents.empty());
   }
   EXPECT_TRUE(Sdk->GetUserInfo().Banned);
-  EXPECT_EQ(Sdk->GetUserInfo().RemainingBanTime, 60);
+  EXPECT_EQ(Sdk->GetUserInfo().RemainingBanTime, -1) << "a mark that is no number still bans, for an unknown time";
 }
 
 TEST_F(RenewTest, APassingFaultIsTriedFourTimesASecondApart) {

@@ -38,7 +38,7 @@ std::vector<UniversalSdkType> GrantTypesToRenew(const AccountStateManager& manag
 }
 
 LoginStream Fail(const AccountStateManager& manager, LoginFailure failure, int eventCode, std::string eventMessage) {
-  const AccountFailResult payload{.SdkType = manager.State.Session.LoginBy,
+  const AccountFailResult payload{.SdkType = manager.State().Session.LoginBy,
                                   .IsRenew = true,
                                   .ErrCode = eventCode,
                                   .ErrMsg = std::move(eventMessage)};
@@ -66,8 +66,7 @@ LoginStream Attempt(std::shared_ptr<AccountStateManager> manager, UniversalSdkTy
     manager->RequireSession(token);
 
     const auto failure = UserAuthExtensions::ToLoginFailure(*refusal);
-    if (failure.Error == LoginErrorCode::PlayerHasBeenBanned)
-      UserAuthExtensions::HandleBanInfo(manager->State.User, failure.Details);
+    if (failure.Error == LoginErrorCode::PlayerHasBeenBanned) manager->HandleBanInfo(failure.Details);
     const int code = refusal->Result().Error;
     if (std::ranges::count(kRetryCodes, code) == 0) {
       return Fail(*manager, failure, static_cast<int>(failure.Error), failure.Description);
@@ -82,7 +81,7 @@ LoginStream Attempt(std::shared_ptr<AccountStateManager> manager, UniversalSdkTy
   return manager->RequestProfile(GrantTypesToRenew(*manager))
       .Map([=](const LoginReply& reply) {
         manager->AcceptRenewal(type, token, reply);
-        return LoginResult::Ok(manager->State);
+        return LoginResult::Ok(manager->State());
       })
       .Catch(onError);
 }
@@ -102,7 +101,7 @@ LoginStream AccountSdk::Renew(UniversalSdkType type) const {
     return LoginStream::Just(LoginResult::Err(
         {.Error = LoginErrorCode::NetworkUnavailable, .Description = Localized(LegacyErrCode::ConnectError)}));
   }
-  return Attempt(manager, type, manager->State.Session.Token, kMaxRepeats)
+  return Attempt(manager, type, manager->State().Session.Token, kMaxRepeats)
       .Catch([manager](const std::exception_ptr& error) { return FailUnexpectedly(*manager, error); });
 }
 

@@ -144,13 +144,15 @@ class BindPage final : public AccountPage {
   void StoreContact() const {
     try {
       const auto details = json::Parse(_data);
-      AccountStateManager::Instance().State.User.*_contact.Field = details[_contact.DetailsKey].AsString();
+      AccountStateManager::Instance().UpdateUser(_userId, _contact.Field, details[_contact.DetailsKey].AsString());
     } catch (const Error& error) {
       LogError("{}{}", error.Kind() == ErrorKind::JsonSyntax ? "JSON 格式错误: " : "发生错误: ", error.what());
     }
   }
 
   const Contact& _contact;
+  // Whose page it is: the player may change accounts while it is open.
+  const std::int64_t _userId = AccountStateManager::Instance().State().User.Id;
   bool _hasLoaded = false;
   std::string _state = kCancelled;
   std::string _data = "Cancel";

@@ -172,7 +172,7 @@ TEST_F(ViewsTest, TheFormsHideTheWaysOutThatAreSwitchedOff) {
 
 TEST_F(ViewsTest, TheVietnamFormYieldsEverySubmissionUntilTheSkip) {
   RealNameRules().IsAllowSkip = true;
-  AccountStateManager::Instance().State.User.Phone = " +84 912345678 ";
+  State().User.Phone = " +84 912345678 ";
   auto& form = Launch<VietnamForm>();
   auto& rows = RowsOf(form);
   EXPECT_EQ(TextOf(rows, "nameInput"), "Họ và tên *");

@@ -71,14 +71,14 @@ LoginResult Accept(AccountStateManager& accounts, UniversalSdkType type, const L
   if (type == UniversalSdkType::OneKey) type = UniversalSdkType::Phone;
   accounts.Login(type, reply);
   ConfirmToChannel(type, reply);
-  return LoginResult::Ok(accounts.State);
+  return LoginResult::Ok(accounts.State());
 }
 
 // Passes on what is neither the service's answer nor the network's fault.
-LoginFailure ExpectedFailure(User& user, UniversalSdkType type, const std::exception_ptr& error) {
+LoginFailure ExpectedFailure(AccountStateManager& accounts, UniversalSdkType type, const std::exception_ptr& error) {
   if (const auto* refused = ErrorAs<ApiException>(error)) {
     auto failure = UserAuthExtensions::ToLoginFailure(*refused);
-    if (failure.Error == PlayerHasBeenBanned) UserAuthExtensions::HandleBanInfo(user, failure.Details);
+    if (failure.Error == PlayerHasBeenBanned) accounts.HandleBanInfo(failure.Details);
     LogError("login failed, type: {}, e: {}, message: {}, error: {}, description: {}", EnumName(type), Describe(error),
              MessageOf(error), EnumName(failure.Error), failure.Description);
     return failure;
@@ -101,9 +101,7 @@ Stream<LoginResult> SetupAgentHubUserInfoAndCatchApiException(AccountStateManage
   return Stream<LoginReply>::FromTask(std::move(call))
       .ObserveOnMainThread()
       .Map([manager, type](const LoginReply& reply) { return Accept(*manager, type, reply); })
-      .Catch([manager, type](std::exception_ptr error) {
-        return Refuse(ExpectedFailure(manager->State.User, type, error));
-      })
+      .Catch([manager, type](std::exception_ptr error) { return Refuse(ExpectedFailure(*manager, type, error)); })
       .Catch([type](std::exception_ptr error) { return Refuse(UnexpectedFailure(type, error)); });
 }
 
@@ -157,12 +155,6 @@ void UserAuthExtensions::RaiseLoginEvent(const AccountStateManager& accounts, co
 
   if (refusal) return;
   LogError(json::Value(json::Object{{"API", accounts.Client.UserAuth.BaseUrl()}}).ToString());
-}
-
-void UserAuthExtensions::HandleBanInfo(User& user, const std::optional<services::ErrorDetails>& details) {
-  user.Banned = true;
-  user.RemainingBanTime = ParseInteger<std::int64_t>(DetailOf(details, "timeLeft").value_or("-1"));
-  if (const auto uid = DetailOf(details, "uid")) user.Id = ParseInteger<std::int64_t>(*uid);
 }
 
 void UserAuthExtensions::RevokeLatestSessionOrDefault(const UserProfileClient& client) {

@@ -37,9 +37,6 @@ class UserAuthExtensions {
   static void RaiseLoginEvent(const AccountStateManager& accounts, const LoginResult& result,
                               const AccountSuccessResult& attempt);
 
-  // Marks the user as banned. Throws, having done so, when "timeLeft" or "uid" is no number.
-  static void HandleBanInfo(User& user, const std::optional<services::ErrorDetails>& details);
-
   // Ends the session of the present token at the service, in the background.
   static void RevokeLatestSessionOrDefault(const UserProfileClient& client);
 };

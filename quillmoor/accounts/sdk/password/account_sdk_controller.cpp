@@ -221,7 +221,8 @@ FlowResult AccountSdkController::LogoutAll() {
   const FlowResult result{true, Localized(phrases::kLogoutSuccess)};
   if (!AccountStateManager::Instance().HasLoggedIn()) return result;
   CommonUiUtil::ShowLoadingWindow(LoginParent(), kLogoutSeconds);
-  if (auto* agent = kit::AgentHub::Instance().GetAccountAgent(AccountStateManager::Instance().State.CurrentLoginType)) {
+  if (auto* agent =
+          kit::AgentHub::Instance().GetAccountAgent(AccountStateManager::Instance().State().CurrentLoginType)) {
     LogInfo("LogOut start");
     ListenForAgentLogout();
     agent->callLogout("");
@@ -234,7 +235,8 @@ FlowResult AccountSdkController::LogoutAll() {
 
 void AccountSdkController::ExternalLogout() {
   LogInfo("LogOut start");
-  if (auto* agent = kit::AgentHub::Instance().GetAccountAgent(AccountStateManager::Instance().State.Session.LoginBy)) {
+  if (auto* agent =
+          kit::AgentHub::Instance().GetAccountAgent(AccountStateManager::Instance().State().Session.LoginBy)) {
     // Before the call, which may answer at once.
     CommonUiUtil::ShowLoadingWindow(LoginParent(), kLogoutSeconds);
     OnNextAgentLogout(&AccountStateManager::ExternalLogout);
@@ -374,14 +376,14 @@ Task<FlowResult> AccountSdkController::AccountBindPhone(std::string phone, std::
 Task<FlowResult> AccountSdkController::CommonChangeAccount(std::string newAccount, std::string password,
                                                            std::string code, std::string /*confirmNewAccount*/) {
   if (!AccountStateManager::Instance().HasLoggedIn()) return Refuse(phrases::kNotLoggedIn);
-  return AccountStateManager::Instance().State.View.LoginPlaneType == LoginPlaneType::EmailOnly
+  return AccountStateManager::Instance().State().View.LoginPlaneType == LoginPlaneType::EmailOnly
              ? EmailChangeAccount(newAccount, password, code)
              : PhoneChangeAccount(newAccount, password, code);
 }
 
 Task<FlowResult> AccountSdkController::EmailChangeAccount(std::string newAccount, std::string password,
                                                           std::string code) {
-  if (newAccount == AccountStateManager::Instance().State.User.Email || !RegexUtil::IsEmail(newAccount)) {
+  if (newAccount == AccountStateManager::Instance().State().User.Email || !RegexUtil::IsEmail(newAccount)) {
     return Refuse(Localized("cloudsave/email_already_in_use", "邮箱已被使用"));
   }
   return ChangeAccount(newAccount, password, code);
@@ -390,7 +392,7 @@ Task<FlowResult> AccountSdkController::EmailChangeAccount(std::string newAccount
 Task<FlowResult> AccountSdkController::PhoneChangeAccount(std::string newAccount, std::string password,
                                                           std::string code) {
   if (!RegexUtil::IsValidNationalPhoneNumber(newAccount)) return Refuse(kBadPhone);
-  if (newAccount == AccountStateManager::Instance().State.User.Phone) return Refuse(phrases::kSamePhone);
+  if (newAccount == AccountStateManager::Instance().State().User.Phone) return Refuse(phrases::kSamePhone);
   return ChangeAccount(newAccount, password, code);
 }
 

@@ -104,7 +104,7 @@ UiCallback OpenMailbox(std::string email) {
 
 bool LacksRequiredPhone() {
   const auto& profiles = AccountStateManager::Instance().Config->Distro.Profiles;
-  const auto& state = AccountStateManager::Instance().State;
+  const auto& state = AccountStateManager::Instance().State();
   return state.Session.LoginBy == UniversalSdkType::Email && profiles && profiles->Phone && profiles->Phone->Required &&
          IsAbsentOrEmpty(state.User.Phone);
 }
@@ -138,7 +138,7 @@ void ForgetRememberedLogin() {
 void RecordRegistration(const std::optional<std::string>& account, AccountSuccessResult result, LoginStatus status) {
   if (account) Cache::SaveNewUser(AccountStateManager::Instance().GameCache(), *account);
   SdkEvents::OnSignUpResultAction(AccountGenericResult::Ok(result));
-  AccountStateManager::Instance().State.Status = status;
+  AccountStateManager::Instance().SetRegistrationStatus(status);
 }
 
 FlowResult FailedRegistration(UniversalSdkType type, const std::exception_ptr& error,
@@ -199,7 +199,7 @@ Task<FlowResult> PasswordAuthService::BaseLogin(std::string account, std::string
                                                          std::string(Trim(account)), std::string(Trim(password)));
   const auto result = co_await OnMainThread(login.ToTask());
   if (result.IsOk()) {
-    AccountStateManager::Instance().State.View.LastLoginAccount = account;
+    AccountStateManager::Instance().SetLastLoginAccount(account);
     if (activeCall) ReportLogin(type);
   } else {
     if (result.Error.Error == LoginErrorCode::Unauthenticated) ForgetRememberedLogin();
@@ -228,7 +228,7 @@ Task<FlowResult> PasswordAuthService::BaseRegister(std::string account, std::str
 }
 
 Task<FlowResult> PasswordAuthService::RegisterByEmail(std::string email, std::string password) {
-  AccountStateManager::Instance().State.Status = LoginStatus::Registing;
+  AccountStateManager::Instance().SetRegistrationStatus(LoginStatus::Registing);
   try {
     co_await OnMainThread(
         AccountStateManager::Instance().Client.UserAuth.RegisterByEmailAsync({email, std::move(password)}));
@@ -242,7 +242,7 @@ Task<FlowResult> PasswordAuthService::RegisterByEmail(std::string email, std::st
 }
 
 Task<FlowResult> PasswordAuthService::RegisterByPhone(std::string phone, std::string code, std::string password) {
-  AccountStateManager::Instance().State.Status = LoginStatus::Registing;
+  AccountStateManager::Instance().SetRegistrationStatus(LoginStatus::Registing);
   try {
     const auto reply = co_await OnMainThread(
         AccountStateManager::Instance().Client.UserAuth.RegisterByPhoneAsync({phone, password, code}));
@@ -322,13 +322,13 @@ Task<FlowResult> PasswordAuthService::EmailAccountBindPhone(std::string phone, s
                                                             bool autoLogout, bool showDialog) {
   LogInfo("EmailAccountBindPhone");
   if (!AccountStateManager::Instance().HasLoggedIn()) co_return {false, Localized(phrases::kNotLoggedIn)};
-  const auto userId = AccountStateManager::Instance().State.User.Id;
+  const auto userId = AccountStateManager::Instance().State().User.Id;
   try {
     const auto reply = co_await OnMainThread(UpdateAuthInfo({.Phone = phone}, password, code));
     const auto& profile = ProfileOf(reply);
     LogInfo("EmailAccountBindPhone result true");
     // The player may have changed accounts while the request was out.
-    if (auto& user = AccountStateManager::Instance().State.User; user.Id == userId) user.Phone = profile.Phone;
+    AccountStateManager::Instance().UpdateUser(userId, &User::Phone, profile.Phone);
     const auto text = Localized("cloudsave/bind_phone_success", "手机号绑定成功");
     if (showDialog) Announce(Instance().ShowLoadingCloudSaveParent, text, autoLogout ? Logout : UiCallback());
     co_return {true, text};

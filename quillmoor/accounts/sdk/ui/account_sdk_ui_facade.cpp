@@ -153,11 +153,11 @@ void AccountSdkUIFacade::ShowPasswordLoginUI() {
     const bool shown = wanted && view == &GetLoginView();
     shown ? view->ShowView() : view->HideView();
   }
-  if (accounts.State.User.Banned) AccountSdkController::ShowMsg(Localized(LegacyErrCode::Account_forbidden), 2);
+  if (accounts.State().User.Banned) AccountSdkController::ShowMsg(Localized(LegacyErrCode::Account_forbidden), 2);
 }
 
 void AccountSdkUIFacade::ShowCommonPhoneVerifyView(UiCallback callback) {
-  const SdkState& state = AccountStateManager::Instance().State;
+  const SdkState& state = AccountStateManager::Instance().State();
   CommonPhoneVerifyView& form = _commonPhoneVerifyView->SetBindTitle();
   IsAbsentOrEmpty(state.User.Email) ? form.HideGuideText() : form.SetBindGuide(*state.User.Email);
   const bool asksPassword = state.Session.LoginBy == kit::UniversalSdkType::Email;
@@ -204,13 +204,13 @@ bool AccountSdkUIFacade::GetAccountisActiveAndEnabled(bool isIgnorerightbottombt
 }
 
 LoginForm& AccountSdkUIFacade::GetLoginView() const {
-  if (AccountStateManager::Instance().State.View.LoginPlaneType == LoginPlaneType::PhoneOrEmail)
+  if (AccountStateManager::Instance().State().View.LoginPlaneType == LoginPlaneType::PhoneOrEmail)
     return *_accountLoginView;
   return *_emailLoginRegisteView;
 }
 
 BaseUIView& AccountSdkUIFacade::GetRegisteView() const {
-  if (AccountStateManager::Instance().State.View.RegisterPlaneType == RegisterPlaneType::Phone)
+  if (AccountStateManager::Instance().State().View.RegisterPlaneType == RegisterPlaneType::Phone)
     return *_phoneRegisteView;
   return *_emailLoginRegisteView;
 }

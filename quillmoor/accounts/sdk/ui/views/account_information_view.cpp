@@ -77,11 +77,11 @@ std::string IdText(std::int64_t id) {
 }
 
 const kit::BaseAccountAgent* ChannelAgent() {
-  return kit::AgentHub::Instance().GetAccountAgent(AccountStateManager::Instance().State.Session.LoginBy);
+  return kit::AgentHub::Instance().GetAccountAgent(AccountStateManager::Instance().State().Session.LoginBy);
 }
 
 bool IsGuest() {
-  return AccountStateManager::Instance().State.Session.LoginBy == UniversalSdkType::Guest;
+  return AccountStateManager::Instance().State().Session.LoginBy == UniversalSdkType::Guest;
 }
 
 // Absent when no channel knows the player.
@@ -184,7 +184,7 @@ void AccountInformationView::ShowView(const ViewArguments& objects) {
 void AccountInformationView::ShowRows() const {
   SceneObject& rows = *_textContent;
   for (const AccountRow& row : kRows) ui::Child(rows, row.FieldPath).Parent()->SetActive(false);
-  const SdkState& state = AccountStateManager::Instance().State;
+  const SdkState& state = AccountStateManager::Instance().State();
   const User& user = state.User;
   if (const auto saveId = SdkEvents::GetLocalDataId(); !IsAbsentOrEmpty(saveId)) ShowRow(rows, kSaveId, *saveId);
   if (!IsAbsentOrEmpty(user.Email)) FixData(ShowRow(rows, kEmail, *user.Email), *user.Email);
@@ -201,7 +201,7 @@ void AccountInformationView::ShowRows() const {
 
 void AccountInformationView::ShowButtons() const {
   const auto show = [this](std::string_view name, bool shown) { ui::Child(*_btnContent, name).SetActive(shown); };
-  const User& user = AccountStateManager::Instance().State.User;
+  const User& user = AccountStateManager::Instance().State().User;
   if (const auto allowed = MayEdit(UniversalSdkType::Email, &Profiles::Email)) {
     show("ChangeEmailBtn", *allowed && !user.IsEmailValidated);
   }
@@ -234,7 +234,7 @@ void AccountInformationView::SetHideBindPhoneCallback(const UiCallback& action) 
 void AccountInformationView::ClickBindPhoneBtn() {
   HideView();
   CommonPhoneVerifyView& form = _commonPhoneVerifyView->SetBindTitle();
-  if (!IsGuest()) form.SetBindGuide(AccountStateManager::Instance().State.User.Email.value_or(""));
+  if (!IsGuest()) form.SetBindGuide(AccountStateManager::Instance().State().User.Email.value_or(""));
   form.PasswordInputField->Object().SetActive(true);
   form.Open(AccountSdkController::EmailAccountBindPhone, "BindPhone result {0}");
 }
@@ -244,13 +244,14 @@ void AccountInformationView::ClickChangePhoneBtn() {
   CommonPhoneVerifyView& form = *_commonPhoneVerifyView;
   form.SetTitleGa(form.ChangePhoneImageGa);
   form.SetTitleText(Localized("cloudsave/change_phone_number", "修改手机号"));
-  form.SetGuideText(Substitute(Localized(kChangeGuide), AccountStateManager::Instance().State.User.Phone.value_or("")));
+  form.SetGuideText(
+      Substitute(Localized(kChangeGuide), AccountStateManager::Instance().State().User.Phone.value_or("")));
   form.PasswordInputField->Object().SetActive(true);
   form.Open(AccountSdkController::PhoneChangeAccount, "change phone result {0}");
 }
 
 void AccountInformationView::ClickChangePasswordBtn() {
-  const User& user = AccountStateManager::Instance().State.User;
+  const User& user = AccountStateManager::Instance().State().User;
   CommonUiUtil::ShowDialogWindow(
       AccountSdkController::ShowLoadingTransformParent(), Localized("forget_password", "忘记密码"),
       Localized("cloudsave/reset_password_after_verify", "通过账号邮箱、手机号可以重置新密码"),

@@ -36,7 +36,7 @@ void AccountLoginView::InitView() {
             {_passwordInputField});
   _privacy.Wire(*this, *_content, *_content);
 
-  At("Title/ExitBtn").SetActive(AccountStateManager::Instance().State.View.Closable);
+  At("Title/ExitBtn").SetActive(AccountStateManager::Instance().State().View.Closable);
   WhenClicked("Title/ExitBtn", [] { EventSystem::Broadcast(NewUIEvents::CloseLoginView); });
   LeaveOnBack();
   WhenClicked("AccountLoginContent/LoginBtn", [this] { ClickLoginBtn(); });

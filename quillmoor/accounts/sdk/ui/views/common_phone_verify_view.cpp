@@ -143,7 +143,7 @@ void CommonPhoneVerifyView::ClickCloseBtn() {
 }
 
 void CommonPhoneVerifyView::ClickSendSmsBtn() {
-  if (AccountStateManager::Instance().State.View.LastLoginAccount == _phoneNumber->Text()) {
+  if (AccountStateManager::Instance().State().View.LastLoginAccount == _phoneNumber->Text()) {
     return AccountSdkController::ShowMsg(Localized(phrases::kSamePhone));
   }
   Follow(AccountSdkController::SendSmsCode(forms::NormalizeAccount(*_phoneNumber, *_phoneCodeSelector)));

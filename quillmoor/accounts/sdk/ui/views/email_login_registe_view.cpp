@@ -24,7 +24,7 @@ std::string InRegistePane(std::string_view path) {
 }  // namespace
 
 void EmailLoginRegisteView::InitView() {
-  At("Title/ExitBtn").SetActive(AccountStateManager::Instance().State.View.Closable);
+  At("Title/ExitBtn").SetActive(AccountStateManager::Instance().State().View.Closable);
   WhenClicked("Title/ExitBtn", [this] { ClickExitBtn(); });
   LeaveOnBack();
   ShowRatingLogo();
