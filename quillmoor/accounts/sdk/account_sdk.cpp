@@ -12,6 +12,7 @@
 #include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
 #include "quillmoor/accounts/sdk/util/resources_helper.h"
 #include "quillmoor/kit/agents/agent_hub.h"
+#include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/ui/canvas.h"
@@ -87,6 +88,9 @@ std::shared_ptr<AccountSdk> AccountSdk::Bootstrap(const AccountSdkConfig& config
   if (!config.Core || !config.Config) {
     throw Error(ErrorKind::MissingArgument, "The accounts layer needs the service core and the configuration.");
   }
+  // What the game hands is the configuration of the whole run: the password rule, consent and the real-name rules
+  // read theirs through SdkConfigManager, so that no layer keeps a view of its own.
+  kit::SdkConfigManager::SetGameConfig(config.Config);
   Localization::Instance().Inject(std::make_shared<ConcreteLocalization>());
   ResourcesHelper::Instance().Inject(std::make_shared<ConcreteResources>());
   const auto sdk = std::make_shared<AccountSdk>(*config.Core);
