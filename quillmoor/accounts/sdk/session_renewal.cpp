@@ -17,13 +17,13 @@ constexpr int NumberOf(auto code) {
   return static_cast<int>(code);
 }
 
-// What a renewal tries again after: codes of the service's error body, compared before they are mapped. The service
-// sends its internal error with our number for it.
+// What a renewal tries again after: codes of the service's error body, compared before they are mapped. Besides the
+// common codes, the service sends these passing faults with our numbers for them.
 constexpr int kRetryCodes[] = {
-    NumberOf(LoginErrorKind::NetworkUnavailable),
+    NumberOf(LoginErrorCode::NetworkUnavailable),
     NumberOf(LoginErrorCode::InternalError),
-    NumberOf(LoginErrorKind::Timeout),
-    NumberOf(LoginErrorKind::AlreadyExists),
+    NumberOf(LoginErrorCode::Timeout),
+    NumberOf(LoginErrorCode::ServiceUnavailable),
     NumberOf(services::CommonErrorCodes::TEMPORARY_UNAVAILABLE),
     NumberOf(services::CommonErrorCodes::NETWORK_TIMEOUT),
 };
