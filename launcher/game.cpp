@@ -2,7 +2,7 @@
 
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
-#include "quillmoor/accounts/sdk/ui/kit/view.h"
+#include "quillmoor/accounts/sdk/ui/widgets/view.h"
 #include "quillmoor/im/message_controller.h"
 #include "quillmoor/im/ui/conversation_view_controller.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"

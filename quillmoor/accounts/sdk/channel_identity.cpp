@@ -2,7 +2,7 @@
 
 #include "quillmoor/accounts/sdk/account_sdk.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/json/json.h"

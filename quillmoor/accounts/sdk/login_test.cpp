@@ -1,5 +1,5 @@
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/platform/engine/preferences.h"
 #include "testing/accounts/sdk_fixture.h"
 #include "testing/platform/widgets.h"

@@ -2,7 +2,7 @@
 
 #include "quillmoor/accounts/sdk/account_sdk.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
-#include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
+#include "quillmoor/accounts/sdk/user_auth/user_auth_extensions.h"
 #include "quillmoor/platform/base/log.h"
 
 // The operations of AccountSdk that renew the cached session.

@@ -1,5 +1,5 @@
 #include "quillmoor/accounts/sdk/account_sdk.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/storage/crypt_util.h"
 #include "quillmoor/platform/base/log.h"

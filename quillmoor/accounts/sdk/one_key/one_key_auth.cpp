@@ -1,8 +1,8 @@
 #include "quillmoor/accounts/sdk/one_key/one_key_auth.h"
 
-#include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 #include "quillmoor/accounts/sdk/one_key/one_key_bridge.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
+#include "quillmoor/accounts/sdk/user_auth/user_auth_extensions.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 

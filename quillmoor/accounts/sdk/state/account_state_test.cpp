@@ -1,6 +1,6 @@
-#include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/accounts/sdk/state/real_name_state_manager.h"
+#include "quillmoor/accounts/sdk/user_auth/user_auth_extensions.h"
 #include "testing/accounts/account_fixture.h"
 #include "testing/platform/file_fault.h"
 #include "testing/platform/record_fields.h"

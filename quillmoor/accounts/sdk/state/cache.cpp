@@ -5,7 +5,7 @@
 #include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/json/json.h"
-#include "quillmoor/services/libs/sdk_cache.h"
+#include "quillmoor/services/facades/sdk_cache.h"
 
 namespace quillmoor::accounts {
 

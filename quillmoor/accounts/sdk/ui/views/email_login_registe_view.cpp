@@ -3,12 +3,12 @@
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
-#include "quillmoor/accounts/sdk/ui/kit/small_components.h"
 #include "quillmoor/accounts/sdk/ui/views/account_change_password_view.h"
 #include "quillmoor/accounts/sdk/ui/views/account_dropdown.h"
 #include "quillmoor/accounts/sdk/ui/views/window_rules.h"
+#include "quillmoor/accounts/sdk/ui/widgets/small_components.h"
 #include "quillmoor/accounts/sdk/util/regex_util.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 
 namespace quillmoor::accounts {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/services/core/service_core.h"
-#include "quillmoor/services/libs/sdk_cache.h"
+#include "quillmoor/services/facades/sdk_cache.h"
 
 namespace quillmoor::accounts::forms {
 namespace {

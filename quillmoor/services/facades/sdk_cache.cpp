@@ -1,4 +1,4 @@
-#include "quillmoor/services/libs/sdk_cache.h"
+#include "quillmoor/services/facades/sdk_cache.h"
 
 #include "quillmoor/platform/engine/key_store.h"
 

@@ -1,4 +1,4 @@
-#include "quillmoor/accounts/sdk/ui/kit/ease.h"
+#include "quillmoor/accounts/sdk/ui/widgets/ease.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "quillmoor/services/libs/culture.h"
+#include "quillmoor/services/core/culture.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "quillmoor/kit/scene/singletons.h"
+#include "quillmoor/kit/singletons/singletons.h"
 
 #include "testing/platform/engine_fixture.h"
 

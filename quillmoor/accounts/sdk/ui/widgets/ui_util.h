@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "quillmoor/accounts/sdk/ui/kit/window_dialog.h"
+#include "quillmoor/accounts/sdk/ui/widgets/window_dialog.h"
 #include "quillmoor/platform/ui/input_field.h"
 #include "quillmoor/platform/ui/window_template.h"
 

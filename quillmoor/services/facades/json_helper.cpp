@@ -1,8 +1,8 @@
-#include "quillmoor/services/libs/json_helper.h"
+#include "quillmoor/services/facades/json_helper.h"
 
 #include "quillmoor/platform/base/text.h"
-#include "quillmoor/services/libs/data_helper.h"
-#include "quillmoor/services/libs/log_helper.h"
+#include "quillmoor/services/facades/data_helper.h"
+#include "quillmoor/services/facades/log_helper.h"
 
 namespace quillmoor::services {
 

@@ -1,19 +1,19 @@
-#include "quillmoor/accounts/sdk/password/password_auth_service.h"
+#include "quillmoor/accounts/sdk/window_flows/password_auth_service.h"
 
 #include <span>
 
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
-#include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
-#include "quillmoor/accounts/sdk/password/login_notification.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
+#include "quillmoor/accounts/sdk/user_auth/user_auth_extensions.h"
 #include "quillmoor/accounts/sdk/util/email_util.h"
 #include "quillmoor/accounts/sdk/util/frequent_check_util.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/window_flows/login_notification.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
-#include "quillmoor/services/libs/sdk_cache.h"
+#include "quillmoor/services/facades/sdk_cache.h"
 
 namespace quillmoor::accounts {
 namespace {

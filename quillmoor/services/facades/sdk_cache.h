@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quillmoor/services/libs/data_helper.h"
+#include "quillmoor/services/facades/data_helper.h"
 
 namespace quillmoor::services {
 

@@ -1,8 +1,8 @@
-#include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
+#include "quillmoor/accounts/sdk/ui/widgets/ui_util.h"
 
 #include "quillmoor/accounts/sdk/localization/localized_label.h"
-#include "quillmoor/accounts/sdk/ui/kit/small_components.h"
-#include "quillmoor/accounts/sdk/ui/kit/temp_message.h"
+#include "quillmoor/accounts/sdk/ui/widgets/small_components.h"
+#include "quillmoor/accounts/sdk/ui/widgets/temp_message.h"
 #include "quillmoor/accounts/sdk/util/resources_helper.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/frames.h"

@@ -1,6 +1,6 @@
-#include "quillmoor/accounts/sdk/ui/kit/small_components.h"
+#include "quillmoor/accounts/sdk/ui/widgets/small_components.h"
 
-#include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
+#include "quillmoor/accounts/sdk/ui/widgets/ui_util.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/frames.h"
 #include "quillmoor/platform/ui/properties.h"

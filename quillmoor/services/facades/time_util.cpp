@@ -1,4 +1,4 @@
-#include "quillmoor/services/libs/time_util.h"
+#include "quillmoor/services/facades/time_util.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
+#include "quillmoor/accounts/sdk/user_auth/user_auth_extensions.h"
 
 #include <algorithm>
 

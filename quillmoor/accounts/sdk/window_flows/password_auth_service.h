@@ -5,7 +5,7 @@
 #include "quillmoor/accounts/sdk/events/account_results.h"
 #include "quillmoor/accounts/sdk/hooks/common_ui_util.h"
 #include "quillmoor/platform/async/task.h"
-#include "quillmoor/services/libs/singleton.h"
+#include "quillmoor/services/facades/singleton.h"
 
 namespace quillmoor::accounts {
 

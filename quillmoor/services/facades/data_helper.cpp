@@ -1,10 +1,10 @@
-#include "quillmoor/services/libs/data_helper.h"
+#include "quillmoor/services/facades/data_helper.h"
 
 #include "quillmoor/kit/storage/file_util.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/engine/preferences.h"
-#include "quillmoor/services/libs/log_helper.h"
+#include "quillmoor/services/facades/log_helper.h"
 
 namespace quillmoor::services {
 namespace {

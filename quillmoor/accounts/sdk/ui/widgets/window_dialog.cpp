@@ -1,8 +1,8 @@
-#include "quillmoor/accounts/sdk/ui/kit/window_dialog.h"
+#include "quillmoor/accounts/sdk/ui/widgets/window_dialog.h"
 
 #include "quillmoor/accounts/sdk/localization/localization.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
-#include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
+#include "quillmoor/accounts/sdk/ui/widgets/ui_util.h"
 #include "quillmoor/platform/base/text.h"
 
 namespace quillmoor::accounts {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "quillmoor/platform/base/mutex.h"
-#include "quillmoor/services/libs/singleton.h"
+#include "quillmoor/services/facades/singleton.h"
 
 // The log facade of the service layers, over a replaceable agent. Any thread may call all of it.
 

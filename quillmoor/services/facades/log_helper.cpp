@@ -1,9 +1,9 @@
-#include "quillmoor/services/libs/log_helper.h"
+#include "quillmoor/services/facades/log_helper.h"
 
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
-#include "quillmoor/services/libs/json_helper.h"
-#include "quillmoor/services/libs/time_util.h"
+#include "quillmoor/services/facades/json_helper.h"
+#include "quillmoor/services/facades/time_util.h"
 
 namespace quillmoor::services {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "quillmoor/platform/base/mutex.h"
-#include "quillmoor/services/libs/json_helper.h"
-#include "quillmoor/services/libs/singleton.h"
+#include "quillmoor/services/facades/json_helper.h"
+#include "quillmoor/services/facades/singleton.h"
 
 // The storage facade of the service layers, over two replaceable agents. Any thread may call all of it, and errors of
 // the disk or of JSON reach the caller.

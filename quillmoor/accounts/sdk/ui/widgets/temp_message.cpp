@@ -1,6 +1,6 @@
-#include "quillmoor/accounts/sdk/ui/kit/temp_message.h"
+#include "quillmoor/accounts/sdk/ui/widgets/temp_message.h"
 
-#include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
+#include "quillmoor/accounts/sdk/ui/widgets/ui_util.h"
 #include "quillmoor/accounts/sdk/util/resources_helper.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/engine/device.h"

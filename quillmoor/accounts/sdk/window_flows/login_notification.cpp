@@ -1,9 +1,9 @@
-#include "quillmoor/accounts/sdk/password/login_notification.h"
+#include "quillmoor/accounts/sdk/window_flows/login_notification.h"
 
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/platform/base/text.h"
 
 namespace quillmoor::accounts {

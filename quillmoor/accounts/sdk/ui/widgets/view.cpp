@@ -1,4 +1,4 @@
-#include "quillmoor/accounts/sdk/ui/kit/view.h"
+#include "quillmoor/accounts/sdk/ui/widgets/view.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/mutex.h"
 #include "quillmoor/platform/json/json.h"
-#include "quillmoor/services/libs/singleton.h"
+#include "quillmoor/services/facades/singleton.h"
 
 // The JSON facade of the service layers, over a replaceable agent. Any thread may call all of it.
 

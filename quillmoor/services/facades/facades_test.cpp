@@ -1,9 +1,9 @@
 #include "quillmoor/platform/base/encoding.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/engine/preferences.h"
-#include "quillmoor/services/libs/log_helper.h"
-#include "quillmoor/services/libs/sdk_cache.h"
-#include "quillmoor/services/libs/time_util.h"
+#include "quillmoor/services/facades/log_helper.h"
+#include "quillmoor/services/facades/sdk_cache.h"
+#include "quillmoor/services/facades/time_util.h"
 #include "testing/platform/engine_fixture.h"
 #include "testing/platform/file_fault.h"
 

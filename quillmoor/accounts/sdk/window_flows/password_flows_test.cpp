@@ -1,6 +1,6 @@
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/util/email_util.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "testing/accounts/account_fixture.h"
 #include "testing/accounts/ui_recorder.h"
 
