@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "quillmoor/platform/base/mutex.h"
+#include "quillmoor/platform/json/stored.h"
 #include "quillmoor/services/facades/json_helper.h"
 #include "quillmoor/services/facades/singleton.h"
 
@@ -32,12 +33,14 @@ class IDataAgent {
 
   template <class T>
   std::optional<T> GetObject(std::string_view key) {
+    json::NoteStored<T>();
     const auto text = GetString(key, "");
     return text.empty() ? std::nullopt : JsonHelper::Instance().ParseJson<T>(text);
   }
 
   template <class T>
   void SetObject(std::string_view key, const T& value) {
+    json::NoteStored<T>();
     SetString(key, JsonHelper::Instance().ToJson(value, true));
   }
 };
@@ -56,11 +59,13 @@ class IFileAgent {
 
   template <class T>
   void WriteObject(const T& value, const std::string& path) {
+    json::NoteStored<T>();
     WriteFile(path, JsonHelper::Instance().ToJson(value, true));
   }
 
   template <class T>
   std::optional<T> ReadObject(const std::string& path) {
+    json::NoteStored<T>();
     const auto text = ReadFile(path);
     return text.empty() ? std::nullopt : JsonHelper::Instance().ParseJson<T>(text);
   }

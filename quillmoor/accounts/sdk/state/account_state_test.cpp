@@ -3,7 +3,6 @@
 #include "quillmoor/accounts/sdk/user_auth/user_auth_extensions.h"
 #include "testing/accounts/account_fixture.h"
 #include "testing/platform/file_fault.h"
-#include "testing/platform/record_fields.h"
 
 namespace quillmoor::accounts {
 namespace {
@@ -12,7 +11,6 @@ using namespace std::chrono_literals;
 using host::StudioReply;
 using testing::ElementsAre;
 using testing::HasSubstr;
-using testing::IsEmpty;
 using testing::Not;
 using enum kit::UniversalSdkType;
 
@@ -105,10 +103,6 @@ TEST_F(AccountStateTest, APlainRecordIsReadAndADamagedOneDeleted) {
   Core->Cache->SetString("SdkStateCache", R"({"Session":{"Token":"T0)");
   EXPECT_EQ(AccountStateManager(Core, Core->GameConfig).State().Session.Token, std::nullopt);
   EXPECT_EQ(Core->Cache->GetString("SdkStateCache"), "");
-}
-
-TEST(SdkStateCacheTest, EveryMemberOfEveryRecordThatItHoldsHasAField) {
-  EXPECT_THAT(test::MembersWithoutField<SdkStateCache>(), IsEmpty());
 }
 
 TEST_F(AccountStateTest, RenewsOnlyWithinTheSessionsFamily) {

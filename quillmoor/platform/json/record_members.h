@@ -18,9 +18,9 @@
 
 // Holds a record's field table to the record: a member added to a record and forgotten in its table compiles, and is
 // then never read or written. The compiler lists the members, its bases' included, through __builtin_dump_struct, and
-// the tables lead from a stored record to every record that it holds.
+// the tables lead from a stored record to every record that it holds. Any thread may call these.
 
-namespace quillmoor::test {
+namespace quillmoor::json {
 
 namespace detail {
 
@@ -106,10 +106,10 @@ std::vector<std::string> UnreadMembers() {
   const T sample{};
   DumpState state{.Record = reinterpret_cast<const std::byte*>(&sample)};
   __builtin_dump_struct(&sample, MemberCollector(state));
-  const auto named = json::detail::TableOf<T>().ReadOffsets();
+  const auto named = TableOf<T>().ReadOffsets();
   std::vector<std::string> missing;
   for (const auto& member : state.Members) {
-    if (!std::ranges::count(named, member.Offset)) missing.push_back(json::TypeName<T>() + "::" + member.Name);
+    if (!std::ranges::count(named, member.Offset)) missing.push_back(TypeName<T>() + "::" + member.Name);
   }
   return missing;
 }
@@ -121,16 +121,35 @@ class MemberTypes {
   explicit MemberTypes(OnMember onMember) : _onMember(onMember) {}
 
   template <class Member>
-  void Add(std::string_view, const Member*, const json::detail::MemberAccess& access, json::detail::FieldRules) {
+  void Add(std::string_view, const Member*, const MemberAccess& access, FieldRules) {
     if (access.Read) _onMember(std::type_identity<Member>{});
   }
-  void AddOtherFields(const json::Object*) {}
+  void AddOtherFields(const Object*) {}
   std::size_t Size() const { return 0; }
   void WriteNullsFrom(std::size_t) {}
 
  private:
   OnMember _onMember;
 };
+
+// Calls `onRecord` with the record that T is or holds, however deep in optionals, pointers, lists and maps; with none
+// when T holds no record.
+template <class T, class OnRecord>
+void ForRecordIn(OnRecord&& onRecord) {
+  if constexpr (kIs<T, std::optional>) {
+    ForRecordIn<typename T::value_type>(onRecord);
+  } else if constexpr (Nullable<T>) {
+    ForRecordIn<std::remove_const_t<typename T::element_type>>(onRecord);
+  } else if constexpr (Record<T>) {
+    onRecord(std::type_identity<T>{});
+  } else if constexpr (PairList<T>) {
+    ForRecordIn<typename T::value_type::second_type>(onRecord);
+  } else if constexpr (Map<T>) {
+    ForRecordIn<typename T::mapped_type>(onRecord);
+  } else if constexpr (kIs<T, std::vector>) {
+    ForRecordIn<typename T::value_type>(onRecord);
+  }
+}
 
 // Goes from a record to the records that its members hold, however deep in optionals, pointers, lists and maps, and to
 // the derived records that it names; each one once.
@@ -151,20 +170,7 @@ class RecordWalk {
  private:
   template <class T>
   void Reach() {
-    using namespace json::detail;
-    if constexpr (kIs<T, std::optional>) {
-      Reach<typename T::value_type>();
-    } else if constexpr (Nullable<T>) {
-      Reach<std::remove_const_t<typename T::element_type>>();
-    } else if constexpr (Record<T>) {
-      Walk<T>();
-    } else if constexpr (PairList<T>) {
-      Reach<typename T::value_type::second_type>();
-    } else if constexpr (Map<T>) {
-      Reach<typename T::mapped_type>();
-    } else if constexpr (kIs<T, std::vector>) {
-      Reach<typename T::value_type>();
-    }
+    ForRecordIn<T>([this]<class Held>(std::type_identity<Held>) { this->template Walk<Held>(); });
   }
 
   template <class... Records>
@@ -185,4 +191,4 @@ std::vector<std::string> MembersWithoutField() {
   return walk.Missing;
 }
 
-}  // namespace quillmoor::test
+}  // namespace quillmoor::json
