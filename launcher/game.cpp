@@ -180,7 +180,7 @@ void Game::StartAccounts() {
 }
 
 Task<std::string> Game::LogIn(kit::UniversalSdkType type) {
-  if (_accounts->Manager().HasLoggedIn()) co_return "Log out first";
+  if (accounts::AccountStateManager::Instance().HasLoggedIn()) co_return "Log out first";
   const int told = _loginsTold;
   const auto login = co_await _accounts->Login(type).ToTask();
   // Most outcomes have been told by the event already; a renewal without a session, for one, raises none.

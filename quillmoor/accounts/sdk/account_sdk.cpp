@@ -127,18 +127,13 @@ void AccountSdk::SwitchLanguage(SystemLanguage language) {
   SwitchLanguage(NameOf(language));
 }
 
-AccountStateManager& AccountSdk::Manager() const {
-  if (!StateManager) throw Error(ErrorKind::InvalidOperation, "The accounts layer has not been bootstrapped.");
-  return *StateManager;
-}
-
 bool AccountSdk::HasSession() const {
-  const auto cached = Cache::GetSdkStateCache(Manager().GameCache());
+  const auto cached = Cache::GetSdkStateCache(AccountStateManager::Instance().GameCache());
   return cached && cached->HasSession();
 }
 
 User AccountSdk::GetUserInfo() const {
-  return Manager().State().User;
+  return AccountStateManager::Instance().State().User;
 }
 
 void AccountSdk::ShowMsg(Text text) const {

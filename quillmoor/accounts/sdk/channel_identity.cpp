@@ -167,10 +167,10 @@ void AccountSdk::AgentLogout(UniversalSdkType type) const {
 }
 
 Stream<BindResult> AccountSdk::Bind(UniversalSdkType type, const std::string& extra) const {
-  if (type == UniversalSdkType::Unknown) type = Manager().Config->GetDefaultGrantTypeKey();
+  if (type == UniversalSdkType::Unknown) type = AccountStateManager::Instance().Config->GetDefaultGrantTypeKey();
   RequireGrantType(type);
   if (IsPasswordType(type)) throw Error(ErrorKind::NotImplemented, "Only a channel's identity can be bound.");
-  const auto manager = Manager().shared_from_this();
+  const auto manager = AccountStateManager::Instance().shared_from_this();
   return AgentLogin(type, extra).FlatMap([manager, type](const AgentResult& answer) {
     return Stream<BindResult>::FromTask(BindIdentity(manager, type, answer));
   });
@@ -178,7 +178,7 @@ Stream<BindResult> AccountSdk::Bind(UniversalSdkType type, const std::string& ex
 
 Stream<InspectOutcome> AccountSdk::Inspect(UniversalSdkType type) const {
   if (!CanBeBound(type)) throw Error(ErrorKind::NotSupported, "inspect type not supported");
-  const auto manager = Manager().shared_from_this();
+  const auto manager = AccountStateManager::Instance().shared_from_this();
   return AgentLogin(type, "").FlatMap([manager, type](const AgentResult& answer) {
     return Stream<InspectOutcome>::FromTask(InspectIdentity(manager, type, answer));
   });

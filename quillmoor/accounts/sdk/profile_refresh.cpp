@@ -56,8 +56,8 @@ Stream<PhoneResult> AskForPhoneIfMissing(std::shared_ptr<AccountStateManager> ma
 }  // namespace
 
 Stream<SdkState> AccountSdk::GetUserProfile(GetUserProfileMode mode) const {
-  if (mode == GetUserProfileMode::Local) return Stream<SdkState>::Just(Manager().State());
-  const auto manager = Manager().shared_from_this();
+  if (mode == GetUserProfileMode::Local) return Stream<SdkState>::Just(AccountStateManager::Instance().State());
+  const auto manager = AccountStateManager::Instance().shared_from_this();
   return manager->RequestProfile(manager->GrantTypesWith()).Map([manager](const LoginReply& reply) {
     manager->RefreshUser(reply);
     LogRefresh(manager->State());
@@ -66,7 +66,7 @@ Stream<SdkState> AccountSdk::GetUserProfile(GetUserProfileMode mode) const {
 }
 
 Stream<PhoneResult> AccountSdk::VerifyPhoneNumber() const {
-  const auto manager = Manager().shared_from_this();
+  const auto manager = AccountStateManager::Instance().shared_from_this();
   if (HasPhone(manager->State())) return Stream<PhoneResult>::Just(PhoneResult::Ok(manager->State()));
   return RefreshPhone(manager)
       .FlatMap([manager](Unit) { return AskForPhoneIfMissing(manager); })

@@ -89,11 +89,11 @@ LoginStream Attempt(std::shared_ptr<AccountStateManager> manager, UniversalSdkTy
 }  // namespace
 
 LoginStream AccountSdk::Renew() const {
-  return Renew(Manager().Config->GetDefaultGrantTypeKey());
+  return Renew(AccountStateManager::Instance().Config->GetDefaultGrantTypeKey());
 }
 
 LoginStream AccountSdk::Renew(UniversalSdkType type) const {
-  const auto manager = Manager().shared_from_this();
+  const auto manager = AccountStateManager::Instance().shared_from_this();
   if (!manager->HasSessionFor(type)) {
     return LoginStream::Just(LoginResult::Err({.Error = LoginErrorCode::Unauthenticated}));
   }

@@ -190,7 +190,7 @@ void AccountSdk::LogOff() const {
 
 std::string AccountSdk::GetDomain() const {
   const auto settings = kit::Settings::Current();
-  const auto endpoint = net::Url::TryParse(Manager().Client.UserAuth.BaseUrl());
+  const auto endpoint = net::Url::TryParse(AccountStateManager::Instance().Client.UserAuth.BaseUrl());
   const auto hostEndsWith = [&](Text suffix) {
     return endpoint && !suffix.empty() && endpoint->Host().ends_with(suffix);
   };
