@@ -195,7 +195,7 @@ void AccountStateManager::ReportFailedRenewal(const std::exception_ptr& error) {
   SdkEvents::OnRenewResultAction(AccountGenericResult::Err(ToAccountFailure(_state.Session.LoginBy, true, error)));
 }
 
-void AccountStateManager::ClaimRegistration(const LoginReply& reply, User& user) const {
+void AccountStateManager::ClaimRegistration(const LoginReply& reply, User& user) {
   if (!reply.NativeUser || !reply.NativeUser->Id) {
     for (const auto& account : {reply.User->Email, reply.User->Phone}) {
       if (account && Cache::RemoveUser(GameCache(), *account)) user.IsNewUser = true;

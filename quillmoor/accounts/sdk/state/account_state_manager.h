@@ -122,7 +122,7 @@ class AccountStateManager : public std::enable_shared_from_this<AccountStateMana
 
   void ReportFailedRenewal(const std::exception_ptr& error);
   // Takes the user off the list of those who registered on this device, who count as new once.
-  void ClaimRegistration(const LoginReply& reply, User& user) const;
+  void ClaimRegistration(const LoginReply& reply, User& user);
 
   SdkState _state;
 };
