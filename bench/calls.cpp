@@ -18,7 +18,7 @@ namespace {
 constexpr int kPollMilliseconds = 1000;
 
 // The client's cap on the connections to one host.
-constexpr long kConnectionsPerHost = 16;
+constexpr int kConnectionsPerHost = 16;
 
 using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
@@ -49,8 +49,7 @@ using Multi = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
 
 Multi MakeMulti() {
   Multi multi(curl_multi_init(), curl_multi_cleanup);
-  curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, long{kCallsInFlight});
-  curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
+  curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, long{kConnectionsPerHost});
   return multi;
 }
 
@@ -75,8 +74,16 @@ void Require(CURLcode result) {
   if (result != CURLE_OK) throw Error(ErrorKind::HttpRequest, curl_easy_strerror(result));
 }
 
+// The multi never holds more transfers than the host gets connections, so that it has none to queue: each lane takes
+// its next post as soon as its last one is answered.
 void RunLanes(CURLM* multi, const std::vector<BareLane>& lanes, const BarePost& post, int calls) {
-  for (const auto& lane : lanes) curl_multi_add_handle(multi, lane.Handle.get());
+  int started = 0;
+  const auto start = [&](const BareLane& lane) {
+    if (started == calls) return;
+    ++started;
+    curl_multi_add_handle(multi, lane.Handle.get());
+  };
+  for (const auto& lane : lanes) start(lane);
   for (int done = 0; done < calls;) {
     int count = 0;
     curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
@@ -88,7 +95,8 @@ void RunLanes(CURLM* multi, const std::vector<BareLane>& lanes, const BarePost& 
       curl_multi_remove_handle(multi, lane->Handle.get());
       post.OnReply(lane->Reply);
       lane->Reply.clear();
-      if (++done + kCallsInFlight <= calls) curl_multi_add_handle(multi, lane->Handle.get());
+      ++done;
+      start(*lane);
     }
   }
 }
@@ -184,10 +192,10 @@ Cost CostOfLanes(const std::function<Task<>(int calls)>& lane, int inFlight, int
 Cost CostOfBarePosts(const BarePost& post) {
   const auto headers = HeadersOf(post);
   const auto multi = MakeMulti();
-  std::vector<BareLane> lanes(kCallsInFlight);
+  std::vector<BareLane> lanes(kConnectionsPerHost);
   for (auto& lane : lanes) Prepare(lane, post, headers.get());
   // One call a lane opens the connections, which our client too keeps from round to round.
-  RunLanes(multi.get(), lanes, post, kCallsInFlight);
+  RunLanes(multi.get(), lanes, post, kConnectionsPerHost);
   return CostOf([&] { RunLanes(multi.get(), lanes, post, kCalls); });
 }
 

@@ -33,7 +33,8 @@ struct BarePost {
 };
 
 // The floor: the same load through libcurl's multi interface alone, on the calling thread, on connections that are
-// open before the timing starts, at most as many to the host as the client opens.
+// open before the timing starts. The multi holds at most as many transfers as the client opens connections to a host,
+// and takes the next as one finishes, as the client's network thread does.
 Cost CostOfBarePosts(const BarePost& post);
 
 // The floor of calls made one at a time: `curl_easy_perform` on one handle, which keeps its connection.

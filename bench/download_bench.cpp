@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <fstream>
 #include <latch>
 #include <thread>
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <unistd.h>
 
@@ -66,6 +68,102 @@ class Downloads {
   const std::filesystem::path _path = std::filesystem::temp_directory_path() / fmt::format("download-{}", getpid());
 };
 
+constexpr int kSmallFiles = 4'000;
+constexpr std::size_t kSmallFileBytes = 64 * 1024;
+
+// As many as the client runs to one host at once.
+constexpr int kFilesAtOnce = 12;
+
+// A game's many small assets, each to a file of its own.
+class SmallFiles {
+ public:
+  SmallFiles() {
+    _server.Get("/small/*", [](const auto&) { return host::StudioReply{.Body = std::string(kSmallFileBytes, 's')}; });
+    std::filesystem::create_directories(_folder);
+    for (int i = 0; i < kSmallFiles; ++i) {
+      const auto name = std::to_string(i);
+      _files.push_back({_server.Url("/small/" + name), _folder / name});
+    }
+  }
+  ~SmallFiles() { std::filesystem::remove_all(_folder); }
+
+  Cost ThroughLibrary() {
+    return Checked([&] {
+      std::latch ended(1);
+      transport::DownloadExtension::DownloadAsync(_client, _files, true, kFilesAtOnce, [](const auto&) {
+      }).OnDone([&](const auto&) { ended.count_down(); });
+      ended.wait();
+    });
+  }
+
+  // Keeps at most as many transfers in the multi as it has connections, each lane taking the next file as its last
+  // one ends, so that libcurl queues nothing.
+  Cost ThroughBareCurl() {
+    return Checked([&] {
+      const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+      curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, long{kFilesAtOnce});
+      std::vector<BareLane> lanes(kFilesAtOnce);
+      std::size_t next = 0;
+      for (auto& lane : lanes) Start(multi.get(), lane, next++);
+      for (std::size_t done = 0; done < _files.size();) {
+        int running = 0;
+        curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+        curl_multi_perform(multi.get(), &running);
+        while (const CURLMsg* message = curl_multi_info_read(multi.get(), &running)) {
+          if (message->data.result != CURLE_OK) throw Error(ErrorKind::HttpRequest, "A bare download failed");
+          BareLane* lane = nullptr;
+          curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &lane);
+          curl_multi_remove_handle(multi.get(), message->easy_handle);
+          close(std::exchange(lane->File, -1));
+          ++done;
+          if (next < _files.size()) Start(multi.get(), *lane, next++);
+        }
+      }
+    });
+  }
+
+  void WarmUp() { ThroughLibrary(); }
+
+ private:
+  struct BareLane {
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> Handle{curl_easy_init(), curl_easy_cleanup};
+    int File = -1;
+  };
+
+  static std::size_t Write(char* data, std::size_t, std::size_t size, void* lane) {
+    return write(static_cast<BareLane*>(lane)->File, data, size) == static_cast<ssize_t>(size) ? size : 0;
+  }
+
+  void Start(CURLM* multi, BareLane& lane, std::size_t file) {
+    lane.File = open(_files[file].Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (lane.File < 0) throw Error(ErrorKind::Io, "A bare download could not open its file");
+    CURL* const easy = lane.Handle.get();
+    curl_easy_setopt(easy, CURLOPT_URL, _files[file].Url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &lane);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &lane);
+    curl_multi_add_handle(multi, easy);
+  }
+
+  // Removes the files afterwards, which is no cost of the download.
+  Cost Checked(const std::function<void()>& download) const {
+    const auto cost = CostOf(download);
+    for (const auto& file : _files) {
+      if (std::filesystem::file_size(file.Path) != kSmallFileBytes) throw Error(ErrorKind::Io, "A file is incomplete");
+      std::filesystem::remove(file.Path);
+    }
+    return cost;
+  }
+
+  host::StudioServer _server;
+  const std::shared_ptr<net::HttpClient> _client = net::MakeWebClient();
+  const std::filesystem::path _folder =
+      std::filesystem::temp_directory_path() / fmt::format("small-downloads-{}", getpid());
+  std::vector<transport::DownloadExtension::UrlAndPath> _files;
+};
+
 double StatusMiB(std::string_view field) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
@@ -89,11 +187,36 @@ Measurement MeasureTime() {
                {"libcurl", [&] { return downloads.ThroughBareCurl(); }});
 }
 
+Measurement MeasureSmallFiles() {
+  SmallFiles files;
+  files.WarmUp();
+  std::vector<double> cpu[2];
+  const auto contender = [&](int side, Cost (SmallFiles::*download)()) {
+    return [&, side, download] {
+      const auto cost = (files.*download)();
+      cpu[side].push_back(cost.CpuSeconds);
+      return cost.Seconds;
+    };
+  };
+  auto measurement = Ratio({"download", contender(0, &SmallFiles::ThroughLibrary)},
+                           {"libcurl", contender(1, &SmallFiles::ThroughBareCurl)});
+  const auto perFile = [](std::vector<double> seconds) {
+    std::ranges::sort(seconds);
+    return seconds[seconds.size() / 2] / kSmallFiles * 1e6;
+  };
+  measurement.Details +=
+      fmt::format("; processor time a file {:.0f} µs against {:.0f} µs, medians", perFile(cpu[0]), perFile(cpu[1]));
+  return measurement;
+}
+
 }  // namespace
 }  // namespace quillmoor::bench
 
 int main(int argc, char** argv) {
   using namespace quillmoor::bench;
   // Memory first: a later download would reuse what an earlier one has freed.
-  return RunRows(argc, argv, {{"download_memory_mib", 8, MeasureMemory}, {"download", 1.15, MeasureTime}});
+  return RunRows(argc, argv,
+                 {{"download_memory_mib", 8, MeasureMemory},
+                  {"download", 1.15, MeasureTime},
+                  {"download_small_files", 1.15, MeasureSmallFiles}});
 }

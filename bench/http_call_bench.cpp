@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
   using namespace quillmoor::bench;
   return RunRows(argc, argv,
                  {{"http_call", 1.15, MeasureCalls},
-                  {"http_call_cpu", 1.6, MeasureProcessorTime},
+                  {"http_call_cpu", 1.3, MeasureProcessorTime},
                   {"http_call_latency", 1.9, MeasureLatency},
                   {"http_call_handover", 1.15, MeasureHandOvers},
-                  {"https_call", 1.2, MeasureSecureCalls}});
+                  {"https_call", 1.15, MeasureSecureCalls}});
 }

@@ -61,5 +61,5 @@ Measurement MeasureProcessorTime() {
 int main(int argc, char** argv) {
   using namespace quillmoor::bench;
   return RunRows(argc, argv,
-                 {{"service_call", 1.25, MeasureServiceCall}, {"service_call_cpu", 1.9, MeasureProcessorTime}});
+                 {{"service_call", 1.2, MeasureServiceCall}, {"service_call_cpu", 1.5, MeasureProcessorTime}});
 }

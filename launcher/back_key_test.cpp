@@ -45,7 +45,7 @@ TEST_F(BackKeyTest, ClosesThePrivacyPageAndTheNews) {
   EXPECT_FALSE(Scene::Find("PrivacySumWindow"));
 
   _tour.Press("News");
-  _tour.Window("QM_PopWindow");
+  EXPECT_EQ(host::TextOf(_tour.Window("QM_PopWindow"), "title"), "公告");
   PressBack();
   EXPECT_FALSE(Scene::Find("QM_PopWindow"));
 }

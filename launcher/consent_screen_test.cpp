@@ -37,6 +37,7 @@ TEST_F(ConsentScreenTest, ANewPhoneAsksBeforeTheGameStartsUntilThePlayerAgrees) 
   _tour.Launch();
   _tour.AgreeToConsent();
   _tour.Expect("Started");
+  EXPECT_TRUE(_log.Contains("授权状态：True安卓原生"));
 
   _tour.Launch();
   _tour.Expect("Started");
@@ -71,11 +72,19 @@ TEST_F(ConsentScreenTest, AfterTheAgreementThePrivacyPageShowsItAgainToCloseOrWi
   _tour.Pass(250ms);
   EXPECT_FALSE(ConsentShown());
 
+  // A double-click only warns, and a press once the warning has been read withdraws.
   OpenAgreedEntry();
   EXPECT_EQ(host::TextOf(_tour.Window("Consent"), "Withdraw"), "撤回同意");
   _tour.Click("Consent", "Withdraw");
-  _tour.Click("Consent", "Withdraw");
+  _tour.Pass(120ms);
+  host::Click(_tour.Window("Consent"), "Withdraw");
+  _tour.Pass(120ms);
+  EXPECT_FALSE(App::QuitRequested());
+  EXPECT_EQ(host::TextOf(_tour.Window("Consent"), "Withdraw"), "撤回并退出");
+  _tour.Pass(host::ConsentScreen::kReadingTime);
+  host::Click(_tour.Window("Consent"), "Withdraw");
   EXPECT_TRUE(App::QuitRequested());
+  EXPECT_TRUE(_log.Contains("The consent screen was answered: consent withdrawn"));
   EXPECT_EQ(_tour.Game().Phone().Consent.End(), host::ConsentScreen::Ending::Withdrawn);
   _tour.Launch();
   _tour.Window("Consent");

@@ -7,7 +7,9 @@
 #include "quillmoor/im/ui/conversation_view_controller.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/device/native_helpers.h"
+#include "quillmoor/platform/engine/frames.h"
 #include "quillmoor/platform/ui/input.h"
+#include "quillmoor/realname/common/status.h"
 #include "quillmoor/realname/time/server_time_poller.h"
 #include "quillmoor/transport/messaging/messaging_client.h"
 
@@ -94,6 +96,16 @@ std::string OutcomeOf(const accounts::AccountGenericResult& login) {
          WordsFor(failure.Description, static_cast<accounts::LoginErrorCode>(failure.Error.ErrCode));
 }
 
+// The code, and what the player was told, for a failure that told them something.
+std::string TextOf(const realname::StatusError& error) {
+  return fmt::format("code {}: {}", error.StatusCode,
+                     error.LocalizationMessage.empty() ? error.RawMessage : error.LocalizationMessage);
+}
+
+// The windows whose "退出游戏" closes the app, and what the terminal calls them.
+constexpr std::pair<std::string_view, const char*> kQuittingWindows[] = {{"AntiAddictionView", "the play-time notice"},
+                                                                         {"VerifyRealNameView", "the real-name form"}};
+
 struct RemoteConfig {
   std::string Season;
 };
@@ -124,6 +136,19 @@ Task<> Game::Start() {
   if (kept && kept->HasSession()) _lobby.Report(LogIn(kept->Session->LoginBy)).Forget();
 }
 
+std::string Game::ClosingLine() const {
+  using enum host::ConsentScreen::Ending;
+  if (_phone.Consent.End() == Refused) return "Consent was refused, so the game closed; the next start asks again.";
+  if (_phone.Consent.End() == Withdrawn) return "Consent was withdrawn, so the game closed; the next start asks again.";
+  // The press that quit is the last one, and it leaves its button selected.
+  const SceneObject* pressed = ui::Input::Selected();
+  if (!App::QuitRequested() || !pressed || pressed->Name() != "quitButton") return "";
+  for (const auto& [window, name] : kQuittingWindows) {
+    if (pressed->Path().find(window) != std::string::npos) return fmt::format("退出游戏 on {} closed the game.", name);
+  }
+  return "";
+}
+
 // The window on top takes the key, whatever made it; the account views that are off the screen come last.
 void Game::GoBack() {
   if (!ui::Input::Back()) accounts::ViewManager::RunNavigationEvent(accounts::NavigationEvent::Back);
@@ -133,7 +158,7 @@ Task<std::string> Game::StartUp() {
   co_await OnMainThread(StartServiceCore());
 
   const auto consent = co_await _agreements->Setup();
-  LogInfo("授权状态：{} {}", consent.isOK ? "True" : "False", consent.extra);
+  LogInfo("授权状态：{}{}", consent.isOK ? "True" : "False", consent.extra);
   if (!consent.isOK) {
     LogInfo("Application Quit: Refuse Privacy");
     App::Quit();
@@ -195,7 +220,10 @@ Task<std::string> Game::Enter() {
   if (visit != _visit) co_return "";
 
   const auto identity = co_await OnMainThread(_realName->CheckStatus(now).ToTask());
-  if (!identity.IsOk()) co_return "Not verified, " + identity.Error.ToString();
+  if (!identity.IsOk()) {
+    if (identity.Error.StatusCode == realname::status::kChangedAccount) SwitchAccount().Forget();
+    co_return "Not verified, " + TextOf(identity.Error);
+  }
   if (visit != _visit) co_return "";
 
   const auto playTime = co_await OnMainThread(_antiAddiction->CheckStatus(now).ToTask());
@@ -205,6 +233,13 @@ Task<std::string> Game::Enter() {
   _studio.Welcome(userId);
   co_await OnMainThread(ConnectChat(userId));
   co_return visit == _visit ? fmt::format("Player {} is in the game", userId) : "";
+}
+
+// The form's own button logs the player out once it has told of the choice, in the same click. The other account is
+// chosen in the login window, as "Log in" opens it.
+Task<> Game::SwitchAccount() {
+  co_await NextFrame();
+  if (!_accounts->Manager().HasLoggedIn()) _lobby.Report(LogIn(kit::UniversalSdkType::Phone)).Forget();
 }
 
 Task<Instant> Game::SyncServerTime() {
@@ -223,7 +258,9 @@ Task<> Game::ConnectChat(std::int64_t userId) {
   if (chat->State() == im::IMClientState::InitializationFailed) throw Error(ErrorKind::General, "The chat is down");
 }
 
+// The logout's event, which writes the line, comes only for a player who was logged in.
 Task<std::string> Game::LogOut() {
+  if (!_accounts->Manager().HasLoggedIn()) co_return "Nobody is logged in";
   _accounts->Logout();
   co_return "";
 }

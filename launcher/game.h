@@ -26,6 +26,10 @@ class Game {
   // The phone's Back key: the window that the player sees on top takes it.
   void GoBack();
 
+  // What the terminal says of a run that the game ended itself, by a refusal or withdrawal of consent or by
+  // "退出游戏" on a window of the library. Empty for any other.
+  std::string ClosingLine() const;
+
   // Null until a player is in the game.
   const std::shared_ptr<im::IMClientController>& Chat() const { return _chat; }
 
@@ -51,6 +55,7 @@ class Game {
   void OfferFeatures();
   Task<Instant> SyncServerTime();
   Task<> ConnectChat(std::int64_t userId);
+  Task<> SwitchAccount();
   void Leave();
   void RequirePlayer() const;
 

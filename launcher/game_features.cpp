@@ -20,6 +20,7 @@ using accounts::SdkEvents;
 
 constexpr std::int64_t kPriceInFen = 6800;
 constexpr int kPrivacySortingOrder = 2000;
+constexpr std::chrono::duration<double> kCountingTime = std::chrono::seconds(2);
 
 // Asks the game's own server what claimed mail has granted.
 Task<mail::GetNotifyAttachments> TakeClaimedItems(std::shared_ptr<net::HttpClient> http) {
@@ -60,6 +61,19 @@ class TownWindow final : public Component {
   const std::weak_ptr<TownScene> _town;
 };
 
+// Until the store has counted the messages on the screen as read, which it does in the background, or a while has
+// passed, or the window has closed.
+Task<> UntilShownAreRead(Weak<im::ConversationViewController> view, im::ConversationPtr conversation) {
+  const double giveUp = Time::Unscaled() + kCountingTime.count();
+  for (;;) {
+    co_await NextFrame();
+    if (!view || Time::Unscaled() > giveUp) co_return;
+    const auto& loaded = view->Messages();
+    const auto unshown = std::ranges::count_if(loaded, [](const auto& message) { return !message->IsRead; });
+    if (!loaded.empty() && conversation->UnreadCount.load() <= unshown) co_return;
+  }
+}
+
 }  // namespace
 
 void Game::OfferFeatures() {
@@ -85,11 +99,12 @@ Task<std::string> Game::ReadNews() {
   const auto announcements = co_await OnMainThread(_core->FetchAnnouncements(now).ToTask());
   std::vector<std::string> titles;
   for (const auto& announcement : announcements.Unwrap()) titles.push_back(announcement.Title.value_or(""));
-  kit::CommonUIUtils::ShowWindowOneButton("News", Join(titles, "\n"), "OK", nullptr);
+  kit::CommonUIUtils::ShowWindowOneButton("公告", Join(titles, "\n"), "确定", nullptr);
   co_return "News: " + Join(titles, "; ");
 }
 
 Task<std::string> Game::Redeem() {
+  RequirePlayer();
   const auto& code = ui::Find<ui::InputField>(_lobby.Object(), "Panel/Shop/Code").Text();
   const auto gift = co_await _core->ExchangeAsync(code).ToTask();
   co_return gift.IsOk() ? "Redeemed " + gift.Data.PayLoad : "Not redeemed, " + gift.Error.ToString();
@@ -138,7 +153,9 @@ Task<std::string> Game::OpenChat() {
 
   auto& window = _lobby.OpenWindow("Chat/Conversation");
   ui::Find<ui::Label>(window, "Title").SetText(contact->NickName().value_or(""));
-  ui::Find<im::ConversationViewController>(window, "Messages").SetConversation(_chat, conversation);
+  auto& messages = ui::Find<im::ConversationViewController>(window, "Messages");
+  messages.SetConversation(_chat, conversation);
+  co_await UntilShownAreRead(&messages, conversation);
   const auto total = conversation->TotalMessageCount.load();
   co_return fmt::format("Chat: {} {}, {} unread", total, total == 1 ? "message" : "messages",
                         conversation->UnreadCount.load());

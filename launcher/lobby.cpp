@@ -4,6 +4,7 @@
 
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/engine/frames.h"
 #include "quillmoor/platform/ui/canvas.h"
 #include "quillmoor/platform/ui/controls.h"
 #include "quillmoor/platform/ui/input.h"
@@ -18,8 +19,13 @@ constexpr std::size_t kLinesShown = 6;
 // Above the accounts canvas, whose order the library gives, and below the SDK's own windows.
 constexpr int kWindowSortingOrder = 1100;
 
+// The second press of a double-click comes this soon after the first.
+constexpr Duration kDoubleClick = std::chrono::milliseconds(500);
+
+// A double-click is one press, however soon the action ends.
 Task<> OffUntil(Weak<ui::Button> button, Task<> ended) {
   button->SetInteractable(false);
+  co_await RealDelay(kDoubleClick);
   co_await OnMainThread(ended);
   if (button) button->SetInteractable(true);
 }

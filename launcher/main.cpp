@@ -81,12 +81,6 @@ int Serve(const Installation& installation) {
   return kInterrupted;
 }
 
-void SayHowConsentEnded(host::ConsentScreen::Ending end) {
-  using enum host::ConsentScreen::Ending;
-  if (end == Refused) Say("Consent was refused, so the game closed; the next start asks again.");
-  if (end == Withdrawn) Say("Consent was withdrawn, so the game closed; the next start asks again.");
-}
-
 int PlayInWindow(const Installation& installation) {
   Studio studio(installation.StudioFile());
   if (!studio.Accounts.FindUser(kVietnamese)) studio.Accounts.AddUser(kVietnamese, "towers5678");
@@ -120,7 +114,7 @@ int PlayInWindow(const Installation& installation) {
     }
   }
   studio.Save();
-  SayHowConsentEnded(phone.Consent.End());
+  if (const auto line = game.ClosingLine(); !line.empty()) Say(line);
   return interrupted ? kInterrupted : 0;
 }
 

@@ -45,7 +45,7 @@ class Studio {
   host::StudioServer Server;
   host::AccountService& Accounts = Server.Add<host::AccountService>();
   host::ContentService& Content = Server.Add<host::ContentService>();
-  host::GiftCodeService& GiftCodes = Server.Add<host::GiftCodeService>();
+  host::GiftCodeService& GiftCodes = Server.Add<host::GiftCodeService>(Accounts);
   host::IdcheckService& Idcheck = Server.Add<host::IdcheckService>(Accounts, Content);
   host::MailService& Mail = Server.Add<host::MailService>(Accounts);
   host::ChatService& Chat = Server.Add<host::ChatService>(Accounts);

@@ -50,7 +50,8 @@ TEST(StudioRecords, ASecondStudioTakesUpWhereTheFirstLeftOff) {
     token = studio.Accounts.OpenSession(player);
     studio.Welcome(player);
     studio.Idcheck.SetIdentity(player, 636739200);
-    ASSERT_THAT(Post(studio, "/v1/GiftCode/Exchange", kRedeem), HasSubstr("100 gold"));
+    EXPECT_THAT(Post(studio, "/v1/GiftCode/Exchange", kRedeem), HasSubstr("401"));
+    ASSERT_THAT(Post(studio, "/v1/GiftCode/Exchange", kRedeem, token), HasSubstr("100 gold"));
     lastMessage = studio.Chat.Send(player, Studio::kFriend, "城墙修好了。");
     studio.Chat.Edit([&](host::ChatBook& book) { book.MarkRead(player, conversation, lastMessage); });
     studio.Save();
@@ -65,7 +66,10 @@ TEST(StudioRecords, ASecondStudioTakesUpWhereTheFirstLeftOff) {
   };
   EXPECT_THAT(logIn("walls1234"), HasSubstr("200 OK"));
   EXPECT_THAT(logIn("walls12345"), Not(HasSubstr("200 OK")));
-  EXPECT_THAT(Post(studio, "/v1/GiftCode/Exchange", kRedeem), HasSubstr("already redeemed"));
+  // A code is once per player.
+  EXPECT_THAT(Post(studio, "/v1/GiftCode/Exchange", kRedeem, token), HasSubstr("already redeemed"));
+  const auto newcomer = studio.Accounts.OpenSession(studio.Accounts.AddUser("+86 13900139000", "walls1234"));
+  EXPECT_THAT(Post(studio, "/v1/GiftCode/Exchange", kRedeem, newcomer), HasSubstr("100 gold"));
   EXPECT_FALSE(studio.Idcheck.PlayerOf(player).Identity.IsNull());
   EXPECT_EQ(studio.Chat.ReadProgress(player, conversation), lastMessage);
   EXPECT_EQ(studio.Chat.Send(Studio::kFriend, player, "出发了。"), lastMessage + 1);

@@ -5,6 +5,7 @@
 #include "host/desktop/player.h"
 #include "host/desktop/screen.h"
 #include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/ui/controls.h"
 
 namespace quillmoor::launcher {
 namespace {
@@ -98,8 +99,11 @@ void Tour::Scroll(std::string_view window, std::string_view path, float notchesD
   Step(kWaitingFrame);
 }
 
+// A lobby button is off while its last press runs, and the player waits for it to come on.
 void Tour::Press(std::string_view lobbyButton) {
-  const auto path = Window("Lobby").FindDescendant(lobbyButton)->Path();
+  const Weak button = Window("Lobby").FindDescendant(lobbyButton)->GetComponent<ui::Button>();
+  Until(lobbyButton, [&] { return button && button->AcceptsInput(); });
+  const auto path = button->Object().Path();
   Click("Lobby", path.substr(path.find('/') + 1));
 }
 

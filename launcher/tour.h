@@ -52,6 +52,7 @@ class Tour {
   void Click(std::string_view window, std::string_view path);
   void Type(std::string_view window, std::string_view path, std::string_view text);
   void Scroll(std::string_view window, std::string_view path, float notchesDown);
+  // Waits for the button to be on as well.
   void Press(std::string_view lobbyButton);
 
   void Screenshot(std::string_view name) const;

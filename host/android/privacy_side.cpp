@@ -5,6 +5,7 @@
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/app.h"
+#include "quillmoor/platform/engine/frames.h"
 #include "quillmoor/platform/json/value.h"
 #include "quillmoor/platform/ui/controls.h"
 #include "quillmoor/platform/ui/input.h"
@@ -55,6 +56,13 @@ class AgreementLinks final : public Component, public ui::ClickHandler {
     page.Show(false, {});
   }
 };
+
+// Keeps the button off for as long as it takes to read what it now says.
+Task<> OffWhileReading(Weak<ui::Button> button) {
+  button->SetInteractable(false);
+  co_await RealDelay(ConsentScreen::kReadingTime);
+  if (button) button->SetInteractable(true);
+}
 
 }  // namespace
 
@@ -136,7 +144,8 @@ void ConsentScreen::Show() {
   on("Cancel", [this] { Close(); });
 }
 
-// The first press warns, in the document's words, and the second withdraws.
+// The first press warns, in the document's words, and a second withdraws once the warning has been on the screen for
+// a while: the second press of a double-click only meets the button while it is off.
 void ConsentScreen::Withdraw() {
   if (!_window) return;
   auto& window = *_window;
@@ -144,7 +153,9 @@ void ConsentScreen::Withdraw() {
   if (std::exchange(_warned, true)) return Answer(false);
   ui::Find<ui::Label>(window, "Title").SetText(texts["warningTitle"].Text());
   ui::Find<ui::Label>(window, "Text").SetText(texts["warningDesc"].Text());
-  ui::Find<ui::Label>(ui::Child(window, "Withdraw"), "Text").SetText(texts["resetAndExitButton"].Text());
+  auto& button = ui::Find<ui::Button>(window, "Withdraw");
+  ui::Find<ui::Label>(button.Object(), "Text").SetText(texts["resetAndExitButton"].Text());
+  OffWhileReading(&button).Forget();
 }
 
 void ConsentScreen::PressBack() {
@@ -156,8 +167,9 @@ bool ConsentScreen::HasAgreed() const {
 }
 
 void ConsentScreen::Answer(bool agreed) {
-  LogInfo("The consent screen was answered: {}", agreed ? "agreed" : "refused");
   if (!agreed) _end = HasAgreed() ? Ending::Withdrawn : Ending::Refused;
+  LogInfo("The consent screen was answered: {}",
+          agreed ? "agreed" : (_end == Ending::Withdrawn ? "consent withdrawn" : "refused"));
   ReplaceFile(_answerFile, agreed ? kAgreed : "refused");
   Close();
   if (!agreed) return App::Quit();

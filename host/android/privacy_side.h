@@ -38,9 +38,12 @@ class ConsentScreen {
   // the app, and the task never completes.
   Task<> Ask();
 
+  // How long a warning is on the screen before a press can confirm it.
+  static constexpr Duration kReadingTime = std::chrono::seconds(1);
+
   // The screen over the game, with the choices that suit the player: agree or refuse before an agreement, close or
-  // withdraw after it. Withdrawing warns first, and then forgets the agreement and quits the app. The agreements'
-  // names in the text open their pages.
+  // withdraw after it. Withdrawing warns first, and a press after `kReadingTime` forgets the agreement and quits the
+  // app. The agreements' names in the text open their pages.
   void Show();
   bool IsShown() const { return static_cast<bool>(_window); }
 

@@ -7,6 +7,7 @@
 #include <glm/common.hpp>
 
 #include "host/desktop/fonts.h"
+#include "host/desktop/picture_decoder.h"
 #include "host/desktop/sdl_painter.h"
 #include "quillmoor/platform/engine/engine.h"
 #include "quillmoor/platform/engine/keyboard.h"
@@ -146,44 +147,6 @@ WindowPlace PlaceWindow(glm::ivec2 size, const WindowPlace& usable) {
   const glm::ivec2 fitted = glm::max(glm::ivec2(glm::vec2(size) * scale), glm::ivec2(1, 1));
   return {usable.Position + (usable.Size - fitted) / 2, fitted};
 }
-
-namespace {
-
-// The formats whose size the image loader reads before it decodes, and no other.
-Owned<SDL_Surface> DecodePngOrJpeg(std::string_view bytes) {
-  const auto source = Own<SDL_RWops>(
-      SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), [](SDL_RWops* file) { SDL_RWclose(file); },
-      "read a picture");
-  auto* const decode = IMG_isPNG(source.get()) ? IMG_LoadPNG_RW : IMG_isJPG(source.get()) ? IMG_LoadJPG_RW : nullptr;
-  if (!decode) throw Error(ErrorKind::InvalidData, "Cannot decode a picture: it is no PNG or JPEG file.");
-  return Own(decode(source.get()), SDL_FreeSurface, "decode a picture");
-}
-
-// In place, so that the picture is never held twice.
-void TurnUpsideDown(Bitmap& picture) {
-  const auto pixels = picture.Pixels();
-  const auto width = static_cast<std::size_t>(picture.Width());
-  for (std::size_t top = 0, bottom = pixels.size(); top + width < bottom; top += width, bottom -= width) {
-    std::swap_ranges(pixels.begin() + top, pixels.begin() + top + width, pixels.begin() + bottom - width);
-  }
-}
-
-Bitmap DecodePicture(std::string_view bytes) {
-  Bitmap picture;
-  {
-    // SDL sets its codecs up at first use, without a lock.
-    static Mutex oneAtATime;
-    const Lock lock(oneAtATime);
-    const auto decoded = DecodePngOrJpeg(bytes);
-    picture = Bitmap(decoded->w, decoded->h);
-    SDL_SetSurfaceBlendMode(decoded.get(), SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(decoded.get(), nullptr, SurfaceOver(picture).get(), nullptr);
-  }
-  TurnUpsideDown(picture);
-  return picture;
-}
-
-}  // namespace
 
 void UseDesktopImageDecoder() {
   ui::ImageLoader::InstallDecoder(DecodePicture);

@@ -3,13 +3,8 @@
 #include <algorithm>
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "host/desktop/sdl.h"
-#include "host/studio/studio_server.h"
-#include "quillmoor/platform/base/files.h"
-#include "quillmoor/platform/ui/image_loader.h"
 #include "quillmoor/platform/ui/input_field.h"
 #include "quillmoor/platform/ui/window_template.h"
 #include "testing/platform/engine_fixture.h"
@@ -38,29 +33,6 @@ Screen Canvas Image color=#000000
   EXPECT_EQ(screen.At(0, 0), (Pixel{0, 0, 0, 255}));
   EXPECT_NEAR(screen.At(90, 90).G, 128, 1);
   EXPECT_THROW(SavePng(screen, "/nowhere/screen.png"), Error);
-}
-
-// Red, green and blue bands from the bottom, wide enough to keep their colour in a JPEG file.
-TEST_F(ScreenTest, DecodesPngAndJpegPicturesWithTheBottomRowFirst) {
-  UseDesktopImageDecoder();
-  Bitmap picture(16, 48);
-  constexpr Pixel kBands[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
-  for (int y = 0; y < 48; ++y) {
-    for (int x = 0; x < 16; ++x) picture.At(x, y) = kBands[y / 16];
-  }
-  SavePng(picture, Folder / "picture.png");
-  Bitmap topDown = picture.UpsideDown();
-  ASSERT_EQ(IMG_SaveJPG(SurfaceOver(topDown).get(), (Folder / "picture.jpg").c_str(), 100), 0);
-  StudioServer server;
-  for (const std::string name : {"picture.png", "picture.jpg"}) {
-    server.Get("/" + name, [bytes = ReadFileBytes(Folder / name)](auto&) { return StudioReply::Text(bytes); });
-    const auto decoded = Await(ui::ImageLoader::Load(server.Url("/" + name), {.MostBytes = 4096, .MostPixels = 768}));
-    ASSERT_EQ(decoded->Picture.Width() * decoded->Picture.Height(), 768);
-    for (const int band : {0, 1, 2}) {
-      const auto pixel = decoded->Picture.At(8, band * 16 + 8);
-      EXPECT_GT((std::array{pixel.R, pixel.G, pixel.B}[band]), 200) << name << " band " << band;
-    }
-  }
 }
 
 // The second text is a character that no face has, which every face draws as the same empty box.

@@ -1,6 +1,6 @@
 #include "host/studio/gift_code_service.h"
 
-#include <utility>
+#include <algorithm>
 
 #include "quillmoor/platform/base/guid.h"
 #include "quillmoor/platform/json/json.h"
@@ -13,9 +13,10 @@ constexpr int kCodeInvalid = 20006;
 
 }  // namespace
 
-GiftCodeService::GiftCodeService(StudioServer& server) {
-  server.Post("/v1/GiftCode/Exchange",
-              [this](const StudioRequest& request) { return Exchange(request.Json()["code"].Text()); });
+GiftCodeService::GiftCodeService(StudioServer& server, const AccountService& accounts) {
+  server.Post("/v1/GiftCode/Exchange", accounts.ForUser([this](std::int64_t userId, const StudioRequest& request) {
+    return Exchange(userId, request.Json()["code"].Text());
+  }));
   for (const char* method : {"GET", "POST"}) {
     server.Route(method, "/v1/Schedule/RefreshStockInfo", [this](const StudioRequest&) {
       ++_stockRefreshes;
@@ -26,7 +27,7 @@ GiftCodeService::GiftCodeService(StudioServer& server) {
 
 std::string GiftCodeService::AddCode(const std::string& code, const std::string& content) {
   const Lock lock(_mutex);
-  return (_gifts[code] = {Guid::Random().ToString(), content}).Id;
+  return (_gifts[code] = {.Id = Guid::Random().ToString(), .Content = content}).Id;
 }
 
 json::Value GiftCodeService::Snapshot() const {
@@ -40,12 +41,15 @@ void GiftCodeService::Restore(const json::Value& snapshot) {
   _gifts = std::move(gifts);
 }
 
-StudioReply GiftCodeService::Exchange(const std::string& code) {
+StudioReply GiftCodeService::Exchange(std::int64_t userId, const std::string& code) {
   const Lock lock(_mutex);
   const auto entry = _gifts.find(code);
   if (entry == _gifts.end()) return StudioReply::ServiceError(kCodeInvalid, "invalid code");
   auto& gift = entry->second;
-  if (std::exchange(gift.IsRedeemed, true)) return StudioReply::ServiceError(kDuplicateExchange, "already redeemed");
+  if (std::ranges::find(gift.RedeemedBy, userId) != gift.RedeemedBy.end()) {
+    return StudioReply::ServiceError(kDuplicateExchange, "already redeemed");
+  }
+  gift.RedeemedBy.push_back(userId);
   return StudioReply::Json(json::Object{{"id", gift.Id}, {"content", gift.Content}});
 }
 

@@ -1,19 +1,23 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "host/studio/account_service.h"
 #include "host/studio/studio_server.h"
 #include "quillmoor/platform/base/mutex.h"
 #include "quillmoor/platform/json/fields.h"
 
 namespace quillmoor::host {
 
-// Gift codes, each of which can be redeemed once, by anybody. Any thread may call it.
+// Gift codes, each of which a player can redeem once. An exchange without a valid session is refused. Any thread may
+// call it.
 class GiftCodeService {
  public:
-  explicit GiftCodeService(StudioServer& server);
+  GiftCodeService(StudioServer& server, const AccountService& accounts);
 
   // Gives the gift's id.
   std::string AddCode(const std::string& code, const std::string& content);
@@ -27,11 +31,11 @@ class GiftCodeService {
   struct Gift {
     std::string Id;
     std::string Content;
-    bool IsRedeemed = false;
+    std::vector<std::int64_t> RedeemedBy;
   };
 
  private:
-  StudioReply Exchange(const std::string& code);
+  StudioReply Exchange(std::int64_t userId, const std::string& code);
 
   mutable Mutex _mutex;
   std::map<std::string, Gift> _gifts QM_GUARDED_BY(_mutex);
@@ -40,7 +44,7 @@ class GiftCodeService {
 
 constexpr auto JsonFields(Tag<GiftCodeService::Gift>) {
   using Gift = GiftCodeService::Gift;
-  return Fields(Field("id", &Gift::Id), Field("content", &Gift::Content), Field("isRedeemed", &Gift::IsRedeemed));
+  return Fields(Field("id", &Gift::Id), Field("content", &Gift::Content), Field("redeemedBy", &Gift::RedeemedBy));
 }
 
 }  // namespace quillmoor::host

@@ -70,7 +70,7 @@ Task<> ContactController::RefreshContacts() {
 }
 
 Task<Contacts> ContactController::Save(std::vector<Contact> contacts) const {
-  return _dbManager->WithDb([models = ToModels(std::move(contacts))](ChatDatabase& db) {
+  return _dbManager->WithAnyDb([models = ToModels(std::move(contacts))](ChatDatabase& db) {
     db.SaveContacts(models);
     return models;
   });

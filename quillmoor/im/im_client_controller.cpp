@@ -85,7 +85,7 @@ std::shared_ptr<IMClientController> IMClientController::ConnectAsUser(const IMCo
   }
   EngineHelper::CaptureSyncContext();
   const std::shared_ptr<IMClientController> client(new IMClientController(config));
-  client->_messageController = std::make_shared<im::MessageController>(
+  client->_messageController = im::MessageController::Create(
       client->_dbManager, client, std::make_unique<MessageClient>(config.BaseUrl, config.HttpClient));
   return client;
 }
@@ -143,18 +143,8 @@ Task<> IMClientController::AskStore(Task<> (DBManager::*request)(), Epoch epoch)
   return epoch == _epoch ? (*_dbManager.*request)() : CompletedTask();
 }
 
-// A store that SQLite finds damaged only once it reads a table is set aside then, like one that does not open, and the
-// load begins again on the empty one.
+// A store that SQLite finds damaged only once a table is read is set aside then, and the load goes on on the empty one.
 Task<> IMClientController::Load(Epoch epoch) {
-  const auto self = shared_from_this();
-  const auto freshStarts = _dbManager->FreshStarts();
-  const auto first = LoadOnce(epoch);
-  co_await Settled(first);
-  if (!first.Failure() || _dbManager->FreshStarts() == freshStarts) co_return co_await first;
-  co_await LoadOnce(epoch);
-}
-
-Task<> IMClientController::LoadOnce(Epoch epoch) {
   const auto self = shared_from_this();
   co_await AskStore(&DBManager::InitializeAsync, epoch);
   if (!IsCurrent(epoch)) co_return;

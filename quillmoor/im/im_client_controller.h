@@ -72,7 +72,6 @@ class IMClientController : public std::enable_shared_from_this<IMClientControlle
   Task<> CloseStore(Epoch epoch);
   Task<> AskStore(Task<> (DBManager::*request)(), Epoch epoch);
   Task<> Load(Epoch epoch);
-  Task<> LoadOnce(Epoch epoch);
   Task<> LoadSettings();
   Task<> LoadLocalizations();
   Task<> PruneConversations();

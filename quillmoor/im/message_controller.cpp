@@ -58,17 +58,25 @@ class MessageController::ReadProgress {
   std::optional<std::unordered_map<std::string, std::int64_t>> _readUpTo;
 };
 
+std::shared_ptr<MessageController> MessageController::Create(
+    std::shared_ptr<DBManager> dbManager, const std::shared_ptr<IMClientController>& imClientController,
+    std::unique_ptr<MessageClient> messageClient) {
+  const std::shared_ptr<MessageController> controller(
+      new MessageController(std::move(dbManager), imClientController, std::move(messageClient)));
+  controller->_onStoreStartedAfresh =
+      controller->_dbManager->OnStartedAfresh.Subscribe([weak = controller->weak_from_this()](bool whileOpen) {
+        if (const auto self = weak.lock()) self->OnStoreStartedAfresh(whileOpen);
+      });
+  return controller;
+}
+
 MessageController::MessageController(std::shared_ptr<DBManager> dbManager,
                                      const std::shared_ptr<IMClientController>& imClientController,
                                      std::unique_ptr<MessageClient> messageClient)
     : _dbManager(std::move(dbManager)),
       _messageClient(std::move(messageClient)),
       _userId(imClientController->UserId),
-      _conversations(std::make_shared<ConversationCache>(_userId, imClientController)) {
-  _dbManager->OnStartedAfresh.Add([weak = std::weak_ptr(_conversations)] {
-    if (const auto conversations = weak.lock()) conversations->Clear();
-  });
-}
+      _conversations(std::make_shared<ConversationCache>(_userId, imClientController)) {}
 
 MessageController::~MessageController() = default;
 
@@ -91,8 +99,20 @@ Task<std::vector<MessagePtr>> MessageController::GetRecentMessagesFromConversati
 
 Task<> MessageController::Initialize() {
   const auto self = shared_from_this();
-  co_await _dbManager->WithDb([self](ChatDatabase& db) { self->_conversations->Load(db); });
-  FetchMessages(true);
+  const auto freshStarts = _dbManager->FreshStarts();
+  // In the store's turn, so that no store is set aside between the look and the request.
+  co_await _dbManager->WithAnyDb([self, freshStarts](ChatDatabase& db) {
+    self->_conversations->Load(db);
+    // One set aside since the call has asked for a pull from the first cursor, which serves this call as well.
+    if (self->_dbManager->FreshStarts() == freshStarts) self->FetchMessages(true);
+  });
+}
+
+// The service still has the messages, and how far the user had read them.
+void MessageController::OnStoreStartedAfresh(bool whileOpen) {
+  for (const auto& conversation : _conversations->Clear()) OnConversationDeleted.Raise(conversation);
+  // A store found damaged as it opened is loaded and pulled into by whoever opened it.
+  if (whileOpen) FetchMessages(true);
 }
 
 void MessageController::FetchMessages(bool withConversationProgress) {
@@ -103,29 +123,31 @@ void MessageController::FetchMessages(bool withConversationProgress) {
 Task<> MessageController::ServeFetchRequests() {
   const auto self = shared_from_this();
   int served = 0;
-  bool startedAfresh = false;
   do {
-    // Whatever has been asked for until now, this pull serves.
+    // At least those asked for until now, should the pull not begin.
     served = _fetchingRequests;
     const auto freshStarts = _dbManager->FreshStarts();
     try {
-      co_await FetchMessagesInner(_fetchWithConversationProgress.exchange(false));
+      const auto start = co_await _dbManager->WithDb([self](ChatDatabase& db) { return self->BeginPull(db); });
+      served = start.Requests;
+      co_await FetchMessagesInner(start);
     } catch (...) {
-      // A store that was set aside meanwhile, with a warning, is pulled into from the first cursor at once, and once.
-      if (_dbManager->FreshStarts() == freshStarts || std::exchange(startedAfresh, true)) {
-        LogPullFailure(std::current_exception());
-      } else {
-        _fetchWithConversationProgress = true;
-        ++_fetchingRequests;
-      }
+      // A store set aside meanwhile has said so, and has asked for the pull that follows.
+      if (_dbManager->FreshStarts() == freshStarts) LogPullFailure(std::current_exception());
     }
   } while ((_fetchingRequests -= served) > 0);
 }
 
-Task<> MessageController::FetchMessagesInner(bool withConversationProgress) {
+// A pull that reads the cursor after a request, and asks for every page after it, serves that request.
+MessageController::PullStart MessageController::BeginPull(ChatDatabase& db) {
+  const auto cursor = db.GetMessageCursor();
+  return {cursor, _dbManager->FreshStarts(), _fetchingRequests, _fetchWithConversationProgress.exchange(false)};
+}
+
+Task<> MessageController::FetchMessagesInner(PullStart start) {
   const auto self = shared_from_this();
-  auto [cursor, freshStarts] = co_await _dbManager->WithDb(
-      [self](ChatDatabase& db) { return std::pair(db.GetMessageCursor(), self->_dbManager->FreshStarts()); });
+  auto cursor = start.Cursor;
+  auto withConversationProgress = start.WithConversationProgress;
   ReadProgress progress;
   for (bool hasMore = true; hasMore; withConversationProgress = false) {
     EngineHelper::Trace(fmt::format("{0} Fetching messages with cursor: {1}", _userId, cursor));
@@ -138,7 +160,7 @@ Task<> MessageController::FetchMessagesInner(bool withConversationProgress) {
     if (!messages.empty() || !notifications.empty()) {
       EngineHelper::Trace(fmt::format("{0} New cursor: {1}", _userId, next));
     }
-    co_await ReceivePage(ToModels(std::move(messages), progress), next, std::move(readMarks), freshStarts);
+    co_await ReceivePage(ToModels(std::move(messages), progress), next, std::move(readMarks), start.FreshStarts);
     // Asking again with the same cursor would bring the same page for ever.
     hasMore = !page.Eos && next > cursor;
     cursor = next;
@@ -219,7 +241,7 @@ void MessageController::AnnounceUpdate(const ConversationPtr& conversation) {
 
 Task<> MessageController::DeleteMessagesFromConversation(std::string conversationId) {
   const auto self = shared_from_this();
-  const auto removed = co_await _dbManager->WithDb(
+  const auto removed = co_await _dbManager->WithAnyDb(
       [self, conversationId](ChatDatabase& db) { return self->_conversations->Delete(db, conversationId); });
   if (removed) OnConversationDeleted.Raise(removed);
 }
@@ -238,7 +260,7 @@ Task<> MessageController::DeleteMessagesExceptFrom(std::vector<std::int64_t> use
   std::set<std::string> keep;
   for (const auto userId : userIds) keep.insert(GetConversationIdFromTwoUsers(_userId, userId));
   for (const auto& groupId : groupIds) keep.insert(GetConversationIdForGroup(groupId));
-  const auto removed = co_await _dbManager->WithDb(
+  const auto removed = co_await _dbManager->WithAnyDb(
       [self, keep = std::move(keep)](ChatDatabase& db) { return self->_conversations->DeleteExcept(db, keep); });
   for (const auto& conversation : removed) OnConversationDeleted.Raise(conversation);
 }

@@ -10,6 +10,7 @@
 
 namespace quillmoor::im {
 
+class ChatDatabase;
 class ConversationCache;
 class DBManager;
 
@@ -17,8 +18,11 @@ class DBManager;
 // progress. Any thread may call it. Tasks complete and events are raised on workers.
 class MessageController : public std::enable_shared_from_this<MessageController> {
  public:
-  MessageController(std::shared_ptr<DBManager> dbManager, const std::shared_ptr<IMClientController>& imClientController,
-                    std::unique_ptr<MessageClient> messageClient);
+  // Follows the store from the start: when it is set aside, its conversations leave the cache and, where it was in
+  // use, a pull from the first cursor follows at once.
+  static std::shared_ptr<MessageController> Create(std::shared_ptr<DBManager> dbManager,
+                                                   const std::shared_ptr<IMClientController>& imClientController,
+                                                   std::unique_ptr<MessageClient> messageClient);
   ~MessageController();
 
   // The cached conversations, by id.
@@ -35,16 +39,20 @@ class MessageController : public std::enable_shared_from_this<MessageController>
   bool IsMessageFromSelf(const MessageModel& message) const { return message.SenderId == _userId; }
 
   Event<const ConversationPtr&> OnConversationUpdated;
+  // Also for each conversation of a store that was set aside, in the store's turn, before anything comes of the pull
+  // that follows.
   Event<const ConversationPtr&> OnConversationDeleted;
   // For each pulled message, once its page is stored and counted.
   Event<const MessagePtr&> OnMessageReceived;
 
   // The rest is for IMClientController.
 
-  // Loads the stored conversations and starts a pull. The store must be open.
+  // Loads the stored conversations and starts a pull, unless the store was set aside meanwhile, which started one. The
+  // store must be open.
   Task<> Initialize();
 
-  // Pulls in the background and logs a failure. However many requests come during a pull, one more follows it.
+  // Pulls in the background and logs a failure. However many requests come after a pull has read its cursor, one more
+  // follows it.
   void FetchMessages(bool withConversationProgress);
   bool IsFetching() const { return _fetchingRequests > 0; }
 
@@ -60,8 +68,22 @@ class MessageController : public std::enable_shared_from_this<MessageController>
  private:
   class ReadProgress;
 
+  // Where a pull begins, read in one turn of the store's queue.
+  struct PullStart {
+    std::int64_t Cursor = 0;
+    std::uint64_t FreshStarts = 0;
+    // The requests that it serves, and whether one of them asked for read progress.
+    int Requests = 0;
+    bool WithConversationProgress = false;
+  };
+
+  MessageController(std::shared_ptr<DBManager> dbManager, const std::shared_ptr<IMClientController>& imClientController,
+                    std::unique_ptr<MessageClient> messageClient);
+
+  void OnStoreStartedAfresh(bool whileOpen);
   Task<> ServeFetchRequests();
-  Task<> FetchMessagesInner(bool withConversationProgress);
+  PullStart BeginPull(ChatDatabase& db);
+  Task<> FetchMessagesInner(PullStart start);
   std::vector<MessagePtr> ToModels(std::vector<Message> messages, const ReadProgress& progress) const;
   // Fails once the store that the pull began with has been set aside.
   Task<> ReceivePage(std::vector<MessagePtr> messages, std::int64_t cursor,
@@ -74,6 +96,8 @@ class MessageController : public std::enable_shared_from_this<MessageController>
   const std::unique_ptr<MessageClient> _messageClient;
   const std::int64_t _userId;
   const std::shared_ptr<ConversationCache> _conversations;
+  // Set by `Create`.
+  Subscription _onStoreStartedAfresh;
 
   // Requests not yet served, the one being served included.
   std::atomic<int> _fetchingRequests = 0;

@@ -1,6 +1,8 @@
+#include <fstream>
 #include <random>
 #include <thread>
 
+#include "quillmoor/im/store/sqlite.h"
 #include "quillmoor/platform/base/files.h"
 #include "testing/im/chat_fixture.h"
 #include "testing/platform/test_process.h"
@@ -8,6 +10,7 @@
 namespace quillmoor::im {
 namespace {
 
+using testing::AnyOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Pair;
@@ -111,8 +114,23 @@ TEST_F(MessageControllerTest, AnOverwrittenStoreIsSetAsideAndChatStartsAfresh) {
   EXPECT_EQ(Log.Count("is set aside", LogLevel::Warning), 1);
 }
 
+constexpr std::size_t kPageSize = 4096;
+
+// Writes over the pages from `first` to `last`, or to the end for 0, in place. The file change counter moves too, so
+// that a connection which is open reads them again.
+void Scribble(const std::filesystem::path& store, int first, int last) {
+  std::fstream file(store, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(0, std::ios::end);
+  const auto end = last == 0 ? static_cast<std::size_t>(file.tellg()) : last * kPageSize;
+  file.seekp((first - 1) * kPageSize);
+  file.write(std::string(end - (first - 1) * kPageSize, 'x').data(), end - (first - 1) * kPageSize);
+  file.seekp(24);
+  file.write("\x7f\x7f\x7f\x7f", 4);
+}
+
 // SQLite reads the header and the tables' list from the first page, so the file opens, and the damage shows only when a
-// table is read: at the first start's loading for the whole of the file, and at its pull for the cursor's page alone.
+// table is read or written: at the first start's loading for the whole of the file, at its pull for the cursor's page,
+// and at the saving of the contacts for theirs, after the pull from the stored cursor has begun.
 TEST_F(MessageControllerTest, AStoreDamagedInsideItsTablesIsSetAsideOnceAndTheNextStartIsClean) {
   for (int i = 0; i < 400; ++i) Chat.Send(kFriend, kMe, "hi");
   Connect();
@@ -122,27 +140,38 @@ TEST_F(MessageControllerTest, AStoreDamagedInsideItsTablesIsSetAsideOnceAndTheNe
     Server.ClearRequests();
     return asked;
   };
-  const auto cursorPage = std::stoi(Sql("SELECT rootpage FROM sqlite_master WHERE name = 'IMMeta'").at(0));
-  const std::pair<int, int> damages[] = {{2, 0}, {cursorPage, cursorPage}};
-  for (const auto& [first, last] : damages) {
+  const auto pageOf = [&](const std::string& table) {
+    return std::stoi(Sql(fmt::format("SELECT rootpage FROM sqlite_master WHERE name = '{}'", table)).at(0));
+  };
+  const auto store = Folder / "data/5/msg.db";
+  const auto size = std::filesystem::file_size(store);
+  ASSERT_GT(size, 3 * kPageSize);
+  using Cursors = std::vector<std::int64_t>;
+  struct Damage {
+    int First;
+    int Last;
+    testing::Matcher<Cursors> Pulls;
+  };
+  const auto afresh = ElementsAre(0, 200);
+  // The pull from the stored cursor may have read it before the contacts came.
+  const Damage damages[] = {{2, 0, afresh},
+                            {pageOf("IMMeta"), pageOf("IMMeta"), afresh},
+                            {pageOf("ContactModel"), pageOf("ContactModel"), AnyOf(afresh, ElementsAre(400, 0, 200))}};
+  for (const auto& [first, last, pulls] : damages) {
     SCOPED_TRACE(first);
     NewClient();
-    const auto store = Folder / "data/5/msg.db";
-    auto bytes = ReadFileBytes(store);
-    ASSERT_GT(bytes.size(), 3 * 4096u);
-    std::fill(bytes.begin() + (first - 1) * 4096, last == 0 ? bytes.end() : bytes.begin() + last * 4096, 'x');
-    ReplaceFile(store, bytes);
+    Scribble(store, first, last);
     cursors();
     Log.Clear();
     Connect();
 
     EXPECT_EQ(Client->State(), IMClientState::Connected);
-    // The contacts may have been saved before the damage showed.
-    EXPECT_EQ(ReadFileBytes(Folder / "data/5/msg.db.damaged").size(), bytes.size());
+    EXPECT_EQ(std::filesystem::file_size(Folder / "data/5/msg.db.damaged"), size);
     EXPECT_EQ(Log.Count("is set aside", LogLevel::Warning), 1);
     EXPECT_THAT(Log.Lines(LogLevel::Error), IsEmpty());
-    EXPECT_EQ(cursors(), (std::vector<std::int64_t>{0, 200}));
+    EXPECT_THAT(cursors(), pulls);
     EXPECT_THAT(Counts(), Pair(400, 400));
+    EXPECT_EQ(Contacts().GetAllContacts(false).size(), 1u);
 
     Log.Clear();
     NewClient();
@@ -152,6 +181,31 @@ TEST_F(MessageControllerTest, AStoreDamagedInsideItsTablesIsSetAsideOnceAndTheNe
     EXPECT_THAT(Log.Lines(LogLevel::Warning), IsEmpty());
     EXPECT_THAT(Log.Lines(LogLevel::Error), IsEmpty());
   }
+}
+
+// Opening a conversation is what finds it here. The player had read all but the last message, as the service knows.
+TEST_F(MessageControllerTest, AStoreFoundDamagedOutsideAPullComesBackAtOnceWithTheReadProgressOfTheService) {
+  for (int i = 0; i < 401; ++i) Chat.Send(kFriend, kMe, "hi");
+  Chat.Edit([](host::ChatBook& book) { book.MarkRead(kMe, kWithFriend, 400); });
+  Connect();
+  ASSERT_THAT(Counts(), Pair(401, 1));
+  Events.Follow(Messages().OnConversationDeleted, "deleted", [](auto conversation) { return conversation->Id; });
+  Events.Take();
+  Server.ClearRequests();
+  Log.Clear();
+
+  Scribble(Folder / "data/5/msg.db", 2, 0);
+  EXPECT_THROW(Recent(20), DamagedStoreError);
+  AwaitPulls();
+
+  EXPECT_THAT(Counts(), Pair(401, 1));
+  EXPECT_EQ(Server.Requests(kPullPath).at(0).Body, R"({"cursor":0,"withConversationProgress":true})");
+  EXPECT_EQ(Server.Count(kPullPath), 3);
+  const auto events = Events.Take();
+  EXPECT_THAT(std::vector(events.begin(), events.begin() + 4),
+              ElementsAre("deleted 5-9", "conversation 5-9", "unread 0", "batch 200"));
+  EXPECT_EQ(Log.Count("is set aside", LogLevel::Warning), 1);
+  EXPECT_THAT(Log.Lines(LogLevel::Error), IsEmpty());
 }
 
 TEST_F(MessageControllerTest, RequestsDuringAPullCauseExactlyOneMore) {

@@ -118,10 +118,12 @@ struct Settings {
   std::uint64_t MostPicturePixels = 3840 * 2160;
 
   // How long a file download or a folder sync goes on while its body delivers less than `SlowestDownloadRate` bytes a
-  // second, before that file fails with a time-out. The rate is far below any phone network, even shared by many files
-  // at once, and far above a throttled trickle that would hold a connection for hours.
+  // second, before that file fails with a time-out. The rate counts for each file, and a host's link carries up to 12
+  // files at once: a 2G link of 2,500 bytes a second gives each of them about 200, six times the rate, which leaves
+  // room for a link that is shared unevenly or with another host's files. A host that trickles a byte a second still
+  // loses the file within the stall, and meanwhile holds one of the connections that only downloads may take.
   std::chrono::seconds LongestDownloadStall{60};
-  std::size_t SlowestDownloadRate = 256;
+  std::size_t SlowestDownloadRate = 32;
 };
 
 }  // namespace quillmoor::kit

@@ -7,6 +7,8 @@
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
 #include "quillmoor/kit/device/native_util.h"
 #include "quillmoor/kit/storage/file_util.h"
+#include "quillmoor/platform/base/encoding.h"
+#include "quillmoor/platform/crypto/digest.h"
 #include "quillmoor/realname/anti_addiction_poller.h"
 #include "quillmoor/realname/calendar/holiday_calendar.h"
 #include "quillmoor/realname/common/real_name_config_manager.h"
@@ -223,12 +225,31 @@ TEST_F(PlayTimeTest, TheCalendarIsDownloadedOnceAndKeptAcrossARestart) {
   }
 }
 
+// The service has withdrawn the National Day's days off and working weekends.
+TEST_F(PlayTimeTest, ACalendarThatListsNothingReplacesTheCopySoThatNoStartMergesTheWithdrawnDays) {
+  constexpr std::int64_t kSecondDayOffAt2030 = 1759840200;
+  constexpr std::string_view kNothing = R"({"VacationDays":[],"WorkingDays":[]})";
+  EXPECT_EQ(LogInAt(kSecondDayOffAt2030), 0);
+  for (const std::string_view listsNothing : {std::string_view("{}"), kNothing}) {
+    Content.HolidayCalendar.Set(std::string(listsNothing));
+    EXPECT_TRUE(Await(Calendar::GetVacationAndWorkdayConfigAsync(*RealName).ToTask()).IsOk());
+    EXPECT_EQ(kit::FileUtil::ReadFile(Calendar::NetHolidayConfigCachePath()), kNothing);
+  }
+  RestartAndLogIn();
+  VerifyAs(kMinorBirthday);
+
+  EXPECT_EQ(LogInAt(kSecondDayOffAt2030), 505);
+  EXPECT_THAT(RealNameConfigManager::Instance().TiaoXiuDays, IsEmpty());
+  EXPECT_THAT(RealNameConfigManager::Instance().WorkDays, IsEmpty());
+  // Which the studio answers with a 304.
+  EXPECT_EQ(Server.LastRequest(kCalendar).Header("If-None-Match"), ToUpperHex(crypto::Md5(std::string(kNothing))));
+}
+
 TEST_F(PlayTimeTest, ABadCalendarChangesNothing) {
   LogInAt(kFridayAt20);
   const std::pair<StudioReply, int> cases[] = {
       {StudioReply::Text(""), 100},
       {StudioReply::Text("null"), 0},
-      {StudioReply::Text("{}"), 0},
       {StudioReply::Text(R"({"VacationDays":null,"WorkingDays":null})"), 35},
       {StudioReply::Text(R"({"VacationDays":null,"WorkingDays":[1741363200]})"), 35},
       {StudioReply::Text("<html>"), 35},

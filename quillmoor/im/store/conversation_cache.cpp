@@ -33,12 +33,16 @@ ConversationWithStats StatsOf(const std::vector<MessagePtr>& batch) {
           static_cast<std::int32_t>(unread)};
 }
 
+std::vector<ConversationPtr> ValuesOf(std::map<std::string, ConversationPtr> byId) {
+  std::vector<ConversationPtr> values;
+  for (auto& [id, conversation] : byId) values.push_back(std::move(conversation));
+  return values;
+}
+
 }  // namespace
 
 std::vector<ConversationPtr> ConversationCache::All() const {
-  std::vector<ConversationPtr> all;
-  for (auto& [id, conversation] : _byId.Get()) all.push_back(std::move(conversation));
-  return all;
+  return ValuesOf(_byId.Get());
 }
 
 ConversationPtr ConversationCache::Find(const std::string& id) const {
@@ -46,6 +50,10 @@ ConversationPtr ConversationCache::Find(const std::string& id) const {
     const auto entry = byId.find(id);
     return entry == byId.end() ? nullptr : entry->second;
   });
+}
+
+std::vector<ConversationPtr> ConversationCache::Clear() {
+  return ValuesOf(_byId.Exchange({}));
 }
 
 void ConversationCache::Load(ChatDatabase& db) {

@@ -44,8 +44,8 @@ class ConversationCache {
   // Adds the stored conversations that are not cached yet.
   void Load(ChatDatabase& db);
 
-  // For a store that starts afresh, whose conversations are gone.
-  void Clear() { _byId.Set({}); }
+  // For a store that starts afresh, whose conversations are gone. Gives those that left the cache.
+  std::vector<ConversationPtr> Clear();
 
   // Counts only the messages that were not stored before. Gives the page's conversations in the order of their first
   // new messages, then the others that a mark changed.

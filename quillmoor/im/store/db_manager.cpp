@@ -58,19 +58,19 @@ void DBManager::Open() {
   try {
     _db.emplace(_plaintextPath);
   } catch (const DamagedStoreError& damage) {
-    StartAfresh(damage);
+    StartAfresh(damage, false);
   }
 }
 
 // Else chat would stay down for this user for good. The service still has the messages.
-void DBManager::StartAfresh(const DamagedStoreError& damage) {
+void DBManager::StartAfresh(const DamagedStoreError& damage, bool whileOpen) {
   LogWarning("DBManager: The database of user {} cannot be read and is set aside, so chat starts afresh: {}", _userId,
              damage.what());
   _db.reset();
   SetAside(_plaintextPath);
   _db.emplace(_plaintextPath);
   ++_freshStarts;
-  OnStartedAfresh.Raise();
+  OnStartedAfresh.Raise(whileOpen);
 }
 
 ChatDatabase& DBManager::Db() {

@@ -33,26 +33,40 @@ class DBManager : public std::enable_shared_from_this<DBManager> {
   // Where SQLite finds the file damaged, the work fails and the store starts afresh.
   template <class F>
   auto WithDb(F work) {
-    return RunOn(_queue, [self = shared_from_this(), work = std::move(work)] {
-      try {
-        return std::invoke(work, self->Db());
-      } catch (const DamagedStoreError& damage) {
-        self->StartAfresh(damage);
-        throw;
-      }
-    });
+    return Use(std::move(work), false);
+  }
+
+  // The same for work that holds on any store, such as saving contacts or deleting: where the file is found damaged,
+  // the work is done again on the empty one.
+  template <class F>
+  auto WithAnyDb(F work) {
+    return Use(std::move(work), true);
   }
 
   // How often a damaged file has been set aside for an empty one. Work that reads it inside `WithDb` and finds it
   // changed later knows that the store it began with is gone.
   std::uint64_t FreshStarts() const { return _freshStarts; }
 
-  // Raised on the queue, once the empty file is open.
-  Event<> OnStartedAfresh;
+  // Raised in the queue's turn, once the empty file is open, so a handler must not wait for the store. The argument
+  // is false where opening found the damage, and true where work on the open store did.
+  Event<bool> OnStartedAfresh;
 
  private:
+  template <class F>
+  auto Use(F work, bool again) {
+    return RunOn(_queue, [self = shared_from_this(), work = std::move(work), again] {
+      try {
+        return std::invoke(work, self->Db());
+      } catch (const DamagedStoreError& damage) {
+        self->StartAfresh(damage, true);
+        if (!again) throw;
+      }
+      return std::invoke(work, self->Db());
+    });
+  }
+
   void Open();
-  void StartAfresh(const DamagedStoreError& damage);
+  void StartAfresh(const DamagedStoreError& damage, bool whileOpen);
   ChatDatabase& Db();
 
   const std::int64_t _userId;

@@ -22,7 +22,8 @@ void AvatarViewController::SetGroup(GroupPtr group) {
 
 void AvatarViewController::SetImageUrl(const std::string& url) {
   if (url.empty()) return;
-  _picture.Show(_avatar, url).OnDone([](const Task<>& load) {
+  // At the size shown: a list of avatars would otherwise hold each picture whole.
+  _picture.Show(_avatar, url, ShownSizeOf(*_avatar)).OnDone([](const Task<>& load) {
     if (load.Failure()) LogError("Failed to load image: {}", Describe(load.Failure()));
   });
 }

@@ -184,7 +184,8 @@ TEST_F(ChatViewsTest, AnAvatarPastItsLimitsFailsAndIsNotFetchedAgainAtEveryShow)
        host::StudioReply::Text(std::string(64 * 1024 * 1024, '\0')).Gzipped()},
       {"is 3 x 2 pixels, more than its limit of 4.", host::StudioReply::Text(ReadFileBytes(Folder / "wide.png"))},
       {"is 30000 x 30000 pixels, more than its limit of 4.", host::StudioReply::Text(huge)},
-      {"is no PNG or JPEG file.", host::StudioReply::Text("GIF89a\x30\x75\x30\x75")},
+      {"is 30000 x 30000 pixels, more than its limit of 4.", host::StudioReply::Text("GIF89a\x30\x75\x30\x75\0\0\0;"s)},
+      {"is no PNG, JPEG, WebP or GIF file.", host::StudioReply::Text("BM" + std::string(60, '\xFF'))},
   };
   for (int index = 0; const auto& [failure, picture] : pictures) {
     const auto path = fmt::format("/picture{}", ++index);
@@ -213,6 +214,17 @@ TEST_F(ChatViewsTest, TheLoaderForgetsItsOldestPicturesOnceTheyHoldFourTimesTheP
   load(1);
   EXPECT_EQ(Server.Count("/picture2"), 1);
   EXPECT_EQ(Server.Count("/picture1"), 2);
+}
+
+// A list of avatars would otherwise hold each picture whole, whatever its size.
+TEST_F(ChatViewsTest, AnAvatarKeepsItsPictureAtTheSizeItIsShown) {
+  auto& object = ui::Instantiate("Chat/Avatar", _canvas);
+  const auto& image = ui::Find<ui::Image>(object, ".");
+  host::SavePng(Bitmap(480, 270, kBlue), Folder / "large.png");
+  Server.Get("/large", [bytes = ReadFileBytes(Folder / "large.png")](auto&) { return host::StudioReply::Text(bytes); });
+  ui::Find<AvatarViewController>(object, ".").SetImageUrl(Server.Url("/large"));
+  RunUntil([&] { return image.Sprite && image.Sprite->Picture.Width() > 0; });
+  EXPECT_EQ(image.Sprite->Picture, Bitmap(48, 48, kBlue));
 }
 
 TEST_F(ChatViewsTest, AnAvatarWithoutAPictureOfItsOwnIsResetToo) {

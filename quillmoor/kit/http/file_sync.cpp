@@ -4,6 +4,7 @@
 #include <set>
 
 #include "quillmoor/kit/http/http_files.h"
+#include "quillmoor/kit/http/resumable_file.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/storage/file_util.h"
 #include "quillmoor/platform/base/files.h"
@@ -89,15 +90,17 @@ void DeleteUnlisted(const std::string& localRoot, const std::set<std::string>& e
   LogInfo("[FileSync]delete done");
 }
 
-// A name beside `path` that is neither taken nor the folder of a taken one. It is taken from now on.
+// A name beside `path` that, like the name of its validator, is neither taken nor the folder of a taken one. Both are
+// taken from now on.
 std::string TakeTemporaryPath(std::string path, std::set<std::string>& taken) {
-  const auto isFolder = [&] {
-    const auto next = taken.lower_bound(path + "/");
-    return next != taken.end() && next->starts_with(path + "/");
+  const auto isFree = [&](const std::string& name) {
+    const auto next = taken.lower_bound(name + "/");
+    return !taken.contains(name) && (next == taken.end() || !next->starts_with(name + "/"));
   };
   do {
     path += "_2";
-  } while (isFolder() || !taken.insert(path).second);
+  } while (!isFree(path) || !isFree(ResumableFile::ValidatorPath(path)));
+  taken.insert({path, ResumableFile::ValidatorPath(path)});
   return path;
 }
 
@@ -107,7 +110,8 @@ Task<FileSyncResult> SyncFile(std::string url, std::string md5, std::string loca
     RemoveIfOnlyFolders(localName);
     if (!md5.empty() && EqualsIgnoreCase(FileUtil::GetMD5HashFromFile(localName), md5))
       co_return FileSyncResult::UpToDate;
-    if (co_await HttpDownload::Download(std::move(url), temporaryName, false, kFileAttempts)) {
+    // A second attempt continues what the first received.
+    if (co_await HttpDownload::DownloadResuming(std::move(url), temporaryName, kFileAttempts)) {
       RenameFile(temporaryName, localName);
       LogInfo("[FileSync]Http Download: {}", localName);
       co_return FileSyncResult::Downloaded;
@@ -115,7 +119,10 @@ Task<FileSyncResult> SyncFile(std::string url, std::string md5, std::string loca
   } catch (const std::exception& error) {
     LogInfo(Describe(error));
   }
-  LogFailureOf([&] { RemoveFile(temporaryName); });
+  LogFailureOf([&] {
+    RemoveFile(temporaryName);
+    ResumableFile(temporaryName).Forget();
+  });
   LogInfo("[FileSync]download fail : {}", temporaryName);
   co_return FileSyncResult::DownloadFailed;
 }

@@ -1,5 +1,7 @@
 #include "quillmoor/kit/http/http_files.h"
 
+#include "quillmoor/kit/http/output_file.h"
+#include "quillmoor/kit/http/resumable_file.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/storage/file_util.h"
 #include "quillmoor/platform/async/blocking.h"
@@ -15,25 +17,28 @@ namespace {
 constexpr int kNotModified = 304;
 constexpr std::size_t kPieceSize = 64 * 1024;
 
-Task<> SaveBody(net::HttpBody body, std::string localFile) {
-  FileReplacement file(localFile);
+template <class File>
+Task<> SaveBody(net::HttpBody body, File& file) {
   const auto piece = std::make_shared<std::string>(kPieceSize, '\0');
   for (auto count = kPieceSize; count == kPieceSize;) {
     count = co_await body.Fill(piece);
     file.Write({piece->data(), count});
   }
-  file.Commit();
+}
+
+net::HttpRequest FileRequest(std::string url, std::optional<std::size_t> mostBytes) {
+  const auto settings = Settings::Current();
+  return {.Url = std::move(url),
+          .MostBodyBytes = mostBytes,
+          .LongestStall = settings->LongestDownloadStall,
+          .LeastBytesPerSecond = settings->SlowestDownloadRate,
+          .IsFileDownload = true};
 }
 
 Task<> Fetch(std::string url, std::string localFile, bool checkEtag, std::optional<std::size_t> mostBytes) {
   co_await WorkerThread();
   CreateFolders(std::filesystem::path(localFile).parent_path());
-  const auto settings = Settings::Current();
-  net::HttpRequest request{.Url = std::move(url),
-                           .MostBodyBytes = mostBytes,
-                           .LongestStall = settings->LongestDownloadStall,
-                           .LeastBytesPerSecond = settings->SlowestDownloadRate,
-                           .IsFileDownload = true};
+  auto request = FileRequest(std::move(url), mostBytes);
   if (checkEtag) request.Headers.Add("If-None-Match", FileUtil::GetMD5HashFromFile(localFile));
   auto response = co_await net::MakeWebClient(/*decompress=*/true)->Open(std::move(request));
   if (checkEtag && response.Status == kNotModified) {
@@ -41,7 +46,45 @@ Task<> Fetch(std::string url, std::string localFile, bool checkEtag, std::option
     co_return;
   }
   response.EnsureSuccess();
-  co_await SaveBody(std::move(response.Body), std::move(localFile));
+  FileReplacement file(localFile);
+  co_await SaveBody(std::move(response.Body), file);
+  file.Commit();
+}
+
+Task<> FetchRest(std::string url, ResumableFile kept) {
+  co_await WorkerThread();
+  CreateFolders(kept.Path().parent_path());
+  auto request = FileRequest(url, std::nullopt);
+  kept.Ask(request);
+  auto response = co_await net::MakeWebClient(/*decompress=*/true)->Open(std::move(request));
+  const auto plan = kept.Judge(response);
+  if (plan == ResumableFile::Plan::StartAnew) {
+    co_await FetchRest(std::move(url), ResumableFile(kept.Path()));
+    co_return;
+  }
+  if (plan == ResumableFile::Plan::Complete) {
+    kept.Forget();
+    co_return;
+  }
+  const bool append = plan == ResumableFile::Plan::Append;
+  OutputFile file(kept.Path(), append ? kept.KeptLength() : 0);
+  if (!append) kept.KeepValidatorOf(response);
+  co_await SaveBody(std::move(response.Body), file);
+  file.Close();
+  kept.Forget();
+}
+
+// Logs each failure, and gives whether an attempt succeeded.
+Task<bool> Attempt(int retry, std::function<Task<>()> fetch) {
+  for (int attempt = 0; attempt < std::max(retry, 1); ++attempt) {
+    try {
+      co_await fetch();
+      co_return true;
+    } catch (const std::exception& error) {
+      LogInfo(Describe(error));
+    }
+  }
+  co_return false;
 }
 
 net::HttpRequest FormWithFile(const std::string& url, const std::string& path) {
@@ -62,15 +105,11 @@ net::HttpRequest FormWithFile(const std::string& url, const std::string& path) {
 
 Task<bool> HttpDownload::Download(std::string url, std::string localFile, bool checkEtag, int retry,
                                   std::optional<std::size_t> mostBytes) {
-  for (int attempt = 0; attempt < std::max(retry, 1); ++attempt) {
-    try {
-      co_await Fetch(url, localFile, checkEtag, mostBytes);
-      co_return true;
-    } catch (const std::exception& error) {
-      LogInfo(Describe(error));
-    }
-  }
-  co_return false;
+  return Attempt(retry, [=] { return Fetch(url, localFile, checkEtag, mostBytes); });
+}
+
+Task<bool> HttpDownload::DownloadResuming(std::string url, std::string localFile, int retry) {
+  return Attempt(retry, [=] { return FetchRest(url, ResumableFile::Found(localFile, 0)); });
 }
 
 std::string HttpUpload::Upload(const std::string& url, const std::string& path) {

@@ -18,6 +18,11 @@ class HttpDownload {
   // grows past `mostBytes`. It waits behind other requests to its host, as a file download does.
   static Task<bool> Download(std::string url, std::string localFile, bool checkEtag, int retry = 1,
                              std::optional<std::size_t> mostBytes = {});
+
+  // As `Download` without the entity tag check and the limit, but writes into the file itself, which a failed attempt
+  // leaves as far as whole pieces of 64 KiB arrived. The next attempt, or the next call, asks only for the rest, when
+  // the host gave a validator for the file (see ResumableFile). True only for the host's whole file.
+  static Task<bool> DownloadResuming(std::string url, std::string localFile, int retry = 1);
 };
 
 class HttpUpload {

@@ -1,5 +1,6 @@
 #include "quillmoor/kit/http/http_files.h"
 
+#include <random>
 #include <ranges>
 
 #include <gmock/gmock.h>
@@ -15,6 +16,7 @@
 #include "quillmoor/platform/net/url.h"
 #include "testing/platform/engine_fixture.h"
 #include "testing/platform/log_capture.h"
+#include "testing/platform/slow_link.h"
 #include "testing/platform/wait.h"
 
 namespace quillmoor::kit {
@@ -91,7 +93,7 @@ TEST_F(HttpFiles, AStalledDownloadFailsWithATimeOutAndKeepsTheOldFile) {
   Serve("a", std::string(1024 * 1024, 'x'));
   const auto hold = _server.Hold("/pack/a", host::HoldPoint::InsideBody);
   EXPECT_FALSE(Await(HttpDownload::Download(_server.Url("/pack/a"), _root / "a", false)));
-  EXPECT_TRUE(_log.Contains("The reply delivered less than 256 bytes a second for 1 s"));
+  EXPECT_TRUE(_log.Contains("The reply delivered less than 32 bytes a second for 1 s"));
   EXPECT_EQ(LocalFiles(), (Tree{{"a", "old"}}));
 }
 
@@ -163,6 +165,45 @@ TEST_F(HttpFiles, AFileThatFailsKeepsItsContentWhileTheOthersSync) {
   EXPECT_EQ(_server.Count("/pack/a"), 2);
   EXPECT_FALSE(FileSync::IsSyncSuccessful(Sync()));
   EXPECT_EQ(LocalFiles(), (Tree{{"a", "old"}, {"b", "b"}}));
+}
+
+TEST_F(HttpFiles, EveryFileSyncsOverASlowLinkThatTheyShare) {
+  // Twelve files, as many as download from a host at once, on 2,500 bytes a second, with a stall long enough for
+  // libcurl's rate, which it measures once a second.
+  Settings::Edit([](Settings& settings) { settings.LongestDownloadStall = std::chrono::seconds(2); });
+  std::minstd_rand noise;
+  Tree files;
+  for (int i = 0; i < 12; ++i) {
+    auto& content = files[fmt::format("f{}", i)];
+    while (content.size() < 1250) content += static_cast<char>(noise());
+  }
+  Publish(files);
+  const test::SlowLink link(_server.Port(), 2500);
+  const auto results = Await(FileSync::SyncFileWithServer(link.Url("/"), "pack"));
+  EXPECT_THAT(results, testing::AllOf(testing::SizeIs(12), Each(Pair(testing::_, Downloaded))));
+  EXPECT_TRUE(LocalFiles() == files);
+}
+
+TEST_F(HttpFiles, AFileThatBreaksOffGoesOnFromThePiecesItKept) {
+  std::string content(200 * 1024, 'x');
+  for (std::size_t i = 0; i < content.size(); i += 1000) content.replace(i, 6, std::to_string(100000 + i));
+  const auto md5 = CryptUtil::GetMD5(content);
+  Serve("manifest.json",
+        json::Value(json::Object{{"files", json::Array{json::Object{{"path", "a"}, {"md5", md5}}}}}).ToString());
+  _server.Get("/pack/a", [content](const host::StudioRequest& request) {
+    const auto from = std::stoul(Split(request.Header("Range").append("=0-"), '=')[1]);
+    auto reply = StudioReply{.Status = from ? 206 : 200, .Body = content.substr(from)}.WithHeader("ETag", "\"a1\"");
+    return from ? reply.WithHeader("Content-Range",
+                                   fmt::format("bytes {}-{}/{}", from, content.size() - 1, content.size()))
+                : reply;
+  });
+  _server.Cut("/pack/a", 150 * 1024);
+  EXPECT_THAT(Sync(), testing::ElementsAre(Pair(_root / "a", Downloaded)));
+  const auto tries = _server.Requests("/pack/a");
+  ASSERT_EQ(tries.size(), 2);
+  EXPECT_EQ(tries[1].Header("Range"), "bytes=131072-");
+  EXPECT_EQ(tries[1].Header("If-Range"), "\"a1\"");
+  EXPECT_TRUE(LocalFiles() == (Tree{{"a", content}}));
 }
 
 TEST_F(HttpFiles, ABadManifestTouchesNothing) {

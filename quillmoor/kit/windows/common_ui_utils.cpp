@@ -48,12 +48,11 @@ void QMPopWindowView::Close() {
   Object().Destroy();
 }
 
+// Back answers nothing in the player's stead: it never withdraws, quits, sends or buys. It closes the window when one
+// of its buttons would only have closed it, and keeps the window whose every button acts.
 bool QMPopWindowView::OnBack() {
-  if (_type == PopWindowType::DoubleOption) {
-    Answer(_onCancelClick);
-  } else if (!_onConfirmClick) {
-    Close();
-  }
+  const bool cancelOnlyCloses = _type == PopWindowType::DoubleOption && !_onCancelClick;
+  if (!_onConfirmClick || cancelOnlyCloses) Close();
   return true;
 }
 

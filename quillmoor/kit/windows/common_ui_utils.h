@@ -13,8 +13,8 @@ namespace quillmoor::kit {
 enum class PopWindowType { SingleOption = 0, DoubleOption = 1 };
 
 // A message with one or two buttons. A click runs that button's action, if it has one, and then closes the window. The
-// Back key is the cancel button of a window with two, and closes a window whose one button only closes it; it does
-// nothing to a window whose one button does more.
+// Back key closes a window that has a button without an action, as that button would, and does nothing to a window
+// whose every button acts.
 class QMPopWindowView final : public ui::Widget, public ui::BackHandler {
  public:
   using Callback = std::function<void()>;

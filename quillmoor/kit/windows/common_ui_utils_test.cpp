@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/desktop/screen.h"
+#include "quillmoor/platform/engine/app.h"
 #include "testing/platform/engine_fixture.h"
 #include "testing/platform/widgets.h"
 
@@ -30,31 +31,36 @@ TEST_F(CommonUIUtilsTest, TheCanvasTakesItsOrderOnceAndOutlivesScenes) {
   EXPECT_EQ(Log.Count("Application is quitting - Destroying SDKUIManager"), 1);
 }
 
-TEST_F(CommonUIUtilsTest, BackCancelsThePopUpOnTopAndLeavesOneWhoseOnlyButtonActs) {
+TEST_F(CommonUIUtilsTest, BackClosesAPopUpAsItsButtonWithoutAnActionWouldAndRunsNoAction) {
   std::string answers;
-  const Weak question =
-      &CommonUIUtils::ShowWindowTwoButton(
-           "错误", "重试吗？", "重试", "退出", [&] { answers += "retry"; }, [&] { answers += "exit"; })
-           .Object();
-  const Weak demand =
-      &CommonUIUtils::ShowWindowOneButton("警告", "请更新", "更新", [&] { answers += "update"; }).Object();
-  const Weak notice = &CommonUIUtils::ShowWindowOneButton("公告", "欢迎", "OK", nullptr).Object();
-  Step();
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
-  EXPECT_FALSE(notice);
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
-  EXPECT_TRUE(demand);
-  EXPECT_TRUE(question);
+  const QMPopWindowView::Callback acts = [&] { answers += "acted"; };
+  struct Case {
+    const char* Name;
+    bool HasTwoButtons;
+    QMPopWindowView::Callback Confirm, Cancel;
+    bool Closes;
+  };
+  const Case cases[] = {
+      {"retry or quit", true, acts, App::Quit, false}, {"keep or withdraw", true, nullptr, acts, true},
+      {"send or not", true, acts, nullptr, true},      {"update", false, acts, nullptr, false},
+      {"notice", false, nullptr, nullptr, true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.Name);
+    const Weak window =
+        &(each.HasTwoButtons ? CommonUIUtils::ShowWindowTwoButton("撤回同意", "确定吗？", "取消", "撤回并退出",
+                                                                  each.Confirm, each.Cancel)
+                             : CommonUIUtils::ShowWindowOneButton("警告", "请更新", "更新", each.Confirm))
+             .Object();
+    Step();
+    EXPECT_TRUE(ui::Input::Back());
+    Step();
+    EXPECT_EQ(!window, each.Closes);
+    if (window) window->Destroy();
+    Step();
+  }
   EXPECT_EQ(answers, "");
-
-  demand->Destroy();
-  Step();
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
-  EXPECT_FALSE(question);
-  EXPECT_EQ(answers, "exit");
+  EXPECT_FALSE(App::QuitRequested());
 }
 
 TEST_F(CommonUIUtilsTest, TheNewestPopUpIsOnTopAndRunsOneActionOnce) {

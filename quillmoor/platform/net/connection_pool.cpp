@@ -1,5 +1,7 @@
 #include "quillmoor/platform/net/connection_pool.h"
 
+#include <algorithm>
+
 #include <curl/curl.h>
 
 namespace quillmoor::net {
@@ -8,6 +10,18 @@ namespace {
 constexpr std::size_t kMostSpareHandles = 64;
 
 }  // namespace
+
+bool KeptOptions::Change(int option, bool absent, std::string_view value) {
+  const auto kept = std::ranges::find(_options, option, &Kept::Option);
+  if (kept == _options.end()) {
+    _options.push_back({option, absent, std::string(value)});
+    return true;
+  }
+  if (kept->Absent == absent && kept->Value == value) return false;
+  kept->Absent = absent;
+  kept->Value.assign(value);
+  return true;
+}
 
 PooledHandle::PooledHandle(ConnectionPool& pool, bool setUpInFull) : _pool(pool) {
   auto& spares = pool._spareHandles;
@@ -20,11 +34,13 @@ PooledHandle::PooledHandle(ConnectionPool& pool, bool setUpInFull) : _pool(pool)
   }
   _easy = spares.back().Easy;
   _setUp = spares.back().SetUp;
+  _kept = std::move(spares.back().Kept);
   spares.pop_back();
   if (_setUp && setUpInFull) {
     curl_easy_reset(_easy);
     _setUp = false;
   }
+  if (!_setUp) _kept.Clear();
 }
 
 PooledHandle::~PooledHandle() {
@@ -34,7 +50,7 @@ PooledHandle::~PooledHandle() {
   } else {
     // Clears every option but the share.
     if (!_keepOptions) curl_easy_reset(_easy);
-    spares.push_back({_easy, _keepOptions});
+    spares.push_back({_easy, _keepOptions, std::move(_kept)});
   }
 }
 

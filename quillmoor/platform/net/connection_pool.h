@@ -1,10 +1,28 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmoor::net {
 
 class ConnectionPool;
+
+// The values that a handle's options were last given, for those options that a request may find set already.
+class KeptOptions {
+ public:
+  // False when the option has that value already; else it is noted as having it.
+  bool Change(int option, bool absent, std::string_view value);
+  void Clear() { _options.clear(); }
+
+ private:
+  struct Kept {
+    int Option;
+    bool Absent;
+    std::string Value;
+  };
+  std::vector<Kept> _options;
+};
 
 // An easy handle borrowed from a pool, which goes back to it at the end.
 class PooledHandle {
@@ -24,11 +42,15 @@ class PooledHandle {
   // state of a transfer beside them, which only a clean slate clears.
   void KeepOptions() { _keepOptions = true; }
 
+  // Of a handle that is set up.
+  KeptOptions& Kept() { return _kept; }
+
  private:
   ConnectionPool& _pool;
   void* _easy;
   bool _setUp;
   bool _keepOptions = false;
+  KeptOptions _kept;
 };
 
 // Idle connections and TLS sessions, and the libcurl handles that reach them. Reusing a connection or a session skips
@@ -45,6 +67,7 @@ class ConnectionPool {
   struct Spare {
     void* Easy;
     bool SetUp;
+    KeptOptions Kept;
   };
 
   void* const _share;

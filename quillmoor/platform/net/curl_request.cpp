@@ -19,6 +19,9 @@ constexpr long kKeepAliveIntervalSeconds = 10;
 constexpr std::size_t kSmallestConfirmedBody = 1024;
 constexpr std::size_t kUsualHeadBytes = 512;
 
+// Not an option of libcurl's: the method of the last request, and whether it had a body.
+constexpr int kMethodAndBody = -1;
+
 constexpr std::pair<CURLcode, HttpFailure> kFailures[] = {
     {CURLE_COULDNT_RESOLVE_HOST, HttpFailure::NameResolution},
     {CURLE_COULDNT_RESOLVE_PROXY, HttpFailure::NameResolution},
@@ -108,7 +111,7 @@ struct CurlRequest::Callbacks {
   }
 
   static int OnSocket(CurlRequest* request, curl_socket_t socket, curlsocktype) {
-    LogFailureOf([&] { request->_plan.Options.PrepareSocket(socket); });
+    LogFailureOf([&] { request->_plan.Options->PrepareSocket(socket); });
     return CURL_SOCKOPT_OK;
   }
 
@@ -213,11 +216,22 @@ void CurlRequest::SetDestination() {
   // For the hosts that a "Location" may lead to.
   for (const auto& [from, to] : _plan.Network->Redirections) Append(_connectTo, ConnectRule(from, to));
 
-  CURL* const easy = _easy.get();
-  Set(easy, CURLOPT_URL, url.ToString().c_str());
-  Set(easy, CURLOPT_CONNECT_TO, _connectTo.get());
-  Set(easy, CURLOPT_REDIR_PROTOCOLS_STR, url.Scheme() == "https" ? "https" : "http,https");
-  Set(easy, CURLOPT_PROXY, _plan.Options.Proxy.c_str());
+  SetKept(CURLOPT_URL, url.ToString().c_str());
+  // Each request has a list of its own.
+  if (_easy.Kept().Change(CURLOPT_CONNECT_TO, !_connectTo, {}) || _connectTo) {
+    Set(_easy.get(), CURLOPT_CONNECT_TO, _connectTo.get());
+  }
+  SetKept(CURLOPT_REDIR_PROTOCOLS_STR, url.Scheme() == "https" ? "https" : "http,https");
+  SetKept(CURLOPT_PROXY, _plan.Options->Proxy.c_str());
+}
+
+template <class T>
+void CurlRequest::SetKept(int option, T value) {
+  const bool changed = [&] {
+    if constexpr (std::is_same_v<T, const char*>) return _easy.Kept().Change(option, !value, value ? value : "");
+    return _easy.Kept().Change(option, false, {reinterpret_cast<const char*>(&value), sizeof value});
+  }();
+  if (changed) Set(_easy.get(), static_cast<CURLoption>(option), value);
 }
 
 void CurlRequest::SetMethodAndBody() {
@@ -225,7 +239,8 @@ void CurlRequest::SetMethodAndBody() {
   const auto& method = _plan.Request.Method;
   const auto& body = _plan.Request.Body;
   const bool hasBody = HasBody(_plan.Request);
-  if (_easy.IsSetUp()) {
+  // A body overwrites the last request's of the same method.
+  if (_easy.Kept().Change(kMethodAndBody, !hasBody, method) && _easy.IsSetUp()) {
     // The last request's method and body. Setting no body makes a post, which the plain get after it undoes.
     Set(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{-1});
     Set(easy, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
@@ -242,7 +257,7 @@ void CurlRequest::SetMethodAndBody() {
 
 void CurlRequest::SetHeaders() {
   Set(_easy.get(), CURLOPT_HTTPHEADER, _transfer->HeaderLines());
-  Set(_easy.get(), CURLOPT_ACCEPT_ENCODING, _plan.Options.Decompress ? "gzip, deflate" : nullptr);
+  SetKept(CURLOPT_ACCEPT_ENCODING, _plan.Options->Decompress ? "gzip, deflate" : nullptr);
 }
 
 void CurlRequest::SetCallbacks() {
@@ -251,7 +266,7 @@ void CurlRequest::SetCallbacks() {
   Set(easy, CURLOPT_HEADERDATA, this);
   Set(easy, CURLOPT_WRITEDATA, this);
   if (SetsBufferSize(_plan)) Set(easy, CURLOPT_BUFFERSIZE, kStreamBufferBytes);
-  Set(easy, CURLOPT_SOCKOPTFUNCTION, _plan.Options.PrepareSocket ? Callbacks::OnSocket : nullptr);
+  SetKept(CURLOPT_SOCKOPTFUNCTION, _plan.Options->PrepareSocket ? Callbacks::OnSocket : nullptr);
   Set(easy, CURLOPT_SOCKOPTDATA, this);
 }
 
@@ -259,8 +274,8 @@ void CurlRequest::SetLiveness() {
   // Slower than the least rate for that long. libcurl does not count the time that a body waits for its reader.
   const auto stall = _plan.Request.LongestStall;
   const auto rate = static_cast<long>(std::clamp<std::size_t>(_plan.Request.LeastBytesPerSecond, 1, LONG_MAX));
-  Set(_easy.get(), CURLOPT_LOW_SPEED_LIMIT, stall ? rate : 0L);
-  Set(_easy.get(), CURLOPT_LOW_SPEED_TIME, stall ? std::max(1L, static_cast<long>(stall->count())) : 0L);
+  SetKept(CURLOPT_LOW_SPEED_LIMIT, stall ? rate : 0L);
+  SetKept(CURLOPT_LOW_SPEED_TIME, stall ? std::max(1L, static_cast<long>(stall->count())) : 0L);
 }
 
 void CurlRequest::ReceiveHeaderLine(std::string_view line) {
@@ -285,7 +300,7 @@ bool CurlRequest::AcceptsCertificate(X509_STORE_CTX* handshake) const {
   const char* url = nullptr;
   curl_easy_getinfo(_easy.get(), CURLINFO_EFFECTIVE_URL, &url);
   const auto report = _verifier.Examine(handshake, Url::Parse(url).Host());
-  const auto check = _plan.Options.CheckCertificate;
+  const auto check = _plan.CheckCertificate;
   return (check ? check(report) : report.IsValid()) && !report.NameMismatch;
 }
 

@@ -38,6 +38,9 @@ class CurlRequest {
   void SetHeaders();
   void SetCallbacks();
   void SetLiveness();
+  // Leaves an option of a kept handle that has the value already.
+  template <class T>
+  void SetKept(int option, T value);
 
   void ReceiveHeaderLine(std::string_view line);
   void EndHeaders();

@@ -16,21 +16,10 @@ Url TargetOf(const std::optional<Url>& base, const std::string& reference) {
   return target;
 }
 
-// One line for each name.
-HttpHeaders Merge(const HttpHeaders& own, const HttpHeaders& defaults) {
-  HttpHeaders merged;
-  for (const auto* const headers : {&own, &defaults}) {
-    for (const auto& header : *headers) {
-      if (!merged.Has(header.Name)) merged.Add(header.Name, *headers->Get(header.Name));
-    }
-  }
-  return merged;
-}
-
 Task<> LookUpAndStart(std::shared_ptr<HttpTransfer> transfer) {
   const auto& plan = transfer->Plan();
   try {
-    transfer->Start(co_await plan.Options.LookUpAddress(plan.Target.Host()));
+    transfer->Start(co_await plan.Options->LookUpAddress(plan.Target.Host()));
   } catch (...) {
     const auto cause = std::current_exception();
     transfer->FailUnlessAnswered(std::make_exception_ptr(
@@ -40,19 +29,34 @@ Task<> LookUpAndStart(std::shared_ptr<HttpTransfer> transfer) {
 
 void Launch(const std::shared_ptr<HttpTransfer>& transfer) {
   const auto& plan = transfer->Plan();
-  if (plan.Options.LookUpAddress && plan.Options.Proxy.empty() && !IsIPAddress(plan.Target.Host())) {
+  if (plan.Options->LookUpAddress && plan.Options->Proxy.empty() && !IsIPAddress(plan.Target.Host())) {
     LookUpAndStart(transfer).Forget();
   } else {
     transfer->Start(std::nullopt);
   }
 }
 
-Task<> Exchange(std::shared_ptr<HttpTransfer> transfer, Duration timeout, std::stop_token stop) {
-  ThrowIfStopped(stop);
-  const Timer deadline(timeout, [transfer, timeout] { transfer->TimeOut(timeout); });
-  const std::stop_callback onStop(stop, [transfer] { transfer->FailUnlessAnswered(MakeCancellation()); });
-  Launch(transfer);
-  co_await transfer->Answered();
+// Starts a request, and holds it to its time-out and its stop while it lives: a sender keeps it until the answer.
+class Exchange {
+ public:
+  Exchange(const std::shared_ptr<HttpTransfer>& transfer, Duration timeout, std::stop_token stop)
+      : _deadline(timeout, [transfer, timeout] { transfer->TimeOut(timeout); }), _onStop(std::move(stop), Drop{transfer}) {
+    Launch(transfer);
+  }
+
+ private:
+  struct Drop {
+    std::shared_ptr<HttpTransfer> Transfer;
+    void operator()() const { Transfer->FailUnlessAnswered(MakeCancellation()); }
+  };
+
+  const Timer _deadline;
+  const std::stop_callback<Drop> _onStop;
+};
+
+Task<std::string> TakeWhenBuffered(std::shared_ptr<HttpTransfer> transfer, Task<std::size_t> buffering) {
+  co_await std::move(buffering);
+  co_return transfer->TakeBuffered();
 }
 
 }  // namespace
@@ -66,35 +70,45 @@ Task<std::size_t> HttpBody::Fill(std::shared_ptr<std::string> buffer) {
 }
 
 Task<std::string> HttpBody::ReadToEnd() {
-  const auto transfer = _transfer;
-  co_await transfer->BufferToEnd();
-  co_return transfer->TakeBuffered();
+  auto buffering = _transfer->BufferToEnd();
+  // A short reply often comes whole with its headers.
+  if (buffering.Succeeded()) return CompletedTask(_transfer->TakeBuffered());
+  return TakeWhenBuffered(_transfer, std::move(buffering));
 }
 
 HttpClient::HttpClient(HttpClientOptions options)
-    : _options(std::move(options)),
-      _baseAddress(_options.BaseAddress.empty() ? std::nullopt : std::optional(Url::Parse(_options.BaseAddress))) {}
+    : _options(std::make_shared<const HttpClientOptions>(std::move(options))),
+      _baseAddress(_options->BaseAddress.empty() ? std::nullopt : std::optional(Url::Parse(_options->BaseAddress))) {}
 
 Task<HttpResponse> HttpClient::Send(HttpRequest request, std::stop_token stop) const {
   const auto transfer = Prepare(std::move(request), false);
-  co_await Exchange(transfer, Timeout(), std::move(stop));
+  ThrowIfStopped(stop);
+  {
+    const Exchange exchange(transfer, Timeout(), std::move(stop));
+    co_await transfer->Answered();
+  }
   co_return HttpResponse{transfer->TakeHead(), transfer->TakeBuffered()};
 }
 
 Task<StreamedResponse> HttpClient::Open(HttpRequest request, std::stop_token stop) const {
   const auto transfer = Prepare(std::move(request), true);
-  co_await Exchange(transfer, Timeout(), std::move(stop));
+  ThrowIfStopped(stop);
+  {
+    const Exchange exchange(transfer, Timeout(), std::move(stop));
+    co_await transfer->Answered();
+  }
   co_return StreamedResponse{transfer->TakeHead(), HttpBody(transfer)};
 }
 
 std::shared_ptr<HttpTransfer> HttpClient::Prepare(HttpRequest request, bool streamed) const {
-  request.Headers = _defaultHeaders.With([&](const HttpHeaders& defaults) { return Merge(request.Headers, defaults); });
+  request.Headers = _defaultHeaders.With(
+      [&](const HttpHeaders& defaults) { return std::move(request.Headers).MergedWith(defaults); });
   TransferPlan plan{.Target = TargetOf(_baseAddress, request.Url),
                     .Request = std::move(request),
                     .Streamed = streamed,
                     .Options = _options,
                     .Network = CurrentNetworkSettings()};
-  if (_forWebRequests) plan.Options.CheckCertificate = plan.Network->WebCertificateCheck;
+  plan.CheckCertificate = _forWebRequests ? plan.Network->WebCertificateCheck : _options->CheckCertificate;
   return std::make_shared<HttpTransfer>(std::move(plan));
 }
 

@@ -94,7 +94,8 @@ class HttpClient {
 
   std::shared_ptr<HttpTransfer> Prepare(HttpRequest request, bool streamed) const;
 
-  const HttpClientOptions _options;
+  // Shared with the requests in flight.
+  const std::shared_ptr<const HttpClientOptions> _options;
   const std::optional<Url> _baseAddress;
   bool _forWebRequests = false;
   std::atomic<Duration> _timeout = kDefaultTimeout;

@@ -1,5 +1,8 @@
 #include "quillmoor/platform/net/http_client.h"
 
+#include <array>
+#include <future>
+#include <latch>
 #include <set>
 #include <thread>
 
@@ -410,6 +413,49 @@ TEST_F(HttpClientTest, RepliesThatArriveTogetherAndTakeLongToHandleShareTheWorke
   std::set<std::thread::id> workers;
   for (const auto& call : calls) workers.insert(Await(call));
   EXPECT_GE(workers.size(), 2);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Sends two requests whose replies the server holds and then releases together, so that they reach the client at
+// once, and runs `handle` as each call's handler, with the other call. Returns once both handlers have.
+void HandleRepliesReleasedTogether(host::StudioServer& server, const HttpClient& client,
+                                   const std::function<void(const Task<HttpResponse>& other)>& handle) {
+  auto hold = server.Hold("/held", HoldPoint::BeforeReply);
+  const std::array calls{client.Send({.Url = "/held"}), client.Send({.Url = "/held"})};
+  WaitUntil([&] { return hold.Arrived() == 2; });
+  std::latch handled(2);
+  for (const int call : {0, 1}) {
+    calls[call].OnDone([&, call](const auto&) {
+      handle(calls[1 - call]);
+      handled.count_down();
+    });
+  }
+  hold.Release();
+  handled.wait();
+}
+
+TEST_F(HttpClientTest, NoReplyWaitsForTheHandlerOfAnother) {
+  for (int round = 1; round <= 10; ++round) {
+    Guarded<std::vector<Clock::time_point>> starts;
+    HandleRepliesReleasedTogether(server, client, [&](const auto&) {
+      starts.With([](auto& instants) { instants.push_back(Clock::now()); });
+      std::this_thread::sleep_for(400ms);
+    });
+    const auto instants = starts.Get();
+    EXPECT_LT(std::chrono::abs(instants[1] - instants[0]), 200ms) << "round " << round;
+
+    // As a synchronous operation does, but bounded, so that a reply held behind it fails the test instead of hanging
+    // it.
+    std::atomic<int> sawTheOtherDone = 0;
+    HandleRepliesReleasedTogether(server, client, [&](const Task<HttpResponse>& other) {
+      std::promise<void> done;
+      const auto waiting = done.get_future();
+      other.OnDone([done = std::move(done)](const auto&) mutable { done.set_value(); });
+      sawTheOtherDone += waiting.wait_for(2s) == std::future_status::ready;
+    });
+    EXPECT_EQ(sawTheOtherDone, 2) << "round " << round;
+  }
 }
 
 TEST_F(HttpClientTest, ShuttingDownAbandonsWhatIsInFlight) {

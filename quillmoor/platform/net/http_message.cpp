@@ -128,6 +128,28 @@ void HttpHeaders::Remove(std::string_view name) {
   std::erase_if(_headers, [&](const HttpHeader& header) { return SameName(header.Name, name); });
 }
 
+HttpHeaders HttpHeaders::MergedWith(const HttpHeaders& defaults) && {
+  const auto repeatsAName = [&] {
+    for (auto header = _headers.begin(); header != _headers.end(); ++header) {
+      if (std::any_of(header + 1, _headers.end(),
+                      [&](const auto& later) { return SameName(later.Name, header->Name); })) {
+        return true;
+      }
+    }
+    return false;
+  };
+  // The usual request: its own few headers, and no defaults.
+  if (defaults._headers.empty() && !repeatsAName()) return std::move(*this);
+  HttpHeaders merged;
+  merged._headers.reserve(_headers.size() + defaults._headers.size());
+  for (const HttpHeaders* const headers : {static_cast<const HttpHeaders*>(this), &defaults}) {
+    for (const auto& header : headers->_headers) {
+      if (!merged.Has(header.Name)) merged._headers.push_back({header.Name, *headers->Get(header.Name)});
+    }
+  }
+  return merged;
+}
+
 bool HttpHeaders::Has(std::string_view name) const {
   return std::ranges::any_of(_headers, [&](const HttpHeader& header) { return SameName(header.Name, name); });
 }

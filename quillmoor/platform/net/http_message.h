@@ -38,6 +38,10 @@ class HttpHeaders {
   void Set(std::string_view name, std::string_view value);
 
   void Remove(std::string_view name);
+
+  // One header for each name: the values under a name joined with ", ", then those of `defaults` under names that
+  // these lack.
+  HttpHeaders MergedWith(const HttpHeaders& defaults) &&;
   void Clear() { _headers.clear(); }
 
   bool Has(std::string_view name) const;

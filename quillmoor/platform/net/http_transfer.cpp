@@ -96,7 +96,7 @@ HttpResponseHead HttpTransfer::TakeHead() {
     return std::pair(_status, std::exchange(_headLines, {}));
   }();
   HttpResponseHead head{.Status = status, .Headers = HttpHeaders::FromLines(lines)};
-  if (_plan.Options.Decompress) UndoCoding(head);
+  if (_plan.Options->Decompress) UndoCoding(head);
   return head;
 }
 
@@ -120,7 +120,7 @@ Task<std::size_t> HttpTransfer::Begin(Read read) {
   if (_ended) return FailedTask<std::size_t>(_failure);
 
   if (std::exchange(_paused, false)) _mailbox->Post(TransferOrder::Resume, shared_from_this());
-  return _reads.emplace_back(std::move(read)).Done.GetTask();
+  return _reads.emplace_back(std::move(read)).Done.emplace().GetTask();
 }
 
 bool HttpTransfer::HasEnded() const {
@@ -191,7 +191,7 @@ void HttpTransfer::FinishRead() {
   // bytes finds these done without any thread being woken; one that waits goes on on a worker.
   const auto& read = _reads.front();
   _lastFilledSize = read.Buffer ? read.Buffer->size() : 0;
-  _failure ? read.Done.SetError(_failure, PostToWorker) : read.Done.SetValue(read.Filled, PostToWorker);
+  _failure ? read.Done->SetError(_failure, PostToWorker) : read.Done->SetValue(read.Filled, PostToWorker);
   _reads.pop_front();
 }
 

@@ -24,7 +24,9 @@ struct TransferPlan {
   // With the default headers merged in.
   HttpRequest Request;
   bool Streamed = false;
-  HttpClientOptions Options;
+  std::shared_ptr<const HttpClientOptions> Options;
+  // The options' check, or the one of web requests.
+  CertificateCheck CheckCertificate = nullptr;
   std::shared_ptr<const NetworkSettings> Network;
 
   // What the address look-up gave.
@@ -91,7 +93,8 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
     // Null when the reader waits for the end.
     std::shared_ptr<std::string> Buffer;
     std::size_t Filled = 0;
-    CompletionSource<std::size_t> Done;
+    // Made only for a read that waits.
+    std::optional<CompletionSource<std::size_t>> Done;
 
     // How many of the bytes it had room for.
     std::size_t Take(std::string_view bytes);

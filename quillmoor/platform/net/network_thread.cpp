@@ -1,9 +1,10 @@
 #include "quillmoor/platform/net/network_thread.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <deque>
-#include <iterator>
 #include <map>
 #include <thread>
 #include <unordered_map>
@@ -35,6 +36,9 @@ constexpr std::size_t kMostKnownHosts = 64;
 
 // How long a worker runs replies before it wakes another to share them: a few times what waking one costs.
 constexpr auto kWorthAWakeUp = std::chrono::microseconds(20);
+
+// How long the next reply of a round may wait for a handler that is slow or blocks, before another worker takes it.
+constexpr auto kLongestHeldReply = std::chrono::milliseconds(1);
 
 std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> MakeMulti() {
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -142,7 +146,7 @@ class RunningRequests {
     try {
       const auto& plan = transfer->Plan();
       _verifier.Trust(plan.Network->TrustRoots);
-      _requests.try_emplace(transfer.get(), host, transfer, _multi, _pools[plan.Options.CheckCertificate], _verifier);
+      _requests.try_emplace(transfer.get(), host, transfer, _multi, _pools[plan.CheckCertificate], _verifier);
       ++host.Running;
       host.RunningDownloads += IsDownload(*transfer);
     } catch (...) {
@@ -175,6 +179,39 @@ class RunningRequests {
   std::map<CertificateCheck, ConnectionPool> _pools;
   Requests _requests;
   std::unordered_map<std::pair<std::string, std::uint16_t>, Host, HostHash, SameHost> _hosts;
+};
+
+// The replies of one round of the network thread. Any number of workers run them side by side, each taking the next
+// that has not begun.
+class DeliveryRound {
+ public:
+  explicit DeliveryRound(std::vector<Action> deliveries) : _deliveries(std::move(deliveries)) {}
+
+  // Gives another worker a share of the round.
+  static void PostRunner(const std::shared_ptr<DeliveryRound>& round) {
+    PostToWorker([round] { round->Run(round); });
+  }
+
+  std::size_t Begun() const { return std::min(_next.load(std::memory_order_relaxed), _deliveries.size()); }
+  std::size_t Waiting() const { return _deliveries.size() - Begun(); }
+  bool HasWaiting() const { return Waiting() > 0; }
+
+ private:
+  // Runs replies until none is left to begin, and shares the round whenever those it ran took longer than a wake-up.
+  void Run(const std::shared_ptr<DeliveryRound>& self) {
+    auto sharedAt = std::chrono::steady_clock::now();
+    for (std::size_t next; (next = _next.fetch_add(1, std::memory_order_relaxed)) < _deliveries.size();) {
+      LogFailureOf(std::exchange(_deliveries[next], {}));
+      if (const auto now = std::chrono::steady_clock::now(); HasWaiting() && now - sharedAt > kWorthAWakeUp) {
+        PostRunner(self);
+        sharedAt = now;
+      }
+    }
+  }
+
+  // Each slot is touched only by the worker that took its index.
+  std::vector<Action> _deliveries;
+  std::atomic<std::size_t> _next = 0;
 };
 
 }  // namespace
@@ -233,40 +270,55 @@ class NetworkThread {
       letters.clear();
       requests.Advance();
       SendDeliveries();
-      if (StartWaiting()) _wakeUp.Wait(_multi.get(), kLongestWaitMs);
+      WatchRounds();
+      if (StartWaiting()) _wakeUp.Wait(_multi.get(), LongestWaitMs());
     }
     SendDeliveries();
+    LeaveRounds();
   }
 
   // Waking a worker costs about as much as running a few small replies. So this thread wakes one for all the replies
-  // of its round, and that one hands half of those left to another whenever the ones it ran took longer than a
-  // wake-up: a burst of small replies wakes one worker, and costly ones soon run on every worker.
+  // of its round, and every worker that runs them wakes another whenever the ones it ran took longer than a wake-up: a
+  // burst of small replies wakes one worker, and costly ones soon run on every worker. A reply whose handler blocks
+  // holds up none behind it: the thread looks again soon, and wakes another worker for a round that has not moved.
   void SendDeliveries() {
     {
       const Lock lock(Mailbox->_mutex);
       _deliveries.swap(Mailbox->_deliveries);
     }
     if (_deliveries.empty()) return;
-    // The usual round when calls go one at a time: nothing to spread, and the vector serves again.
+    // The usual round when calls go one at a time: nothing to share, and the vector serves again.
     if (_deliveries.size() == 1) {
       PostToWorker(std::move(_deliveries.front()));
       return _deliveries.clear();
     }
-    PostToWorker([deliveries = std::exchange(_deliveries, {})]() mutable { RunSpreading(std::move(deliveries)); });
+    const auto round = std::make_shared<DeliveryRound>(std::exchange(_deliveries, {}));
+    _watched.push_back({round, 0, std::chrono::steady_clock::now()});
+    DeliveryRound::PostRunner(round);
   }
 
-  static void RunSpreading(std::vector<Action> deliveries) {
-    auto handedOn = std::chrono::steady_clock::now();
-    for (auto next = deliveries.begin(), end = deliveries.end(); next != end; ++next) {
-      if (const auto now = std::chrono::steady_clock::now(); end - next > 1 && now - handedOn > kWorthAWakeUp) {
-        const auto middle = next + (end - next) / 2;
-        PostToWorker([rest = std::vector(std::make_move_iterator(middle), std::make_move_iterator(end))]() mutable {
-          RunSpreading(std::move(rest));
-        });
-        end = middle;
-        handedOn = now;
+  // A round whose next reply has not begun for a while waits behind a handler that is slow or blocks.
+  void WatchRounds() {
+    if (_watched.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(_watched, [&](WatchedRound& watched) {
+      if (!watched.Round->HasWaiting()) return true;
+      if (const auto begun = watched.Round->Begun(); begun != watched.Begun) {
+        watched = {watched.Round, begun, now};
+      } else if (now - watched.Since >= kLongestHeldReply) {
+        DeliveryRound::PostRunner(watched.Round);
+        watched.Since = now;
       }
-      LogFailureOf(std::exchange(*next, {}));
+      return false;
+    });
+  }
+
+  int LongestWaitMs() const { return _watched.empty() ? kLongestWaitMs : static_cast<int>(kLongestHeldReply.count()); }
+
+  // As the thread ends, nothing looks at the rounds any more.
+  void LeaveRounds() {
+    for (const auto& watched : std::exchange(_watched, {})) {
+      for (auto waiting = watched.Round->Waiting(); waiting > 0; --waiting) DeliveryRound::PostRunner(watched.Round);
     }
   }
 
@@ -287,8 +339,15 @@ class NetworkThread {
 
   const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> _multi = MakeMulti();
   const WakeUp _wakeUp;
+  struct WatchedRound {
+    std::shared_ptr<DeliveryRound> Round;
+    std::size_t Begun = 0;
+    std::chrono::steady_clock::time_point Since;
+  };
+
   // Only the thread touches these.
   std::vector<Action> _deliveries;
+  std::vector<WatchedRound> _watched;
   std::jthread _thread;
 };
 

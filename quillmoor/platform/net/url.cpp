@@ -102,6 +102,7 @@ class Url::Parser {
     url._port = TryParseInteger<std::uint16_t>(Get(CURLUPART_PORT, CURLU_DEFAULT_PORT)).value_or(0);
     url._path = Get(CURLUPART_PATH);
     url._query = Get(CURLUPART_QUERY);
+    url.NoteOrigin();
     return url;
   }
 
@@ -153,8 +154,28 @@ std::optional<Url> Url::TryParsePlain(std::string_view text) {
     url._port = *port;
   }
   if (!url.TakePlainPathAndQuery(rest)) return std::nullopt;
-  url._text = url.Origin() + url._path + (url._query.empty() ? "" : "?" + url._query);
+  // The text's own origin is in normal form, unless it names the scheme's port.
+  if (colon != std::string_view::npos && url._port == url.StandardPort()) {
+    url.JoinText(url.Origin());
+  } else {
+    url.JoinText(text.substr(0, url._scheme.size() + 3 + authority.size()));
+  }
   return url;
+}
+
+void Url::JoinText(std::string_view origin) {
+  _text.reserve(origin.size() + _path.size() + 1 + _query.size());
+  _text.assign(origin).append(_path);
+  if (!_query.empty()) _text.append("?").append(_query);
+  _originLength = origin.size();
+}
+
+void Url::NoteOrigin() {
+  if ((_scheme != "http" && _scheme != "https") || !IsPlainHost(_host)) return;
+  const auto origin = Origin();
+  if (_text.starts_with(origin) && _text.size() > origin.size() && _text[origin.size()] == '/') {
+    _originLength = origin.size();
+  }
 }
 
 std::uint16_t Url::StandardPort() const {
@@ -179,15 +200,13 @@ bool Url::TakePlainPathAndQuery(std::string_view rest) {
 Url Url::Resolve(std::string_view reference) const {
   // The common reference, a path from the root, against a plain base without user or password: the base's origin
   // stands, and only the reference needs reading.
-  if (reference.starts_with('/') && !reference.starts_with("//") && (_scheme == "http" || _scheme == "https") &&
-      IsPlainHost(_host)) {
-    auto origin = Origin();
+  if (_originLength != 0 && reference.starts_with('/') && !reference.starts_with("//")) {
     Url url;
-    if (_text.starts_with(origin) && _text[origin.size()] == '/' && url.TakePlainPathAndQuery(reference)) {
+    if (url.TakePlainPathAndQuery(reference)) {
       url._scheme = _scheme;
       url._host = _host;
       url._port = _port;
-      url._text = std::move(origin) + url._path + (url._query.empty() ? "" : "?" + url._query);
+      url.JoinText(std::string_view(_text).substr(0, _originLength));
       return url;
     }
   }

@@ -44,6 +44,10 @@ class Url {
   static std::optional<Url> TryParsePlain(std::string_view text);
   // Takes a path from the root and a query, both plain; false for anything else.
   bool TakePlainPathAndQuery(std::string_view rest);
+  // The text of a plain URL from its origin, path and query.
+  void JoinText(std::string_view origin);
+  // Whether the text starts with the origin of a plain host, to which a path from the root may be joined as it stands.
+  void NoteOrigin();
   std::uint16_t StandardPort() const;
 
   std::string _text;
@@ -52,6 +56,8 @@ class Url {
   std::uint16_t _port = 0;
   std::string _path;
   std::string _query;
+  // 0 unless the URL is plain.
+  std::size_t _originLength = 0;
 };
 
 // Reads a URL as libcurl does, which the quicker reading of `Parse` must agree with.

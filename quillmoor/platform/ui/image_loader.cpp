@@ -7,7 +7,7 @@
 
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/net/http_client.h"
-#include "quillmoor/platform/ui/picture_size.h"
+#include "quillmoor/platform/ui/picture_decoding.h"
 
 namespace quillmoor::ui {
 namespace {
@@ -17,35 +17,97 @@ namespace {
 constexpr std::size_t kPicturesKept = 64;
 constexpr std::uint64_t kPictureLimitsKept = 4;
 
+// Each picture in hand holds its file until it is decoded, so their number bounds the memory of a list of avatars
+// that all arrive at once. A host that trickles keeps its turn until the fetch times out, as a slow link must not fail.
+constexpr int kPicturesInHand = 8;
+
 struct Picture {
   std::string Url;
+  PictureSize Fit;
   Task<Sprite> Load;
   Duration Began;
 
   bool IsWorthRetrying() const { return Load.Failure() && Clock::Now() - Began >= ImageLoader::kRetryAfter; }
 };
 
+// Turns for the pictures in hand, given in the order asked for. A picture that waits for one holds no thread.
+class Turns {
+  struct Passer {
+    void operator()(Turns* turns) const { turns->Pass(); }
+  };
+
+ public:
+  // Passes the turn on when it is destroyed, which it must be while the turns last.
+  using Turn = std::unique_ptr<Turns, Passer>;
+
+  Task<Turn> Take() {
+    const CompletionSource<> mine;
+    {
+      const Lock lock(_mutex);
+      if (_free > 0) {
+        --_free;
+        mine.SetValue();
+      } else {
+        _waiting.push_back(mine);
+      }
+    }
+    co_await mine.GetTask();
+    co_return Turn(this);
+  }
+
+ private:
+  void Pass() {
+    std::optional<CompletionSource<>> next;
+    {
+      const Lock lock(_mutex);
+      if (_waiting.empty()) return void(++_free);
+      next = std::move(_waiting.front());
+      _waiting.pop_front();
+    }
+    // On a worker, as the turn may pass from a thread that must not run the next picture's fetch.
+    next->SetValue({}, PostToWorker);
+  }
+
+  Mutex _mutex;
+  int _free QM_GUARDED_BY(_mutex) = kPicturesInHand;
+  std::deque<CompletionSource<>> _waiting QM_GUARDED_BY(_mutex);
+};
+
 AppStatic<Guarded<ImageLoader::Decoder>> installedDecoder;
 AppStatic<Guarded<std::deque<Picture>>> latestFirst;
+// Shared by the loads of a run, which may end after its statics.
+struct SharedTurns {
+  std::shared_ptr<Turns> Of = std::make_shared<Turns>();
+};
+AppStatic<SharedTurns> turns;
 
-// A small file may declare a picture of any size, which the decoder would allocate whole.
-void CheckSize(std::string_view url, std::string_view file, std::uint64_t mostPixels) {
+// A small file may declare a picture of any size, which the decoder would allocate whole, or repeat cheap scans that
+// each cost the decoder a pass over all of it.
+void CheckSize(std::string_view url, std::string_view file, const ImageLoader::Limits& limits) {
   const auto size = ReadPictureSize(file);
-  if (!size) throw Error(ErrorKind::InvalidData, fmt::format("The picture at {} is no PNG or JPEG file.", url));
-  if (size->Pixels() > mostPixels) {
+  if (!size)
+    throw Error(ErrorKind::InvalidData, fmt::format("The picture at {} is no PNG, JPEG, WebP or GIF file.", url));
+  if (size->Pixels() > limits.MostPixels) {
     throw Error(ErrorKind::InvalidData, fmt::format("The picture at {} is {} x {} pixels, more than its limit of {}.",
-                                                    url, size->Width, size->Height, mostPixels));
+                                                    url, size->Width, size->Height, limits.MostPixels));
+  }
+  if (const auto scans = CountJpegScans(file); scans > limits.MostScans) {
+    throw Error(ErrorKind::InvalidData, fmt::format("The picture at {} has {} scans, more than its limit of {}.", url,
+                                                    scans, limits.MostScans));
   }
 }
 
 Task<Sprite> Fetch(std::string url, ImageLoader::Limits limits) {
-  const auto decode = installedDecoder->Get();
+  auto decode = installedDecoder->Get();
   if (!decode) throw Error(ErrorKind::NotSupported, "No image decoder is installed.");
-  const auto reply = co_await net::MakeWebClient(true)->Send({.Url = url, .MostBodyBytes = limits.MostBytes});
+  const auto turnsOfThisRun = turns->Of;
+  const auto turn = co_await turnsOfThisRun->Take();
+  auto reply = co_await net::MakeWebClient(true)->Send({.Url = url, .MostBodyBytes = limits.MostBytes});
   if (reply.Status == 404) co_return nullptr;
   reply.EnsureSuccess();
-  CheckSize(url, reply.Body, limits.MostPixels);
-  co_return MakeSprite(decode(reply.Body));
+  CheckSize(url, reply.Body, limits);
+  const DecodeRequest request{.Fit = limits.Fit, .MostScans = limits.MostScans};
+  co_return MakeSprite(co_await DecodeApart(std::move(decode), std::move(reply.Body), request));
 }
 
 std::uint64_t PixelsOf(const Picture& picture) {
@@ -81,12 +143,16 @@ void ImageLoader::InstallDecoder(Decoder decoder) {
 Task<Sprite> ImageLoader::Load(const std::string& url, Limits limits) {
   return latestFirst->With([&](std::deque<Picture>& pictures) {
     std::optional<Picture> picture;
-    if (const auto known = std::ranges::find(pictures, url, &Picture::Url); known != pictures.end()) {
+    const auto known =
+        std::ranges::find_if(pictures, [&](const Picture& kept) { return kept.Url == url && kept.Fit == limits.Fit; });
+    if (known != pictures.end()) {
       picture = std::move(*known);
       pictures.erase(known);
     }
     // A failed picture would otherwise be fetched again each time it is shown.
-    if (!picture || picture->IsWorthRetrying()) picture = Picture{url, FetchAndMakeRoom(url, limits), Clock::Now()};
+    if (!picture || picture->IsWorthRetrying()) {
+      picture = Picture{url, limits.Fit, FetchAndMakeRoom(url, limits), Clock::Now()};
+    }
     const auto load = picture->Load;
     pictures.push_front(std::move(*picture));
     if (pictures.size() > kPicturesKept) pictures.pop_back();

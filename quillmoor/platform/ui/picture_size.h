@@ -6,7 +6,7 @@
 
 namespace quillmoor::ui {
 
-// The width and height that a picture file declares, read from its header alone. Any thread may call it.
+// The width and height that a picture file declares, read from its headers alone. Any thread may call these.
 struct PictureSize {
   std::uint32_t Width = 0;
   std::uint32_t Height = 0;
@@ -15,8 +15,11 @@ struct PictureSize {
   bool operator==(const PictureSize&) const = default;
 };
 
-// The size declared by a PNG or JPEG file, the two formats that pictures are decoded from. Absent for any other bytes,
-// and for a header that ends before it gives a size.
+// The size declared by a PNG, JPEG, WebP or GIF file, the formats that pictures are decoded from. A GIF's is that of
+// its screen grown to hold every frame. Absent for any other bytes, and for headers that end before they give a size.
 std::optional<PictureSize> ReadPictureSize(std::string_view file);
+
+// How many scans a JPEG file holds, each of which a decoder goes over the whole picture for; 0 for any other file.
+std::size_t CountJpegScans(std::string_view file);
 
 }  // namespace quillmoor::ui

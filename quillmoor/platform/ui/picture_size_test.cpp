@@ -21,7 +21,17 @@ std::string JpegHeader(char frame, std::string_view height, std::string_view wid
          std::string(height) + std::string(width) + "\x03\x01\x22\0"s;
 }
 
-TEST(PictureSize, IsReadFromAPngOrJpegHeaderAndFromNothingElse) {
+// A RIFF file of one chunk.
+std::string Webp(std::string_view chunk, std::string_view data) {
+  return "RIFF\0\0\0\0WEBP"s + std::string(chunk) + "\x0A\0\0\0"s + std::string(data);
+}
+
+// A frame at the place and size given, without a colour table, whose data is two sub-blocks.
+std::string GifFrame(std::string_view placeAndSize) {
+  return "\x2C"s + std::string(placeAndSize) + "\0\x02\x02\x4C\x01\x01\xFF\0"s;
+}
+
+TEST(PictureSize, IsReadFromTheHeadersOfEachFormatAndFromNothingElse) {
   const std::optional<PictureSize> absent;
   const std::pair<std::string, std::optional<PictureSize>> cases[] = {
       {EncodePng(Bitmap(301, 3)), PictureSize{301, 3}},
@@ -38,10 +48,35 @@ TEST(PictureSize, IsReadFromAPngOrJpegHeaderAndFromNothingElse) {
       {"\xFF\xD8\xFF\xDA\0\x02"s, absent},
       {"\xFF\xD8\xFF\xE0\0\0"s, absent},
       {"GIF89a\x30\x75\x30\x75"s, absent},
+      {Webp("VP8 ", "\x9D\x01\x00\x9D\x01\x2A\x00\xCF\x70\x08"s), PictureSize{3840, 2160}},
+      {Webp("VP8 ", "\x9D\x01\x00\x9D\x01\x2B\x00\x0F\x70\x08"s), absent},
+      {Webp("VP8L", "\x2F\x2C\x81\x00\x10\0\0\0\0\0"s), PictureSize{301, 3}},
+      {Webp("VP8X", "\x10\0\0\0\xFF\x3F\x00\x00\x00\x01"s), PictureSize{16384, 65537}},
+      {Webp("ALPH", std::string(10, '\0')), absent},
+      {Webp("VP8X", "\x10\0\0\0\xFF\x3F"s), absent},
+      {"GIF87a\x02\0\x03\0\0\0\0;"s, PictureSize{2, 3}},
+      // A frame outside the screen, after a colour table and an extension, and one more past it.
+      {"GIF89a\x01\0\x01\0\x80\0\0"s + std::string(6, '\0') + "\x21\xF9\x04\0\0\0\0\0"s +
+           GifFrame("\x0A\0\x14\0\x1E\0\x28\0"s) + GifFrame("\0\0\0\0\x64\0\x01\0"s) + ";",
+       PictureSize{100, 60}},
+      {"GIF89a\0\0\0\0\0\0\0;"s, absent},
       {"BM"s + std::string(60, '\xFF'), absent},
       {"", absent},
   };
   for (const auto& [file, size] : cases) EXPECT_EQ(ReadPictureSize(file), size) << testing::PrintToString(file);
+}
+
+// Scans whose coded data holds a stuffed 0, a restart and what looks like a scan's marker after the end.
+TEST(PictureSize, CountsTheScansOfAJpegFileUpToItsEnd) {
+  const auto frame = "\xFF\xD8\xFF\xC2\0\x0B\x08\0\x02\0\x03\x01\x01\x11\0\xFF\xC4\0\x03\0"s;
+  const auto scan = "\xFF\xDA\0\x08\x01\x01\0\0\x3F\0\x12\xFF\x00\xDA\xFF\xD0\x56\xFF\xFF\xC4\0\x02"s;
+  std::string file = frame;
+  for (int scans = 0; scans < 3; ++scans) file += scan;
+  EXPECT_EQ(CountJpegScans(file + "\xFF\xD9\xFF\xDA"s), 3);
+  EXPECT_EQ(CountJpegScans(file.substr(0, file.size() - 3)), 3);
+  EXPECT_EQ(CountJpegScans(frame), 0);
+  EXPECT_EQ(CountJpegScans(EncodePng(Bitmap(1, 1))), 0);
+  EXPECT_EQ(ReadPictureSize(file), (PictureSize{3, 2}));
 }
 
 }  // namespace

@@ -49,10 +49,6 @@ struct ExpandedCalendar {
   std::vector<Instant> TiaoXiuDays;
 };
 
-bool ListsNothing(const VacationAndWorkdayConfig& calendar) {
-  return calendar.VacationDays.empty() && calendar.WorkingDays.empty();
-}
-
 void WarnOfLeftOut(std::size_t count, std::string_view what) {
   if (count == 0) return;
   LogWarning("[AntiAddictionPolicy_ChinaMainLand] The holiday calendar {}, left out: {}", what, count);
@@ -148,8 +144,8 @@ CalendarSync Adopt(const std::optional<ExpandedCalendar>& calendar) {
   return CalendarSync::Ok({});
 }
 
-// Absent when the server's calendar is the cached one, or lists nothing. A calendar that can be used is saved before it
-// is merged.
+// Absent when the server's calendar is the cached one. A calendar that can be used is saved before it is merged, also
+// one that lists nothing: the next start must not merge the days it withdrew, and its digest must match.
 Task<std::optional<ExpandedCalendar>> DownloadIfChanged(std::shared_ptr<net::HttpClient> httpClient,
                                                         std::vector<Instant> holidays) {
   // The path asks the Java side, which only the main thread may call; the digest reads the whole copy.
@@ -162,7 +158,7 @@ Task<std::optional<ExpandedCalendar>> DownloadIfChanged(std::shared_ptr<net::Htt
   } catch (const ApiException& failure) {
     if (failure.StatusCode() != kNotModified) throw;
   }
-  if (!calendar || ListsNothing(*calendar)) co_return std::nullopt;
+  if (!calendar) co_return std::nullopt;
   co_await WorkerThread();
   auto expanded = Expand(*calendar, holidays);
   SaveOnWorker(path, *calendar);

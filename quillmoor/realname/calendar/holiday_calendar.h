@@ -39,8 +39,8 @@ class NetHolidayConfigurationWrapper {
   static std::string NetHolidayConfigCachePath();
 
   // Starts at the call.
-  // Downloads, merges and saves; yields once. A calendar that is unchanged or lists nothing is a success that changes
-  // nothing.
+  // Downloads, merges and saves; yields once. A calendar that is unchanged is a success that changes nothing, and one
+  // that lists nothing replaces the copy, though no day merged before leaves the lists until the process ends.
   static Stream<CalendarSync> GetVacationAndWorkdayConfigAsync(RealNameClient& client);
 
   // Reads and expands the copy on a worker, and merges it on the main thread, where it completes. A copy that cannot be

@@ -33,8 +33,10 @@ class ClientsTest : public test::ServiceTest {
 };
 
 TEST_F(ClientsTest, AGiftCodeRedeemsOnceEvenWhenTheDeviceSeemsOffline) {
-  auto& gifts = Server.Add<host::GiftCodeService>();
+  auto& accounts = Server.Add<host::AccountService>();
+  auto& gifts = Server.Add<host::GiftCodeService>(accounts);
   const auto id = gifts.AddCode("礼\"A", "100 gold");
+  UseBearerToken(accounts.OpenSession(1));
   const GiftCodeClient client("", Http);
   const ScheduleClient schedule("", Http);
   Await(schedule.RefreshStockInfoPostAsync());

@@ -195,9 +195,18 @@ TEST_F(ConsentTest, WithdrawalNeedsASecondAnswerAndTellsTheHub) {
   Click(Dialog(), "content/confirmButton");
   EXPECT_TRUE(Manager().GetLocalGrantState());
 
+  // Back keeps the consent, as the warning's "取消" does.
+  Click(OpenPopUp(), "content/resetButton");
+  Dialog();
+  EXPECT_TRUE(ui::Input::Back());
+  Step();
+  EXPECT_FALSE(Scene::Find("QM_PopWindow"));
+  EXPECT_TRUE(Manager().GetLocalGrantState());
+  EXPECT_FALSE(App::QuitRequested());
+
   Click(OpenPopUp(), "content/resetButton");
   Click(Dialog(), "content/cancelButton");
-  EXPECT_EQ(Closes, 3);
+  EXPECT_EQ(Closes, 4);
   EXPECT_EQ(withdrawals, 1);
   EXPECT_EQ(Stored("grant_state.txt"), "False");
   EXPECT_TRUE(App::QuitRequested());
@@ -283,6 +292,11 @@ TEST_F(ConsentTest, RetryFetchesAgainAndNeverStandsInForConsent) {
     EXPECT_TRUE(IsSpinning());
     SitOutRetries();
     EXPECT_EQ(DialogTexts(), "错误 / 隐私配置解析错误，错误码：7 25 / 重试 / 退出");
+    EXPECT_EQ(Log.Count("当前第1次尝试拉取数据,结果False"), round);
+    // Both buttons act, so Back neither retries nor quits.
+    EXPECT_TRUE(ui::Input::Back());
+    Step();
+    EXPECT_FALSE(App::QuitRequested());
     EXPECT_EQ(Log.Count("当前第1次尝试拉取数据,结果False"), round);
     if (round == 2) Serve(Version("1", true));
     Click(Dialog(), "content/confirmButton");

@@ -167,8 +167,10 @@ TEST_F(ServiceCoreTest, AFunctionCallTurnsEveryFailureIntoACode) {
 }
 
 TEST_F(ServiceCoreTest, AGiftCodeIsSentOnceWhoeverListens) {
-  Server.Add<host::GiftCodeService>().AddCode("C", "gold");
-  const auto exchange = StartCore().ExchangeAsync("C");
+  Server.Add<host::GiftCodeService>(Accounts).AddCode("C", "gold");
+  auto& core = StartCore();
+  core.Context->SetToken(Accounts.OpenSession(Accounts.AddUser("a@b.com", "secret1")));
+  const auto exchange = core.ExchangeAsync("C");
   RunUntil([&] { return Server.Count("/v1/GiftCode/Exchange") == 1; });
   for (int subscriber = 0; subscriber < 2; ++subscriber) EXPECT_EQ(Yield(exchange).Data.PayLoad, "gold");
   EXPECT_EQ(Server.Count("/v1/GiftCode/Exchange"), 1);

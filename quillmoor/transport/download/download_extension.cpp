@@ -1,16 +1,19 @@
 #include "quillmoor/transport/download/download_extension.h"
 
+#include <algorithm>
 #include <array>
 
+#include "quillmoor/kit/http/output_file.h"
+#include "quillmoor/kit/http/resumable_file.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/files.h"
-#include "quillmoor/transport/download/output_file.h"
 
 namespace quillmoor::transport {
 namespace {
 
 using DownloadProgress = DownloadExtension::DownloadProgress;
 using BatchDownloadProgress = DownloadExtension::BatchDownloadProgress;
+using kit::ResumableFile;
 
 constexpr std::size_t kChunkSize = 1024 * 1024;
 
@@ -21,7 +24,6 @@ constexpr std::size_t kChunksPerYield = 16;
 constexpr std::int64_t kLongestRefetched = 2 * 1024 * 1024;
 
 constexpr int kPartialContent = 206;
-constexpr int kRangeNotSatisfiable = 416;
 
 struct Batch {
   std::shared_ptr<const net::HttpClient> Client;
@@ -44,10 +46,8 @@ struct FileJob {
   const DownloadExtension::UrlAndPath& File() const { return Owner->Files[Index]; }
   DownloadProgress& Report() const { return Owner->Progress->DownloadProgress[Index]; }
 
-  std::int64_t ResumeOffset() const {
-    std::error_code missing;
-    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(File().Path, missing));
-    return Owner->Resume && !missing && length > kLongestRefetched ? length : 0;
+  ResumableFile Kept() const {
+    return Owner->Resume ? ResumableFile::Found(File().Path, kLongestRefetched) : ResumableFile(File().Path);
   }
 
   void CountChunk(std::size_t length) const {
@@ -60,13 +60,19 @@ struct FileJob {
   }
 };
 
+// Enough for the rest of the file when its length is known, since most files are far smaller than a chunk. One byte
+// more lets the first chunk end the body, without a read that gives nothing.
+std::size_t BufferSize(std::optional<std::int64_t> total, std::int64_t received, bool decoded) {
+  if (!total || decoded) return kChunkSize;
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(*total - received + 1, 1, kChunkSize));
+}
+
 // The network thread fills one buffer while this writes the other. However it ends, the body goes with it, and that
 // ends the transfer.
-Task<> WriteBody(FileJob job, net::HttpBody body) {
-  OutputFile file(job.File().Path, job.Report().ReceivedBytes);
-  std::array buffers{std::make_shared<std::string>(kChunkSize, '\0'), std::make_shared<std::string>(kChunkSize, '\0')};
+Task<> WriteBody(FileJob job, net::HttpBody body, kit::OutputFile& file, std::size_t bufferSize) {
+  std::array buffers{std::make_shared<std::string>(bufferSize, '\0'), std::make_shared<std::string>(bufferSize, '\0')};
   std::array chunks{body.Fill(buffers[0]), body.Fill(buffers[1])};
-  for (std::size_t count = 0, length = kChunkSize; length == kChunkSize; ++count) {
+  for (std::size_t count = 0, length = bufferSize; length == bufferSize; ++count) {
     const auto turn = count % 2;
     // With a disk slower than the network this would otherwise keep its worker for the whole file.
     if (count % kChunksPerYield == kChunksPerYield - 1) co_await WorkerThread();
@@ -78,44 +84,47 @@ Task<> WriteBody(FileJob job, net::HttpBody body) {
   file.Close();
 }
 
-// `offset` is the length of what is on disk to be continued, or 0.
-Task<> DownloadFileCoreAsync(FileJob job, std::int64_t offset) {
+Task<> DownloadFileCoreAsync(FileJob job, ResumableFile kept) {
   auto& report = job.Report();
-  report.ReceivedBytes = offset;
+  report.ReceivedBytes = kept.KeptLength();
   const auto settings = kit::Settings::Current();
   net::HttpRequest request{.Url = job.File().Url,
                            .LongestStall = settings->LongestDownloadStall,
                            .LeastBytesPerSecond = settings->SlowestDownloadRate,
                            .IsFileDownload = true};
-  if (offset > 0) request.Headers.Add("Range", "bytes=" + std::to_string(offset) + "-");
+  kept.Ask(request);
   auto reply = co_await job.Owner->Client->Open(std::move(request));
-  const auto range = reply.ContentRange();
-
-  if (offset > 0 && reply.Status == kRangeNotSatisfiable) {
-    if (range.CompleteLength.value_or(offset) != offset) co_await DownloadFileCoreAsync(job, 0);
+  const auto plan = kept.Judge(reply);
+  if (plan == ResumableFile::Plan::StartAnew) {
+    co_await DownloadFileCoreAsync(job, ResumableFile(kept.Path()));
     co_return;
   }
-  reply.EnsureSuccess();
-  const bool partial = reply.Status == kPartialContent;
-  if (partial && range.From != offset) {
-    throw Error(ErrorKind::InvalidData, "The server sent another range than was asked for");
+  if (plan == ResumableFile::Plan::Complete) {
+    kept.Forget();
+    co_return;
   }
-  const auto total = partial ? range.CompleteLength : reply.ContentLength();
-  report.TotalFileSize.Set(total);
-  if (!partial) report.ReceivedBytes = 0;
 
-  co_await WriteBody(job, std::move(reply.Body));
+  const bool append = plan == ResumableFile::Plan::Append;
+  const auto total = reply.Status == kPartialContent ? reply.ContentRange().CompleteLength : reply.ContentLength();
+  report.TotalFileSize.Set(total);
+  if (!append) report.ReceivedBytes = 0;
+  kit::OutputFile file(kept.Path(), report.ReceivedBytes);
+  if (!append) kept.KeepValidatorOf(reply);
+
+  co_await WriteBody(job, std::move(reply.Body), file, BufferSize(total, report.ReceivedBytes, reply.Decoded));
   if (!reply.Decoded && report.ReceivedBytes < total.value_or(0)) {
     throw Error(ErrorKind::Io, "The download ended before the end of the file");
   }
+  kept.Forget();
 }
 
 // Takes the next file that nobody has taken, until there are none.
 Task<> DownloadInTurn(std::shared_ptr<Batch> batch) {
+  // Each file ends on a worker, so the next goes on there.
+  co_await WorkerThread();
   for (FileJob job{batch}; (job.Index = batch->NextFile++) < batch->Files.size();) {
-    co_await WorkerThread();
     try {
-      co_await DownloadFileCoreAsync(job, job.ResumeOffset());
+      co_await DownloadFileCoreAsync(job, job.Kept());
       ++batch->Progress->CompletedFiles;
       if (batch->OnFileCompleted) batch->OnFileCompleted(job.File());
     } catch (...) {

@@ -14,10 +14,10 @@
 
 namespace quillmoor::transport {
 
-// Downloads batches of files, and continues those that are partly on disk. It does not check what it downloads and
-// does not retry. Besides the HTTP client's time-out, which counts from when a file has a connection, a file fails
-// when its body delivers less than the settings' `SlowestDownloadRate` for their `LongestDownloadStall`. Any thread may
-// start a batch.
+// Downloads batches of files, and continues those that are partly on disk while the host shows that they have not
+// changed (see kit::ResumableFile). It does not check what it downloads and does not retry. Besides the HTTP client's
+// time-out, which counts from when a file has a connection, a file fails when its body delivers less than the
+// settings' `SlowestDownloadRate` for their `LongestDownloadStall`. Any thread may start a batch.
 class DownloadExtension {
  public:
   struct UrlAndPath {
@@ -50,7 +50,8 @@ class DownloadExtension {
   using FileCallback = std::function<void(const UrlAndPath&)>;
 
   // Makes the folders, then fetches `maxConcurrency` files at a time in the order given. `progress` is called after
-  // each chunk of 1 MiB and `fileCompleted` after each file, on workers and possibly side by side.
+  // each chunk of 1 MiB, or of the rest of a file of known length, and `fileCompleted` after each file, which is then
+  // the host's whole file. Both run on workers, possibly side by side.
   //
   // A file that fails, or whose callback throws, stays as far as it was written and stops no other; when all have
   // ended, the task fails with the error of the first such file.

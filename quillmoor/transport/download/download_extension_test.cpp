@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "host/studio/studio_server.h"
+#include "quillmoor/kit/http/output_file.h"
+#include "quillmoor/kit/http/resumable_file.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/action.h"
 #include "quillmoor/platform/base/files.h"
-#include "quillmoor/transport/download/output_file.h"
+#include "testing/platform/slow_link.h"
 #include "testing/platform/temp_folder.h"
 #include "testing/platform/wait.h"
 
@@ -31,9 +33,16 @@ class DownloadTest : public testing::Test {
     return {.Status = status, .Headers = {{"Content-Range", "bytes " + range}}, .Body = std::move(body)};
   }
 
-  // Resumes one file over `local`, and gives the error.
+  // Resumes one file over `local`, kept with `validator` as an earlier try would have kept it, and gives the error.
   std::exception_ptr Resume(std::optional<std::string> local, const std::vector<StudioReply>& replies) {
     local ? ReplaceFile(path, *local) : RemoveFile(path);
+    const auto validatorPath = kit::ResumableFile::ValidatorPath(path);
+    validator ? ReplaceFile(validatorPath, *validator) : RemoveFile(validatorPath);
+    return Download(replies);
+  }
+
+  // Resumes whatever is on disk.
+  std::exception_ptr Download(const std::vector<StudioReply>& replies) {
     for (const auto& reply : replies) server.ReplyWith("/file", reply);
     server.ClearRequests();
     percentages.clear();
@@ -47,10 +56,12 @@ class DownloadTest : public testing::Test {
   }
 
   bool Holds(const std::string& bytes) const { return ReadFileBytes(path) == bytes; }
+  bool KeepsValidator() const { return FileExists(kit::ResumableFile::ValidatorPath(path)); }
 
   test::TempFolder folder;
   const std::filesystem::path path = folder / "file.bin";
   std::string remote;
+  std::optional<std::string> validator = "\"1\"";
   host::StudioServer server;
   const std::shared_ptr<net::HttpClient> client = net::MakeWebClient(true);
   std::vector<int> percentages;
@@ -66,8 +77,10 @@ TEST_F(DownloadTest, ResumesOnlyAFileOfMoreThanTwoMebibytes) {
   const auto cut = 2 * kMiB + 1;
   EXPECT_FALSE(Resume(remote.substr(0, cut), {Ranged(206, "2097153-3145727/3145728", remote.substr(cut))}));
   EXPECT_EQ(server.LastRequest().Header("Range"), "bytes=2097153-");
+  EXPECT_EQ(server.LastRequest().Header("If-Range"), "\"1\"");
   EXPECT_THAT(percentages, ElementsAre(100));
   EXPECT_TRUE(Holds(remote));
+  EXPECT_FALSE(KeepsValidator());
 }
 
 TEST_F(DownloadTest, AWholeFileInAnswerToARangeReplacesTheLocalOne) {
@@ -86,22 +99,54 @@ TEST_F(DownloadTest, AWrongRangeOrStatusLeavesTheFileUntouched) {
   }
 }
 
-TEST_F(DownloadTest, AnUnsatisfiableRangeCompletesOnlyAWholeFile) {
-  const auto unsatisfiable = Ranged(416, "*/3145728");
-  for (const auto& reply : {unsatisfiable, {.Status = 416}}) {
-    EXPECT_FALSE(Resume(remote, {reply}));
-    EXPECT_THAT(percentages, IsEmpty());
+TEST_F(DownloadTest, AnUnsatisfiableRangeCompletesOnlyAFileOfTheKeptLength) {
+  EXPECT_FALSE(Resume(remote, {Ranged(416, "*/3145728")}));
+  EXPECT_THAT(percentages, IsEmpty());
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(server.Count(), 1);
+  EXPECT_FALSE(KeepsValidator());
+
+  // Half of a file twice as long, which a 416 that tells no length, or another, must not complete.
+  const auto whole = remote + remote;
+  for (const auto& reply : {StudioReply{.Status = 416}, Ranged(416, "*/3145727"), Ranged(416, "*/6291456")}) {
+    EXPECT_FALSE(Resume(remote, {reply, {.Body = whole}}));
+    EXPECT_EQ(server.Count(), 2);
+    EXPECT_FALSE(server.LastRequest().Headers.Has("Range"));
+    EXPECT_TRUE(Holds(whole));
     EXPECT_EQ(completed, 1);
   }
 
-  EXPECT_FALSE(Resume(remote + "longer", {unsatisfiable, {.Body = remote}}));
-  EXPECT_FALSE(server.LastRequest().Headers.Has("Range"));
-  EXPECT_TRUE(Holds(remote));
-
-  const auto error = Resume(std::nullopt, {unsatisfiable});
+  const auto error = Resume(std::nullopt, {Ranged(416, "*/3145728")});
   ASSERT_TRUE(ErrorAs<net::HttpError>(error));
   EXPECT_EQ(ErrorAs<net::HttpError>(error)->Status(), 416);
   EXPECT_FALSE(FileExists(path));
+}
+
+TEST_F(DownloadTest, AFileThatChangedOnTheHostIsFetchedAgainWhole) {
+  const std::string changed(3 * kMiB, 'n');
+  const auto rest = [&](std::string_view name, std::string_view value) {
+    return Ranged(206, "2097153-3145727/3145728", changed.substr(2 * kMiB + 1)).WithHeader(name, value);
+  };
+  const auto date = "Tue, 01 Dec 2026 10:00:00 GMT";
+  struct Case {
+    std::optional<std::string> Kept;
+    std::vector<StudioReply> Replies;
+    std::string IfRange;
+  };
+  // The host honours If-Range, or ignores it and sends the rest of its new file, or no validator was kept.
+  for (const auto& [kept, replies, ifRange] : std::vector<Case>{
+           {"\"1\"", {{.Body = changed}}, "\"1\""},
+           {"\"1\"", {rest("ETag", "\"2\""), {.Body = changed}}, "\"1\""},
+           {date, {rest("Last-Modified", "Wed, 02 Dec 2026 10:00:00 GMT"), {.Body = changed}}, date},
+           {std::nullopt, {{.Body = changed}}, ""},
+       }) {
+    validator = kept;
+    EXPECT_FALSE(Resume(remote.substr(0, 2 * kMiB + 1), replies));
+    EXPECT_EQ(server.Requests()[0].Header("If-Range"), ifRange);
+    EXPECT_EQ(server.Count(), replies.size());
+    EXPECT_TRUE(Holds(changed)) << ifRange;
+    EXPECT_EQ(completed, 1);
+  }
 }
 
 TEST_F(DownloadTest, AShortBodyFailsAndItsChunksStay) {
@@ -125,20 +170,43 @@ TEST_F(DownloadTest, AStalledOrTricklingBodyFailsWithATimeOutAndTheNextTryResume
   const auto kept = whole.substr(0, 3 * kMiB);
   for (const bool trickles : {false, true}) {
     {
-      // Sends the first half, and then nothing or a few bytes a second.
+      // Sends the first half, and then nothing or a few bytes a second. A weak tag cannot be asked for a range by.
       const auto hold = trickles ? std::nullopt : std::optional(server.Hold("/file", host::HoldPoint::InsideBody, 1));
+      const auto reply = StudioReply{.Body = whole}
+                             .WithHeader("ETag", trickles ? "W/\"6\"" : "\"6\"")
+                             .WithHeader("Last-Modified", "Tue, 01 Dec 2026 10:00:00 GMT");
       if (trickles) {
-        server.Get("/file", [&](const auto&) { return StudioReply{.Body = whole}; });
+        server.Get("/file", [&](const auto&) { return reply; });
         server.Trickle("/file", 16);
       }
-      const auto replies = trickles ? std::vector<StudioReply>{} : std::vector<StudioReply>{{.Body = whole}};
+      const auto replies = trickles ? std::vector<StudioReply>{} : std::vector<StudioReply>{reply};
       EXPECT_EQ(KindOf(Resume(std::nullopt, replies)), ErrorKind::Timeout) << trickles;
     }
     EXPECT_TRUE(Holds(kept)) << trickles;
-    EXPECT_FALSE(Resume(kept, {Ranged(206, "3145728-6291455/6291456", whole.substr(kept.size()))}));
+    EXPECT_FALSE(Download({Ranged(206, "3145728-6291455/6291456", whole.substr(kept.size()))}));
     EXPECT_EQ(server.LastRequest().Header("Range"), "bytes=3145728-");
+    EXPECT_EQ(server.LastRequest().Header("If-Range"), trickles ? "Tue, 01 Dec 2026 10:00:00 GMT" : "\"6\"");
     EXPECT_TRUE(Holds(whole)) << trickles;
   }
+}
+
+TEST_F(DownloadTest, EveryFileEndsOverASlowLinkThatTheyShare) {
+  // Twelve files, as many as download from a host at once, on 2,500 bytes a second. libcurl measures the rate once a
+  // second, which makes a stall of a second too short to judge by.
+  const auto usual = kit::Settings::Current()->LongestDownloadStall;
+  const ScopeExit restore(
+      [usual] { kit::Settings::Edit([usual](auto& settings) { settings.LongestDownloadStall = usual; }); });
+  kit::Settings::Edit([](kit::Settings& settings) { settings.LongestDownloadStall = std::chrono::seconds(2); });
+  server.Get("/*", [](const host::StudioRequest& request) {
+    return StudioReply{.Body = request.Path + std::string(1250, '.')};
+  });
+  const test::SlowLink link(server.Port(), 2500);
+  std::vector<DownloadExtension::UrlAndPath> files;
+  for (int i = 0; i < 12; ++i) files.push_back({link.Url("/" + std::to_string(i)), folder / std::to_string(i)});
+  const auto failure = AwaitFailure(DownloadExtension::DownloadAsync(client, files, true, 16));
+  ASSERT_FALSE(failure) << MessageOf(failure);
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(ReadFileBytes(files[i].Path), "/" + std::to_string(i) + std::string(1250, '.'));
 }
 
 TEST_F(DownloadTest, ReportsEmptyAndUnknownTotals) {
@@ -161,7 +229,7 @@ TEST_F(DownloadTest, AFailingWriterEndsTheTransfer) {
   EXPECT_EQ(MessageOf(download(path, [](const auto&) { throw std::runtime_error("callback"); })), "callback");
   EXPECT_EQ(KindOf(download("/dev/full", {})), ErrorKind::Io);
 
-  const OutputFile otherDownload(path, kMiB);
+  const kit::OutputFile otherDownload(path, kMiB);
   EXPECT_EQ(KindOf(download(path, {})), ErrorKind::Io);
   EXPECT_TRUE(Holds(remote.substr(0, kMiB)));
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace quillmoor::transport {
+namespace quillmoor::kit {
 
 // The file that a download writes: unbuffered, and locked against other downloads. Failures are Io errors. One thread
 // at a time may use it.
@@ -30,4 +30,4 @@ class OutputFile {
   int _descriptor = -1;
 };
 
-}  // namespace quillmoor::transport
+}  // namespace quillmoor::kit

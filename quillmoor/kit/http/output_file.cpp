@@ -1,4 +1,4 @@
-#include "quillmoor/transport/download/output_file.h"
+#include "quillmoor/kit/http/output_file.h"
 
 #include <system_error>
 #include <utility>
@@ -10,7 +10,7 @@
 
 #include "quillmoor/platform/base/error.h"
 
-namespace quillmoor::transport {
+namespace quillmoor::kit {
 
 OutputFile::OutputFile(std::filesystem::path path) : _path(std::move(path)) {
   _descriptor = open(_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
@@ -47,4 +47,4 @@ void OutputFile::Require(bool succeeded, std::string_view step) const {
   throw Error(ErrorKind::Io, fmt::format("Could not {} {}: {}", step, _path.string(), reason));
 }
 
-}  // namespace quillmoor::transport
+}  // namespace quillmoor::kit

@@ -1,0 +1,280 @@
+#include "host/desktop/picture_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include <SDL_image.h>
+#include <gmock/gmock.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <webp/encode.h>
+
+#include "host/desktop/screen.h"
+#include "host/desktop/sdl.h"
+#include "host/studio/studio_server.h"
+#include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/ui/picture_decoding.h"
+#include "testing/platform/temp_folder.h"
+#include "testing/platform/wait.h"
+
+namespace quillmoor::host {
+namespace {
+
+using namespace std::string_literals;
+
+// A picture of even `grey` as libjpeg writes it progressively: six scans for its one component. Or else in inks, as
+// Adobe keeps them, from 255 for none to 0.
+std::string Jpeg(int width, int height, std::uint8_t grey, std::optional<std::array<std::uint8_t, 4>> inks = {}) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* bytes = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &bytes, &size);
+  info.image_width = width;
+  info.image_height = height;
+  info.input_components = inks ? 4 : 1;
+  info.in_color_space = inks ? JCS_CMYK : JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  if (!inks) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(std::size_t(width) * info.input_components, grey);
+  for (int x = 0; inks && x < width; ++x) std::copy(inks->begin(), inks->end(), row.begin() + x * 4);
+  for (JSAMPROW rows = row.data(); info.next_scanline < info.image_height;) jpeg_write_scanlines(&info, &rows, 1);
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string file(reinterpret_cast<char*>(bytes), size);
+  std::free(bytes);
+  return file;
+}
+
+// The last scan, which refines every block of the picture, repeated before the end: each costs a decoder a pass over
+// the whole picture, for a few bytes.
+std::string WithLastScanRepeated(const std::string& jpeg, int times) {
+  const auto last = jpeg.rfind("\xFF\xDA");
+  const auto scan = jpeg.substr(last, jpeg.size() - 2 - last);
+  std::string file = jpeg.substr(0, jpeg.size() - 2);
+  for (int time = 0; time < times; ++time) file += scan;
+  return file + "\xFF\xD9";
+}
+
+struct PngLayout {
+  int Width = 0;
+  int Height = 0;
+  int Depth = 8;
+  int Colours = PNG_COLOR_TYPE_PALETTE;
+  int Interlace = PNG_INTERLACE_NONE;
+  std::vector<png_color> Palette;
+};
+
+// Rows as libpng writes them, the top one first.
+std::string WritePng(const PngLayout& layout, const std::function<const png_byte*(int row)>& rows) {
+  std::string file;
+  auto* png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  auto* info = png_create_info_struct(png);
+  const auto write = [](png_structp png, png_bytep bytes, std::size_t size) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(bytes), size);
+  };
+  png_set_write_fn(png, &file, write, nullptr);
+  png_set_IHDR(png, info, layout.Width, layout.Height, layout.Depth, layout.Colours, layout.Interlace,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!layout.Palette.empty()) png_set_PLTE(png, info, layout.Palette.data(), static_cast<int>(layout.Palette.size()));
+  png_write_info(png, info);
+  for (int pass = png_set_interlace_handling(png); pass > 0; --pass) {
+    for (int row = 0; row < layout.Height; ++row) png_write_row(png, rows(row));
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return file;
+}
+
+// With a palette, or else in 16 bits a channel and interlaced.
+std::string Png(const Bitmap& picture, bool palette) {
+  PngLayout layout{.Width = picture.Width(), .Height = picture.Height()};
+  if (!palette) {
+    layout = {.Width = picture.Width(),
+              .Height = picture.Height(),
+              .Depth = 16,
+              .Colours = PNG_COLOR_TYPE_RGB,
+              .Interlace = PNG_INTERLACE_ADAM7};
+  }
+  std::vector<std::vector<png_byte>> rows;
+  for (int y = picture.Height() - 1; y >= 0; --y) {
+    auto& row = rows.emplace_back();
+    for (int x = 0; x < picture.Width(); ++x) {
+      const Pixel pixel = picture.At(x, y);
+      if (!palette) {
+        for (const png_byte channel : {pixel.R, pixel.G, pixel.B}) row.insert(row.end(), 2, channel);
+        continue;
+      }
+      auto known = std::ranges::find_if(layout.Palette, [&](png_color seen) {
+        return seen.red == pixel.R && seen.green == pixel.G && seen.blue == pixel.B;
+      });
+      if (known == layout.Palette.end()) known = layout.Palette.insert(known, {pixel.R, pixel.G, pixel.B});
+      row.push_back(static_cast<png_byte>(known - layout.Palette.begin()));
+    }
+  }
+  return WritePng(layout, [&](int row) { return rows[row].data(); });
+}
+
+std::string Webp(const Bitmap& picture) {
+  const Bitmap topDown = picture.UpsideDown();
+  std::uint8_t* bytes = nullptr;
+  const auto size = WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(topDown.Pixels().data()),
+                                           topDown.Width(), topDown.Height(), topDown.Width() * 4, &bytes);
+  std::string file(reinterpret_cast<char*>(bytes), size);
+  WebPFree(bytes);
+  return file;
+}
+
+void AddLittleEndian(std::string& bytes, int number) {
+  bytes += static_cast<char>(number & 0xFF);
+  bytes += static_cast<char>(number >> 8);
+}
+
+// A GIF file of up to four colours. Its codes are three bits each, as a clear code comes before every two pixels.
+std::string Gif(const Bitmap& picture) {
+  std::vector<Pixel> colours;
+  std::string file = "GIF89a";
+  AddLittleEndian(file, picture.Width());
+  AddLittleEndian(file, picture.Height());
+  file += "\x81\0\0"s;
+  std::string codes;
+  unsigned bits = 0, count = 0;
+  const auto add = [&](unsigned code) {
+    bits |= code << count;
+    for (count += 3; count >= 8; count -= 8, bits >>= 8) codes += static_cast<char>(bits & 0xFF);
+  };
+  for (int y = picture.Height() - 1, pixels = 0; y >= 0; --y) {
+    for (int x = 0; x < picture.Width(); ++x, ++pixels) {
+      if (pixels % 2 == 0) add(4);
+      auto known = std::ranges::find(colours, picture.At(x, y));
+      if (known == colours.end()) known = colours.insert(known, picture.At(x, y));
+      add(static_cast<unsigned>(known - colours.begin()));
+    }
+  }
+  add(5);
+  if (count > 0) codes += static_cast<char>(bits & 0xFF);
+  colours.resize(4);
+  for (const Pixel& colour : colours) file += {char(colour.R), char(colour.G), char(colour.B)};
+  file += "\x2C\0\0\0\0"s;
+  AddLittleEndian(file, picture.Width());
+  AddLittleEndian(file, picture.Height());
+  file += "\0\x02"s;
+  for (std::size_t at = 0; at < codes.size(); at += 255) {
+    const auto block = codes.substr(at, 255);
+    file += static_cast<char>(block.size()) + block;
+  }
+  return file + "\0;"s;
+}
+
+class PictureDecoderTest : public testing::Test {
+ protected:
+  PictureDecoderTest() { UseDesktopImageDecoder(); }
+
+  Task<ui::Sprite> Load(const std::string& name, std::string file, ui::ImageLoader::Limits limits) {
+    Server.Get("/" + name, [file = std::move(file)](auto&) { return StudioReply::Text(file); });
+    return ui::ImageLoader::Load(Server.Url("/" + name), limits);
+  }
+
+  StudioServer Server;
+  test::TempFolder Folder;
+};
+
+// Red, green and blue bands from the bottom, wide enough to keep their colour in a JPEG file.
+TEST_F(PictureDecoderTest, DecodesEachFormatWithTheBottomRowFirst) {
+  Bitmap picture(16, 48);
+  constexpr Pixel kBands[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 16; ++x) picture.At(x, y) = kBands[y / 16];
+  }
+  SavePng(picture, Folder / "picture.png");
+  Bitmap topDown = picture.UpsideDown();
+  ASSERT_EQ(IMG_SaveJPG(SurfaceOver(topDown).get(), (Folder / "picture.jpg").c_str(), 100), 0);
+  const std::pair<std::string, std::string> files[] = {
+      {"png", ReadFileBytes(Folder / "picture.png")},
+      {"palette png", Png(picture, true)},
+      {"interlaced png", Png(picture, false)},
+      {"jpg", ReadFileBytes(Folder / "picture.jpg")},
+      {"webp", Webp(picture)},
+      {"gif", Gif(picture)},
+  };
+  for (const auto& [name, file] : files) {
+    const auto decoded = test::Await(Load(name, file, {.MostBytes = 4096, .MostPixels = 768}));
+    ASSERT_EQ(decoded->Picture.Width() * decoded->Picture.Height(), 768) << name;
+    for (const int band : {0, 1, 2}) {
+      const auto pixel = decoded->Picture.At(8, band * 16 + 8);
+      EXPECT_GT((std::array{pixel.R, pixel.G, pixel.B}[band]), 200) << name << " band " << band;
+    }
+  }
+}
+
+TEST_F(PictureDecoderTest, AJpegOfMoreScansThanItsLimitFailsBeforeItsPassesAreSpent) {
+  const auto base = Jpeg(256, 256, 128);
+  const auto failure =
+      test::AwaitFailure(Load("many", WithLastScanRepeated(base, 3000), {.MostBytes = 1 << 20, .MostPixels = 1 << 16}));
+  EXPECT_EQ(KindOf(failure), ErrorKind::InvalidData);
+  EXPECT_THAT(MessageOf(failure), testing::HasSubstr("has 3006 scans, more than its limit of 64."));
+  // The decoder's own count, for what reaches it.
+  const auto meant = WithLastScanRepeated(base, 4);
+  EXPECT_EQ(DecodePicture(meant, {.MostScans = 10}).Width(), 256);
+  EXPECT_EQ(test::KindThrownBy([&] { DecodePicture(meant, {.MostScans = 9}); }), ErrorKind::InvalidData);
+}
+
+// libjpeg's eighths: 1/8 of 256 x 192 would not cover 40 pixels across, 2/8 does; the loader then averages it down.
+TEST_F(PictureDecoderTest, AJpegIsDecodedAtTheScaleThatCoversItsFit) {
+  const auto file = Jpeg(256, 192, 200);
+  const auto decoded = DecodePicture(file, {.Fit = {40, 10}, .MostScans = 64});
+  EXPECT_EQ(decoded.Width(), 64);
+  EXPECT_EQ(decoded.Height(), 48);
+  EXPECT_NEAR(decoded.At(20, 5).G, 200, 2);
+  const auto fitted = test::Await(Load("grey", file, {.MostBytes = 1 << 20, .MostPixels = 1 << 16, .Fit = {40, 10}}));
+  EXPECT_EQ(fitted->Picture.Width(), 40);
+  EXPECT_EQ(fitted->Picture.Height(), 10);
+  EXPECT_NEAR(fitted->Picture.At(39, 9).G, 200, 2);
+}
+
+TEST_F(PictureDecoderTest, AJpegInInksHasTheirColours) {
+  const auto red = DecodePicture(Jpeg(16, 16, 0, {{255, 0, 0, 255}}), {.MostScans = 64}).At(8, 8);
+  EXPECT_GT(red.R, 240);
+  EXPECT_LT(red.G, 15);
+  EXPECT_LT(red.B, 15);
+  EXPECT_EQ(red.A, 255);
+}
+
+// Decodes that would go on for seconds, through thousands of scans or millions of rows, end as soon as a stop is
+// requested.
+TEST_F(PictureDecoderTest, AJpegOrPngDecodeEndsWhenTheAppQuits) {
+  for (const auto& file : {WithLastScanRepeated(Jpeg(1024, 1024, 128), 4000),
+                           WritePng({.Width = 16, .Height = 999999, .Colours = PNG_COLOR_TYPE_GRAY},
+                                    [row = std::vector<png_byte>(16)](int) { return row.data(); })}) {
+    std::stop_source quitting;
+    std::optional<ErrorKind> thrown;
+    std::thread decoding([&] {
+      const ui::DecodeRequest request{.Fit = {1, 1}, .MostScans = 5000, .Stop = quitting.get_token()};
+      thrown = test::KindThrownBy([&] { DecodePicture(file, request); });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    quitting.request_stop();
+    decoding.join();
+    EXPECT_EQ(thrown, ErrorKind::Cancelled) << file.substr(0, 4);
+  }
+}
+
+TEST_F(PictureDecoderTest, APngIsDecodedRowByRowIntoItsFit) {
+  Bitmap halves(8, 6, {255, 0, 0, 255});
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 4; x < 8; ++x) halves.At(x, y) = {0, 0, 255, 255};
+  }
+  const auto fitted = DecodePicture(Png(halves, true), {.Fit = {2, 3}});
+  EXPECT_EQ(fitted, ui::ScaledToFit(halves, {2, 3}));
+  EXPECT_EQ(fitted.At(1, 2), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(DecodePicture(Png(halves, false), {.Fit = {2, 3}}), halves);
+}
+
+}  // namespace
+}  // namespace quillmoor::host
