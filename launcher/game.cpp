@@ -239,7 +239,8 @@ Task<std::string> Game::Enter() {
 // chosen in the login window, as "Log in" opens it.
 Task<> Game::SwitchAccount() {
   co_await NextFrame();
-  if (!_accounts->Manager().HasLoggedIn()) _lobby.Report(LogIn(kit::UniversalSdkType::Phone)).Forget();
+  if (!accounts::AccountStateManager::Instance().HasLoggedIn())
+    _lobby.Report(LogIn(kit::UniversalSdkType::Phone)).Forget();
 }
 
 Task<Instant> Game::SyncServerTime() {
@@ -260,7 +261,7 @@ Task<> Game::ConnectChat(std::int64_t userId) {
 
 // The logout's event, which writes the line, comes only for a player who was logged in.
 Task<std::string> Game::LogOut() {
-  if (!_accounts->Manager().HasLoggedIn()) co_return "Nobody is logged in";
+  if (!accounts::AccountStateManager::Instance().HasLoggedIn()) co_return "Nobody is logged in";
   _accounts->Logout();
   co_return "";
 }

@@ -40,7 +40,8 @@ void Launch(const std::shared_ptr<HttpTransfer>& transfer) {
 class Exchange {
  public:
   Exchange(const std::shared_ptr<HttpTransfer>& transfer, Duration timeout, std::stop_token stop)
-      : _deadline(timeout, [transfer, timeout] { transfer->TimeOut(timeout); }), _onStop(std::move(stop), Drop{transfer}) {
+      : _deadline(timeout, [transfer, timeout] { transfer->TimeOut(timeout); }),
+        _onStop(std::move(stop), Drop{transfer}) {
     Launch(transfer);
   }
 
