@@ -44,6 +44,12 @@ std::string ListOf(const std::vector<ClaimedPlatformGameItems>& claimed) {
   return Join(texts, ", ");
 }
 
+// In the window's pixels, so that the picture is drawn once at the size it is shown and the window copies it
+// unstretched.
+glm::ivec2 ShownSize(SceneObject& widget) {
+  return glm::max(glm::ivec2(glm::round(ui::RectOf(widget).WorldRect().Size())), glm::ivec2(1, 1));
+}
+
 // Draws the town into its window for as long as that is open.
 class TownWindow final : public Component {
  public:
@@ -55,7 +61,8 @@ class TownWindow final : public Component {
     if (!town) return;
     town->Advance(Time::Delta());
     const bool withEffects = ui::Find<ui::Toggle>(Object(), "Effects").IsOn();
-    ui::Find<ui::Image>(Object(), "Picture").Sprite = ui::MakeSprite(town->Picture(withEffects));
+    auto& picture = ui::Find<ui::Image>(Object(), "Picture");
+    picture.Sprite = ui::MakeSprite(town->Picture(withEffects, ShownSize(picture.Object())));
   }
 
   const std::weak_ptr<TownScene> _town;

@@ -1,6 +1,5 @@
 #include "launcher/town_scene.h"
 
-#include <algorithm>
 #include <numbers>
 
 #include "launcher/town_models.h"
@@ -42,18 +41,11 @@ std::shared_ptr<ecs::VA_AnimationBook> BookOf(const ecs::AnimationBaker::BakedDa
   return book;
 }
 
-render::Camera StreetCamera() {
+render::Camera StreetCamera(glm::ivec2 size) {
   render::Camera camera{
-      .PixelWidth = 960, .PixelHeight = 540, .Position = {2, 7.5f, -9}, .FieldOfView = 38, .FarClip = 100};
+      .PixelWidth = size.x, .PixelHeight = size.y, .Position = {2, 7.5f, -9}, .FieldOfView = 38, .FarClip = 100};
   camera.LookAt({7.3f, 0.3f, 3.6f});
   return camera;
-}
-
-Bitmap ToBitmap(const render::RenderTexture& target) {
-  Bitmap picture(target.Width(), target.Height());
-  std::ranges::transform(target.ReadPixels(), picture.Pixels().begin(),
-                         [](const glm::vec4& color) { return Pixel::From({color.r, color.g, color.b, color.a}); });
-  return picture;
 }
 
 }  // namespace
@@ -130,7 +122,7 @@ void TownScene::Advance(float seconds) {
   for (_unspent += seconds; _unspent >= kStep; _unspent -= kStep) _world.Update({kStep, kStep, _time += kStep});
 }
 
-Bitmap TownScene::Picture(bool withEffects) {
+Bitmap TownScene::Picture(bool withEffects, glm::ivec2 size) {
   const render::Instance origin;
   std::vector<render::Instance> houses;
   std::vector<render::Instance> crowd;
@@ -142,7 +134,7 @@ Bitmap TownScene::Picture(bool withEffects) {
   const render::DrawMesh draws[] = {{_villager.get(), _crowdMaterial.get(), crowd},
                                     {&_house, &_rigidMaterial, houses},
                                     {&_ground, &_rigidMaterial, {&origin, 1}}};
-  return ToBitmap((withEffects ? _withEffects : _plain).Render(StreetCamera(), draws));
+  return (withEffects ? _withEffects : _plain).Render(StreetCamera(size), draws).ReadBitmap();
 }
 
 }  // namespace quillmoor::launcher

@@ -20,8 +20,8 @@ class TownScene {
   // Runs the entity systems at 30 frames a second.
   void Advance(float seconds);
 
-  // The effects are ambient occlusion and outlines.
-  Bitmap Picture(bool withEffects);
+  // At `size` pixels, which keep the street's shape best at 16 by 9. The effects are ambient occlusion and outlines.
+  Bitmap Picture(bool withEffects, glm::ivec2 size);
 
  private:
   void BakeVillager(SceneObject& authored);

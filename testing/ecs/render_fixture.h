@@ -21,6 +21,7 @@ class WatchedDevice : public render::GraphicsDevice {
   std::unique_ptr<render::DeviceObject> CreateMesh(const render::Mesh& mesh) override;
   void WritePixels(const render::Texture& texture, std::span<const std::byte> pixels) override;
   std::vector<glm::vec4> ReadPixels(const render::Texture& texture, int slice) override;
+  Bitmap ReadBitmap(const render::Texture& texture, int slice) override { return _gl->ReadBitmap(texture, slice); }
   void CopyTexture(const render::Texture& source, const render::Texture& target, int targetSlice) override;
   void Execute(const render::CommandBuffer& commands) override { _gl->Execute(commands); }
 

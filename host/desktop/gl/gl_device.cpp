@@ -35,8 +35,12 @@ std::vector<Pixel> ReadAttachment(const Texture& texture, GLenum channelType) {
   return pixels;
 }
 
+bool HasBytes(const Texture& texture) {
+  return texture.Format() == TextureFormat::Rgba8 || texture.Format() == TextureFormat::Rgb8;
+}
+
 std::vector<glm::vec4> ReadAttachment(const Texture& texture) {
-  if (texture.Format() != TextureFormat::Rgba8 && texture.Format() != TextureFormat::Rgb8) {
+  if (!HasBytes(texture)) {
     return ReadAttachment<glm::vec4>(texture, GL_FLOAT);
   }
   std::vector<glm::vec4> pixels;
@@ -95,6 +99,17 @@ class GlDevice final : public render::GraphicsDevice {
     auto pixels = ReadAttachment(texture);
     ThrowIfFailed("Reading a texture");
     return pixels;
+  }
+
+  Bitmap ReadBitmap(const Texture& texture, int slice) override {
+    if (!HasBytes(texture)) return GraphicsDevice::ReadBitmap(texture, slice);
+    const GlContext::Use use(*_context);
+    Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, &texture, slice);
+    // A bitmap's rows count from the bottom, as the framebuffer's do.
+    Bitmap picture(texture.Width(), texture.Height());
+    glReadPixels(0, 0, texture.Width(), texture.Height(), GL_RGBA, GL_UNSIGNED_BYTE, picture.Pixels().data());
+    ThrowIfFailed("Reading a texture");
+    return picture;
   }
 
   void CopyTexture(const Texture& source, const Texture& target, int targetSlice) override {

@@ -4,6 +4,8 @@
 #include "quillmoor/accounts/sdk/localization/phrases.h"
 #include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/kit/agents/agent_hub.h"
+#include "quillmoor/platform/async/threads.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/json/json.h"
 #include "quillmoor/services/api/api_exception.h"
@@ -20,7 +22,12 @@ using AgentResult = AccountSdk::AgentLoginResult;
 using BindResult = AccountSdk::BindGenericResult;
 using InspectOutcome = AccountSdk::InspectGenericResult;
 
-// Waits on the hub's events, which keep it alive, for the report of one agent.
+// How long the asked agent has to report. A player may spend a while in the channel's own window, but a channel that
+// never reports must not hold the login, which yields its one result only when the agent has answered.
+constexpr auto kAgentPatience = std::chrono::seconds(60);
+
+// Waits on the hub's events, which keep it alive, for the report of one agent; reports of other agents are not an
+// answer. Ends with a failure of the code "Timeout" when the agent has not reported in time. Main thread only.
 class AgentLoginWait {
  public:
   static Task<AgentResult> Begin(BaseAccountAgent& agent, const std::string& extra) {
@@ -28,6 +35,11 @@ class AgentLoginWait {
     auto& callback = kit::AgentHub::Instance().Callback();
     wait->_login = callback.onLogin.Subscribe(std::bind_front(&AgentLoginWait::OnLogin, wait));
     wait->_failure = callback.onLoginFail.Subscribe(std::bind_front(&AgentLoginWait::OnFailure, wait));
+    wait->_patience = Timer(kAgentPatience, [weak = std::weak_ptr(wait)] {
+      PostToMainThread([weak] {
+        if (const auto wait = weak.lock()) wait->OnSilence();
+      });
+    });
     try {
       agent.callLogin(extra);
     } catch (...) {
@@ -54,6 +66,12 @@ class AgentLoginWait {
     Finish(AgentResult::Err(error));
   }
 
+  void OnSilence() {
+    if (_answer.IsDone()) return;
+    LogWarning("the agent did not answer the login in {0} s", kAgentPatience.count());
+    Finish(AgentResult::Err({.errorCode = "Timeout", .message = "The channel did not answer the login in time."}));
+  }
+
   bool IsAsked(const BaseAccountAgent& reporter) const {
     const bool isAsked = &reporter == _asked;
     LogInfo("is the some agent: {0}", isAsked ? "True" : "False");
@@ -69,12 +87,14 @@ class AgentLoginWait {
   void StopListening() {
     _login.Reset();
     _failure.Reset();
+    _patience.Cancel();
   }
 
   const BaseAccountAgent* const _asked;
   const CompletionSource<AgentResult> _answer;
   Subscription _login;
   Subscription _failure;
+  Timer _patience;
 };
 
 bool CanBeBound(UniversalSdkType type) {

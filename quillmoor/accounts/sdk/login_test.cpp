@@ -161,6 +161,30 @@ TEST_F(LoginTest, AChannelLoginWaitsForTheAskedAgentAndEndsWithItsLogout) {
   EXPECT_THAT(Toasts, ElementsAre("登录成功", "退出登录成功"));
 }
 
+TEST_F(LoginTest, AChannelThatNeverAnswersEndsTheLoginAfterAMinuteAndItsLateAnswerChangesNothing) {
+  StartSdk();
+  Google().Script().Returns("callLogin", {});
+  const auto login = Sdk->Login(Type::Google).ToTask();
+  Activity.Agent(kit::AndroidAgentType::TapTapAccount).Send("recvLogin", R"({"uid":"stranger"})");
+  Step(59s);
+  EXPECT_FALSE(login.IsDone());
+
+  Step(1s);
+  const auto failure = Await(login).Error;
+  EXPECT_EQ(failure.Error, Code::NativeClientError);
+  EXPECT_EQ(ErrorAs<NativeClientException>(failure.Exception)->ErrorCode, "Timeout");
+  EXPECT_EQ(LoginEvents.at(0).Error.Error.OriginErrCode, "Timeout");
+  EXPECT_THAT(Toasts, ElementsAre("登录失败"));
+  EXPECT_TRUE(Hub().Callback().onLogin.Empty() && Hub().Callback().onLoginFail.Empty());
+  EXPECT_FALSE(IsLoading());
+
+  Google().Send("recvLogin", R"({"uid":"g7"})");
+  StepFrames(2);
+  EXPECT_FALSE(Sdk->HasSession());
+  EXPECT_EQ(Server.Count(kLogin), 0);
+  EXPECT_EQ(LoginEvents.size(), 1u);
+}
+
 TEST_F(LoginTest, AnAgentsFailureIsShownAndReportedWithItsOwnCode) {
   StartSdk();
   Google().RefuseLogins("no account");

@@ -31,7 +31,25 @@ class RoomTest : public test::RenderTest {
   render::Mesh Room = Sheet({-30, 0, -30}, {60, 0, 0}, {0, 0, 32});
   const std::shared_ptr<URP_HBAO> Occlusion = std::make_shared<URP_HBAO>();
   const std::shared_ptr<OutlineFeature> Outline = std::make_shared<OutlineFeature>();
+  const render::Material Material{render::Shader::Find("Quillmoor/Lit")};
+  const render::Instance Origin;
 };
+
+TEST_F(RoomTest, APictureReadAsBytesHoldsTheRoundedColoursInTheSameRows) {
+  Pipeline.AddFeature(Occlusion);
+  Pipeline.AddFeature(Outline);
+  const render::DrawMesh draw{&Room, &Material, {&Origin, 1}};
+  const auto& target = Pipeline.Render(Camera, {&draw, 1});
+  const Picture colours = target.ReadPixels();
+  const Bitmap bytes = target.ReadBitmap();
+
+  ASSERT_EQ(bytes.Width() * bytes.Height(), std::ssize(colours));
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const glm::vec4 colour = colours[i];
+    ASSERT_EQ(bytes.Pixels()[i], Pixel::From({colour.r, colour.g, colour.b, colour.a})) << "pixel " << i;
+  }
+  EXPECT_NE(bytes.At(0, 0), bytes.At(0, bytes.Height() - 1));
+}
 
 TEST_F(RoomTest, OcclusionDarkensACreaseAndLeavesAnOpenPlaneAlone) {
   struct Case {

@@ -63,6 +63,52 @@ TEST(Jobs, AreOrderedByWhatTheyReadAndWriteAcrossTables) {
   EXPECT_EQ(right, 1500);
 }
 
+// Visits the entities in reverse, so that a batch reads what another batch of the job before it writes.
+struct MirrorJob {
+  static constexpr bool kReadsOtherRows = true;
+
+  void operator()(Entity entity, const Health&, Armour& armour) const {
+    armour.Value = Entities->Peek<Health>({Count - 1 - entity.Index, entity.Version})->Value;
+  }
+
+  const EntityManager* Entities;
+  int Count;
+};
+
+TEST(Jobs, AJobOverTheSameEntitiesRunsEachBatchBehindTheOneItWaitsForUnlessItReadsOthers) {
+  SetJobWorkerCount(1);
+  EntityManager entities;
+  for (int index = 0; index < 1500; ++index) entities.CreateEntity(Health{index}, Armour{});
+  std::atomic<int> arrived = 0;
+  const auto gate = ScheduleParallelFor(1, 1, [&arrived](std::size_t, std::size_t) { Meet(arrived, 2); });
+  std::vector<int> order;
+  const auto raise = [&order](Entity entity, Health& health) {
+    health.Value += 1;
+    order.push_back(entity.Index);
+  };
+  const auto copy = [&order](Entity entity, const Health& health, Armour& armour) {
+    armour.Value = health.Value;
+    order.push_back(-entity.Index - 1);
+  };
+  entities.ScheduleParallel(raise, gate);
+  entities.ScheduleParallel(copy);
+  ++arrived;
+  entities.CompleteAllJobs();
+  // The second job's first entity comes before the first job's last.
+  EXPECT_LT(std::ranges::find(order, -1), std::ranges::find(order, 1499));
+  int right = 0;
+  entities.ForEach([&](Entity entity, const Armour& armour) { right += armour.Value == entity.Index + 1; });
+  EXPECT_EQ(right, 1500);
+
+  const auto secondGate = ScheduleParallelFor(1, 1, [&arrived](std::size_t, std::size_t) { Meet(arrived, 4); });
+  entities.ScheduleParallel([](Health& health) { health.Value *= 2; }, secondGate);
+  entities.ScheduleParallel(MirrorJob{&entities, 1500});
+  ++arrived;
+  right = 0;
+  entities.ForEach([&](Entity entity, const Armour& armour) { right += armour.Value == (1500 - entity.Index) * 2; });
+  EXPECT_EQ(right, 1500);
+}
+
 TEST(Jobs, AFailedBatchIsLoggedAndHoldsNothingUp) {
   const test::LogCapture log;
   SetJobWorkerCount(1);

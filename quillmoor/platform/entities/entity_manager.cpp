@@ -1,5 +1,7 @@
 #include "quillmoor/platform/entities/entity_manager.h"
 
+#include <algorithm>
+#include <ranges>
 #include <utility>
 
 #include <fmt/core.h>
@@ -130,6 +132,19 @@ JobHandle EntityManager::JobsOn(Accesses accesses) {
   return jobs;
 }
 
+// Empty tables add no rows, so two jobs that visit the same tables with rows cover the same batches.
+bool EntityManager::IsRowJobOn(JobHandle job, Tables tables) const {
+  const auto withRows = std::views::filter([](const Table* table) { return table->Size > 0; });
+  return job != JobHandle() && std::ranges::any_of(_rowJobs, [&](const auto& rowJob) {
+           return rowJob.first == job && std::ranges::equal(rowJob.second | withRows, tables | withRows);
+         });
+}
+
+void EntityManager::RememberRowJob(JobHandle job, Tables tables) {
+  if (std::ranges::find(_rowJobs, job, &std::pair<JobHandle, Tables>::first) != _rowJobs.end()) return;
+  _rowJobs[_rowJobsSeen++ % _rowJobs.size()] = {job, tables};
+}
+
 void EntityManager::RecordJob(Accesses accesses, JobHandle job) {
   for (const auto [type, writes] : accesses) {
     Users& users = _users[type];
@@ -140,6 +155,7 @@ void EntityManager::RecordJob(Accesses accesses, JobHandle job) {
 
 void EntityManager::CompleteAllJobs() {
   std::exchange(_allJobs, {}).Complete();
+  _rowJobs = {};
 }
 
 }  // namespace quillmoor::entities

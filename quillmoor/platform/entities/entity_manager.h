@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -36,6 +37,10 @@ using DynamicBuffer = std::vector<Element>;
 //   entities.ScheduleParallel([seconds](const Speed& speed, LocalTransform& transform) { ... }, dependency);
 //
 // visits every entity that has both, reading the first and writing the second. An `Entity` parameter gets the entity.
+//
+// A scheduled job touches the components of the entity it visits, and of no other, unless its type says otherwise with
+// `static constexpr bool kReadsOtherRows = true;`. So a job over the same entities as the one job that it waits for
+// may run each batch of entities right after that job's batch, while their components are still in the cache.
 class EntityManager {
  public:
   EntityManager();
@@ -125,8 +130,11 @@ class EntityManager {
     const auto tables = TablesWith(Signature::kAccess);
     const auto batch = [tables, job](std::size_t begin, std::size_t end) { Signature::Visit(tables, begin, end, job); };
     const auto prerequisites = JobHandle::Combine(dependency, JobsOn(Signature::kAccess));
-    const auto handle = ScheduleParallelFor(RowsIn(tables), kEntitiesPerBatch, batch, prerequisites);
+    const auto work = detail::Erase(RowsIn(tables), kEntitiesPerBatch, batch);
+    const bool follows = !requires { requires F::kReadsOtherRows; } && IsRowJobOn(prerequisites, tables);
+    const auto handle = follows ? detail::ScheduleBehind(work, prerequisites) : detail::Schedule(work, prerequisites);
     RecordJob(Signature::kAccess, handle);
+    if (work.Count > 0) RememberRowJob(handle, tables);
     return handle;
   }
 
@@ -169,6 +177,10 @@ class EntityManager {
   detail::Table& TableOf(const std::vector<detail::ComponentType>& types);
   Tables TablesWith(Accesses accesses);
 
+  // Whether `job` is one of the latest jobs over these tables.
+  bool IsRowJobOn(JobHandle job, Tables tables) const;
+  void RememberRowJob(JobHandle job, Tables tables);
+
   JobHandle JobsOn(Accesses accesses);
   void CompleteJobsOn(Accesses accesses) { JobsOn(accesses).Complete(); }
   void RecordJob(Accesses accesses, JobHandle job);
@@ -179,6 +191,9 @@ class EntityManager {
   std::unordered_map<const detail::Access*, Query> _queries;
   std::unordered_map<detail::ComponentType, Users> _users;
   JobHandle _allJobs;
+  // Until the jobs are all complete, and with them the tables that they visit.
+  std::array<std::pair<JobHandle, Tables>, 8> _rowJobs;
+  std::size_t _rowJobsSeen = 0;
   int _walks = 0;
 };
 

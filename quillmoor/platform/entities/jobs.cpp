@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ namespace quillmoor::entities {
 namespace {
 
 constexpr std::size_t kSlotsAddedAtOnce = 256;
+// How many jobs may run batch by batch behind one.
+constexpr std::size_t kMaxFollowers = 3;
 
 struct Job;
 
@@ -30,15 +33,32 @@ struct Link {
 struct Job {
   explicit Job(std::size_t slot) : Slot(slot) {}
 
+  // Each follower's batch after the same batch of the job, so that a failed batch ends only itself.
   void RunBatches() {
     for (std::size_t begin; (begin = NextIndex.fetch_add(Work.BatchSize, std::memory_order_relaxed)) < Work.Count;) {
-      LogFailureOf([&] { Work.Run(Work.Captures, begin, std::min(begin + Work.BatchSize, Work.Count)); });
+      const std::size_t end = std::min(begin + Work.BatchSize, Work.Count);
+      LogFailureOf([&] { Work.Run(Work.Captures, begin, end); });
+      for (const auto& follower : std::span(Followers).first(FollowerCount)) {
+        LogFailureOf([&] { follower.Run(follower.Captures, begin, end); });
+      }
     }
+  }
+
+  // Before the first batch is taken: a worker reads the followers once it has joined, under the lock.
+  bool CanLead(const detail::JobWork& work) const {
+    return Runners == 0 && FollowerCount < kMaxFollowers && work.Count == Work.Count &&
+           BatchSizeFor(work) == Work.BatchSize;
+  }
+
+  static std::size_t BatchSizeFor(const detail::JobWork& work) {
+    return std::max<std::size_t>(std::min(work.BatchSize, work.Count), 1);
   }
 
   const std::size_t Slot;
   std::uint64_t Serial = 0;  // 0 while the slot is free
   detail::JobWork Work;
+  std::array<detail::JobWork, kMaxFollowers> Followers;
+  std::size_t FollowerCount = 0;
   std::atomic<std::size_t> NextIndex = 0;
   std::array<Link, 2> Links;
   Link* Waiters = nullptr;
@@ -72,6 +92,14 @@ class detail::JobScheduler {
   JobHandle Schedule(const JobWork& work, JobHandle dependency) {
     const Lock lock(_mutex);
     return Add(work, {Unfinished(dependency)});
+  }
+
+  JobHandle ScheduleBehind(const JobWork& work, JobHandle leader) {
+    const Lock lock(_mutex);
+    Job* const job = Unfinished(leader);
+    if (!job || !job->CanLead(work)) return Add(work, {job});
+    job->Followers[job->FollowerCount++] = work;
+    return leader;
   }
 
   JobHandle Combine(JobHandle first, JobHandle second) {
@@ -116,7 +144,8 @@ class detail::JobScheduler {
     Job& job = TakeFreeSlot();
     job.Serial = ++_latestSerial;
     job.Work = work;
-    job.Work.BatchSize = std::max<std::size_t>(std::min(work.BatchSize, work.Count), 1);
+    job.Work.BatchSize = Job::BatchSizeFor(work);
+    job.FollowerCount = 0;
     job.NextIndex = 0;
     for (Job* const prerequisite : prerequisites) {
       if (!prerequisite) continue;
@@ -203,6 +232,10 @@ void JobHandle::Complete() const {
 
 JobHandle detail::Schedule(const JobWork& work, JobHandle dependency) {
   return work.Count == 0 ? dependency : scheduler->Schedule(work, dependency);
+}
+
+JobHandle detail::ScheduleBehind(const JobWork& work, JobHandle leader) {
+  return work.Count == 0 ? leader : scheduler->ScheduleBehind(work, leader);
 }
 
 void SetJobWorkerCount(unsigned count) {

@@ -52,20 +52,31 @@ namespace detail {
 
 JobHandle Schedule(const JobWork& work, JobHandle dependency);
 
+// Like `Schedule` after `leader`, except where the leader has not begun and covers the same batches: then the work
+// joins it, each of its batches running right after the leader's batch of the same range, while that range's data is
+// still in the cache, and the leader's handle stands for both. The caller vouches that a batch of the work needs no
+// more of the leader than the same batch.
+JobHandle ScheduleBehind(const JobWork& work, JobHandle leader);
+
+template <class F>
+JobWork Erase(std::size_t count, std::size_t batchSize, const F& work) {
+  static_assert(std::is_trivially_copyable_v<F> && sizeof(F) <= sizeof(JobWork::Captures) &&
+                    alignof(F) <= alignof(std::max_align_t),
+                "A job holds a few plain values, and points to anything bigger");
+  JobWork erased{.Count = count, .BatchSize = batchSize};
+  new (erased.Captures) F(work);
+  erased.Run = [](const void* captures, std::size_t begin, std::size_t end) {
+    (*static_cast<const F*>(captures))(begin, end);
+  };
+  return erased;
+}
+
 }  // namespace detail
 
 // Calls `work(begin, end)` for batches that together cover 0 to `count`, several at a time.
 template <class F>
 JobHandle ScheduleParallelFor(std::size_t count, std::size_t batchSize, const F& work, JobHandle dependency = {}) {
-  static_assert(std::is_trivially_copyable_v<F> && sizeof(F) <= sizeof(detail::JobWork::Captures) &&
-                    alignof(F) <= alignof(std::max_align_t),
-                "A job holds a few plain values, and points to anything bigger");
-  detail::JobWork erased{.Count = count, .BatchSize = batchSize};
-  new (erased.Captures) F(work);
-  erased.Run = [](const void* captures, std::size_t begin, std::size_t end) {
-    (*static_cast<const F*>(captures))(begin, end);
-  };
-  return detail::Schedule(erased, dependency);
+  return detail::Schedule(detail::Erase(count, batchSize, work), dependency);
 }
 
 // Finishes every job, then goes on with this many workers, at least one. There are `WorkerCount()` to begin with.

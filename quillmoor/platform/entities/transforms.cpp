@@ -14,6 +14,8 @@ struct LocalMatrixJob {
 
 // Reads the ancestors' transforms and not their matrices, so that children need no order among themselves.
 struct AncestorsJob {
+  static constexpr bool kReadsOtherRows = true;
+
   void operator()(const Parent& parent, const LocalTransform&, LocalToWorld& matrix) const {
     const Parent* link = &parent;
     for (int depth = 0; link && depth < kMaxDepth; ++depth) {

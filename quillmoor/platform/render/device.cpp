@@ -1,5 +1,7 @@
 #include "quillmoor/platform/render/device.h"
 
+#include <algorithm>
+
 #include <glm/common.hpp>
 #include <glm/gtc/color_space.hpp>
 
@@ -13,6 +15,13 @@ AppStatic<std::shared_ptr<GraphicsDevice>> currentDevice;
 AppStatic<GraphicsSettings> settings;
 
 }  // namespace
+
+Bitmap GraphicsDevice::ReadBitmap(const Texture& texture, int slice) {
+  Bitmap picture(texture.Width(), texture.Height());
+  std::ranges::transform(ReadPixels(texture, slice), picture.Pixels().begin(),
+                         [](const glm::vec4& color) { return Pixel::From({color.r, color.g, color.b, color.a}); });
+  return picture;
+}
 
 void InstallDevice(std::shared_ptr<GraphicsDevice> device) {
   *currentDevice = std::move(device);

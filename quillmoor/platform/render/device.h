@@ -36,6 +36,9 @@ class GraphicsDevice {
   // `pixels` holds every slice in the texture's format, without padding.
   virtual void WritePixels(const Texture& texture, std::span<const std::byte> pixels) = 0;
   virtual std::vector<glm::vec4> ReadPixels(const Texture& texture, int slice) = 0;
+  // Row by row from the bottom, as stored, each channel rounded to a byte. A device that reads 8-bit textures as they
+  // are spares a picture shown every frame the trip through floating point.
+  virtual Bitmap ReadBitmap(const Texture& texture, int slice);
   virtual void CopyTexture(const Texture& source, const Texture& target, int targetSlice) = 0;
 
   virtual void Execute(const CommandBuffer& commands) = 0;

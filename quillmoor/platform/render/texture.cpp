@@ -146,6 +146,10 @@ std::vector<glm::vec4> RenderTexture::ReadPixels() const {
   return CurrentDevice().ReadPixels(*this, 0);
 }
 
+Bitmap RenderTexture::ReadBitmap() const {
+  return CurrentDevice().ReadBitmap(*this, 0);
+}
+
 void ReallocateIfNeeded(std::shared_ptr<RenderTexture>& target, const RenderTextureDescriptor& descriptor) {
   if (target && target->Descriptor() == descriptor && target->Layout() == LayoutOf(descriptor)) return;
   target = std::make_shared<RenderTexture>(descriptor);

@@ -8,6 +8,8 @@
 
 #include <glm/vec4.hpp>
 
+#include "quillmoor/platform/base/bitmap.h"
+
 // Images that shaders read and passes draw into. Row 0 is the bottom row. Main thread only.
 
 namespace quillmoor::render {
@@ -122,6 +124,7 @@ class RenderTexture : public Texture {
 
   // Row by row, as stored: an sRGB target gives its encoded values.
   std::vector<glm::vec4> ReadPixels() const;
+  Bitmap ReadBitmap() const;
 
  private:
   RenderTextureDescriptor _descriptor;
