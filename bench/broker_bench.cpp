@@ -3,6 +3,7 @@
 #include <thread>
 
 #include <MQTTAsync.h>
+#include <fmt/core.h>
 
 #include "bench/harness.h"
 #include "host/studio/broker_process.h"
@@ -14,24 +15,29 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kMessages = 20'000;
 constexpr auto kTopic = "c/im/message/42";
 
 // What both subscribers hand their payloads to.
 class Tally {
  public:
+  explicit Tally(int messages) : _messages(messages) {}
+
   void Count(std::size_t payloadSize) {
     if (payloadSize == 0) {
       _subscribed = true;
-    } else if (++_count == kMessages) {
+    } else if (++_count == _messages) {
       _complete.set_value();
     }
   }
 
   double SecondsToDeliver(const host::BrokerProcess& broker) {
     // Empty messages probe for the subscription.
-    while (!_subscribed && broker.PublishText(kTopic, "")) std::this_thread::sleep_for(10ms);
-    const std::vector messages(kMessages, net::MqttMessage{.Topic = kTopic,
+    const auto giveUp = std::chrono::steady_clock::now() + 1min;
+    while (!_subscribed && broker.PublishText(kTopic, "")) {
+      if (std::chrono::steady_clock::now() > giveUp) throw Error(ErrorKind::Io, "The subscriber never subscribed");
+      std::this_thread::sleep_for(10ms);
+    }
+    const std::vector messages(_messages, net::MqttMessage{.Topic = kTopic,
                                                            .Payload = R"({"conversationId":"1001","seq":123456})",
                                                            .Format = net::MqttPayloadFormat::Text,
                                                            .ContentType = "application/json"});
@@ -43,13 +49,14 @@ class Tally {
   }
 
  private:
+  const int _messages;
   std::atomic<bool> _subscribed = false;
   int _count = 0;
   std::promise<void> _complete;
 };
 
-double ThroughReceiver(const host::BrokerProcess& broker) {
-  Tally tally;
+double ThroughReceiver(const host::BrokerProcess& broker, int messages) {
+  Tally tally(messages);
   const auto client = transport::MessagingClient::Create(7, "127.0.0.1");
   const ScopeExit dispose([&] { client->Dispose(); });
   client->OpenSubscribingConnection("im/message/42")
@@ -73,26 +80,40 @@ void OnBareConnected(void* handle, MQTTAsync_successData5*) {
   MQTTProperties_free(&options.properties);
 }
 
-double ThroughBarePaho(const host::BrokerProcess& broker) {
-  Tally tally;
+// The broker may turn an attempt away while it still serves the previous round's subscriber.
+void OnBareFailed(void* handle, MQTTAsync_failureData5*);
+
+void ConnectBare(MQTTAsync handle) {
+  MQTTAsync_connectOptions connect = MQTTAsync_connectOptions_initializer5;
+  connect.context = handle;
+  connect.onSuccess5 = OnBareConnected;
+  connect.onFailure5 = OnBareFailed;
+  MQTTAsync_connect(handle, &connect);
+}
+
+void OnBareFailed(void* handle, MQTTAsync_failureData5*) {
+  ConnectBare(handle);
+}
+
+double ThroughBarePaho(const host::BrokerProcess& broker, int messages) {
+  Tally tally(messages);
   MQTTAsync handle = nullptr;
   MQTTAsync_createOptions create = MQTTAsync_createOptions_initializer5;
   const auto uri = "tcp://127.0.0.1:" + std::to_string(broker.Port());
   MQTTAsync_createWithOptions(&handle, uri.c_str(), "bare", MQTTCLIENT_PERSISTENCE_NONE, nullptr, &create);
   const ScopeExit destroy([&] { MQTTAsync_destroy(&handle); });
   MQTTAsync_setCallbacks(handle, &tally, nullptr, OnBareMessage, nullptr);
-  MQTTAsync_connectOptions connect = MQTTAsync_connectOptions_initializer5;
-  connect.context = handle;
-  connect.onSuccess5 = OnBareConnected;
-  MQTTAsync_connect(handle, &connect);
+  ConnectBare(handle);
   return tally.SecondsToDeliver(broker);
 }
 
-Measurement MeasureDelivery() {
+Measurement MeasureDelivery(int messages) {
   const host::BrokerProcess broker;
   kit::Settings::Edit([&](kit::Settings& settings) { settings.BrokerPort = broker.Port(); });
-  return Ratio({"receiver", [&] { return ThroughReceiver(broker); }},
-               {"bare Paho", [&] { return ThroughBarePaho(broker); }});
+  auto measurement = Ratio({"receiver", [&] { return ThroughReceiver(broker, messages); }},
+                           {"bare Paho", [&] { return ThroughBarePaho(broker, messages); }});
+  measurement.Details += fmt::format(" of {} messages", messages);
+  return measurement;
 }
 
 }  // namespace
@@ -100,5 +121,7 @@ Measurement MeasureDelivery() {
 
 int main(int argc, char** argv) {
   using namespace quillmoor::bench;
-  return RunRows(argc, argv, {{"broker_delivery", 1.2, MeasureDelivery}});
+  return RunRows(argc, argv,
+                 {{"broker_delivery", 1.2, [] { return MeasureDelivery(20'000); }},
+                  {"broker_delivery_200k", 1.2, [] { return MeasureDelivery(200'000); }}});
 }

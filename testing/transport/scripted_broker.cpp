@@ -66,6 +66,11 @@ void ScriptedBroker::Deliver(const net::MqttMessage& message) {
   Send(host::PublishPacket(message, 1));
 }
 
+bool ScriptedBroker::Write(std::string_view bytes) {
+  const Lock lock(_mutex);
+  return _connection && _connection->Write(bytes);
+}
+
 void ScriptedBroker::Disconnect(net::MqttReason reason, std::string_view text) {
   const Lock lock(_mutex);
   Send({Type::Disconnect, Code(reason) + host::MqttBlock(text.empty() ? "" : kReasonString + host::MqttText(text))});

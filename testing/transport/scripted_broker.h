@@ -30,6 +30,8 @@ class ScriptedBroker {
 
   // These act on the current connection.
   void Deliver(const net::MqttMessage& message);
+  // Bytes as they stand, which need not make whole packets.
+  bool Write(std::string_view bytes);
   void Disconnect(net::MqttReason reason, std::string_view text = {});
   void Drop();
 

@@ -200,7 +200,7 @@ bool DestroySuspendedCoroutines() {
 }  // namespace detail
 
 Task<> CompletedTask() {
-  co_return;
+  return Task<>(detail::DoneState<void>({}));
 }
 
 Task<> Delay(Duration time, std::stop_token stop) {

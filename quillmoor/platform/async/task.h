@@ -109,11 +109,25 @@ class CompletionSource {
   std::shared_ptr<Owner> _owner = std::make_shared<Owner>();
 };
 
+namespace detail {
+
+// Done from the start, with neither a coroutine nor a source: a read that finds its bytes waiting makes one.
+template <class T>
+std::shared_ptr<TaskState<T>> DoneState(Stored<T> value) {
+  auto state = std::make_shared<TaskState<T>>();
+  state->Claim();
+  state->Value.emplace(std::move(value));
+  state->Finish();
+  return state;
+}
+
+}  // namespace detail
+
 Task<> CompletedTask();
 
 template <class T>
 Task<T> CompletedTask(T value) {
-  co_return std::move(value);
+  return Task<T>(detail::DoneState<T>(std::move(value)));
 }
 
 template <class T = void>

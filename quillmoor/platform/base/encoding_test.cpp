@@ -29,7 +29,7 @@ TEST(Guid, ReadsItsFormsAndWritesOne) {
     EXPECT_EQ(Guid::Parse(text).ToString(), "0f8fad5b-d9cb-469f-a165-70867728950e");
   }
   for (const auto* text : {"", "0f8fad5bd-9cb-469f-a165-70867728950e", "0f8fad5b-d9cb-469f-a165-70867728950g",
-                           "0f8fad5b-d9cb-469f-a165-7086772895--"}) {
+                           "0f8fad5b-d9cb-469f-a165-7086772895--", "0f8fad5b-9cb469fa16570867728950e"}) {
     EXPECT_EQ(Guid::TryParse(text), std::nullopt) << text;
   }
   EXPECT_THAT(Guid::Random().ToString(), testing::MatchesRegex(".{8}-.{4}-4.{3}-[89ab].{3}-.{12}"));

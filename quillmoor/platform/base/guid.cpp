@@ -1,6 +1,7 @@
 #include "quillmoor/platform/base/guid.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "quillmoor/platform/base/encoding.h"
 #include "quillmoor/platform/base/error.h"
@@ -31,10 +32,18 @@ std::optional<Guid> Guid::TryParse(std::string_view text) {
   }
   const bool grouped =
       text.size() == kGroupedLength && std::ranges::all_of(kHyphens, [&](std::size_t at) { return text[at] == '-'; });
-  const auto bytes = TryFromHex(grouped ? ReplaceAll(text, "-", "") : text);
   Guid guid;
-  if (!bytes || bytes->size() != guid._bytes.size()) return std::nullopt;
-  std::ranges::copy(*bytes, guid._bytes.begin());
+  if (!grouped && text.size() != 2 * guid._bytes.size()) return std::nullopt;
+  // Read in place: an identifier in every reply of some services makes a copy without the hyphens add up.
+  std::size_t digit = 0;
+  for (auto& byte : guid._bytes) {
+    if (grouped && std::ranges::find(kHyphens, digit) != kHyphens.end()) ++digit;
+    const char* const pair = text.data() + digit;
+    unsigned char value = 0;
+    if (std::from_chars(pair, pair + 2, value, 16).ptr != pair + 2) return std::nullopt;
+    byte = static_cast<char>(value);
+    digit += 2;
+  }
   return guid;
 }
 

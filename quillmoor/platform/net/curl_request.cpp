@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -18,6 +19,7 @@ constexpr long kKeepAliveIdleSeconds = 30;
 constexpr long kKeepAliveIntervalSeconds = 10;
 constexpr std::size_t kSmallestConfirmedBody = 1024;
 constexpr std::size_t kUsualHeadBytes = 512;
+constexpr std::size_t kUsualRequestHeadBytes = 128;
 
 // Not an option of libcurl's: the method of the last request, and whether it had a body.
 constexpr int kMethodAndBody = -1;
@@ -130,25 +132,35 @@ struct CurlRequest::Callbacks {
   }
 };
 
-CurlList HeaderLinesOf(const HttpRequest& request) {
-  CurlList lines(nullptr, curl_slist_free_all);
+HeaderLines::HeaderLines(const HttpRequest& request) {
+  _text.reserve(kUsualRequestHeadBytes);
   // To libcurl "Name;" is a header with an empty value, and "Name:" forbids it to add that header by itself.
-  std::string line;
-  for (const auto& [name, value] : request.Headers) {
-    line.assign(name);
-    IsBlank(value) ? line.append(";") : line.append(": ").append(value);
-    Append(lines, line);
-  }
+  for (const auto& [name, value] : request.Headers) IsBlank(value) ? Add(name, ";") : Add(name, ": ", value);
   // libcurl adds these unless told not to: "Accept" always, "Content-Type" to a body, and "Expect" to a large body
   // (from 1 KiB in some versions, from 1 MiB in others). Each line that it need not be told of is one less for it to
   // scan for every header it considers.
   const auto withhold = [&](std::string_view name) {
-    if (!request.Headers.Has(name)) Append(lines, line.assign(name).append(":"));
+    if (!request.Headers.Has(name)) Add(name, ":");
   };
   withhold("Accept");
   if (HasBody(request)) withhold("Content-Type");
   if (request.Body && request.Body->size() >= kSmallestConfirmedBody) withhold("Expect");
-  return lines;
+
+  // The text no longer changes, so the links may point into it.
+  if (_count == 0) return;
+  _links = std::make_unique<curl_slist[]>(_count);
+  char* line = _text.data();
+  for (std::size_t at = 0; at < _count; ++at) {
+    _links[at] = {line, at + 1 < _count ? &_links[at + 1] : nullptr};
+    line += std::strlen(line) + 1;
+  }
+}
+
+HeaderLines::~HeaderLines() = default;
+
+void HeaderLines::Add(std::string_view name, std::string_view separator, std::string_view value) {
+  _text.append(name).append(separator).append(value).push_back('\0');
+  ++_count;
 }
 
 CurlRequest::CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, ConnectionPool& pool,

@@ -10,9 +10,6 @@
 
 namespace quillmoor::net {
 
-// The request's headers as lines for libcurl, with those withheld that it would add by itself.
-CurlList HeaderLinesOf(const HttpRequest& request);
-
 // One transfer as libcurl runs it, from construction until destruction. Only the network thread may touch it.
 class CurlRequest {
  public:

@@ -39,9 +39,9 @@ std::size_t HttpTransfer::Read::Take(std::string_view bytes) {
   return taken;
 }
 
-HttpTransfer::HttpTransfer(TransferPlan plan)
+HttpTransfer::HttpTransfer(TransferPlan&& plan)
     : _plan(std::move(plan)),
-      _headerLines(HeaderLinesOf(_plan.Request)),
+      _headerLines(_plan.Request),
       _mailbox(MailboxOfNetworkThread()),
       _answered(_answer->GetTask()) {}
 

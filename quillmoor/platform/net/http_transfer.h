@@ -17,6 +17,27 @@ class NetworkMailbox;
 
 using CurlList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
+// The request's header lines as libcurl reads them, with those withheld that it would add by itself. They take two
+// blocks, where a list that libcurl builds takes two a line.
+class HeaderLines {
+ public:
+  explicit HeaderLines(const HttpRequest& request);
+  HeaderLines(const HeaderLines&) = delete;
+  HeaderLines& operator=(const HeaderLines&) = delete;
+  ~HeaderLines();
+
+  // Null when there are none.
+  curl_slist* First() const { return _links.get(); }
+
+ private:
+  void Add(std::string_view name, std::string_view separator, std::string_view value = {});
+
+  // The lines, each ended by a NUL.
+  std::string _text;
+  std::size_t _count = 0;
+  std::unique_ptr<curl_slist[]> _links;
+};
+
 // Everything that the network thread needs to make one request.
 struct TransferPlan {
   Url Target;
@@ -47,12 +68,12 @@ enum class BodyIntake {
 // on a worker, so that no sender's code ever holds up the network thread.
 class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
  public:
-  explicit HttpTransfer(TransferPlan plan);
+  explicit HttpTransfer(TransferPlan&& plan);
 
   const TransferPlan& Plan() const { return _plan; }
 
-  // The request's header lines as libcurl takes them, made by the sender.
-  curl_slist* HeaderLines() const { return _headerLines.get(); }
+  // Made by the sender.
+  curl_slist* HeaderLines() const { return _headerLines.First(); }
 
   // For the sender.
 
@@ -109,7 +130,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   void EndWith(std::exception_ptr failure) QM_REQUIRES(_mutex);
 
   TransferPlan _plan;
-  const CurlList _headerLines;
+  const net::HeaderLines _headerLines;
   const std::shared_ptr<NetworkMailbox> _mailbox;
 
   mutable Mutex _mutex;

@@ -1,6 +1,7 @@
 #include "quillmoor/platform/net/url.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <ranges>
 
@@ -41,9 +42,18 @@ bool IsAddressOf(int family, std::string_view text) {
   return inet_pton(family, std::string(text).c_str(), &address) == 1;
 }
 
-// Bytes that libcurl neither escapes nor normalises in a path or a query.
+// Bytes that libcurl neither escapes nor normalises in a path or a query: a table, since every byte of every request's
+// path is looked up in it.
+constexpr auto kPlainInPath = [] {
+  std::array<bool, 256> table{};
+  for (char byte = '0'; byte <= '9'; ++byte) table[byte] = true;
+  for (char byte = 'a'; byte <= 'z'; ++byte) table[byte] = table[byte - 'a' + 'A'] = true;
+  for (const char byte : std::string_view("-._~/!$&'()*+,;=:@")) table[static_cast<unsigned char>(byte)] = true;
+  return table;
+}();
+
 bool IsPlainInPath(char byte) {
-  return IsUnreserved(byte) || Contains("/!$&'()*+,;=:@", {&byte, 1});
+  return kPlainInPath[static_cast<unsigned char>(byte)];
 }
 
 // Four decimal numbers up to 255, none with a leading zero.

@@ -6,7 +6,6 @@
 #include "quillmoor/platform/base/gzip.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/device.h"
-#include "quillmoor/services/api/reply_body.h"
 
 namespace quillmoor::services {
 namespace {
@@ -22,23 +21,14 @@ constexpr int kUnauthorized = 401;
 constexpr int kNotFound = 404;
 constexpr int kServerError = 500;
 
-// What a call keeps once it has been sent.
-struct SentCall {
-  ServiceTraits Traits;
-  std::string_view NotFoundMessage;
-  bool WantsReply;
-  bool WasOffline;
-  Duration Timeout;
-};
-
 // Empty for a status whose body is not an ErrorResponse.
-std::string_view MessageOfErrorBody(const SentCall& call, int status) {
+std::string_view MessageOfErrorBody(const detail::SentCall& call, int status) {
   if (status == kBadRequest) return call.Traits.BadRequestMessage;
   if (status == kUnauthorized) return "Unauthorized";
   return status == kNotFound ? call.NotFoundMessage : "";
 }
 
-[[noreturn]] void ThrowErrorStatus(const SentCall& call, const net::HttpResponseHead& head, std::string body) {
+[[noreturn]] void ThrowErrorStatus(const detail::SentCall& call, const net::HttpResponseHead& head, std::string body) {
   if (const auto message = MessageOfErrorBody(call, head.Status); !message.empty()) {
     auto error = ServiceReply(head, std::move(body), call.Traits.Json).Read<ErrorResponse>(kErrorNamespace);
     throw ApiException(message, head.Status, "", head.Headers, std::move(error));
@@ -49,23 +39,21 @@ std::string_view MessageOfErrorBody(const SentCall& call, int status) {
                      head.Status, body.empty() ? std::nullopt : std::optional(text), head.Headers);
 }
 
-Task<ServiceReply> Receive(SentCall call, Task<net::StreamedResponse> opening) {
-  std::optional<net::StreamedResponse> response;
-  try {
-    response.emplace(co_await std::move(opening));
-  } catch (...) {
-    detail::ThrowSendFailure(std::current_exception(), call.WasOffline);
-  }
-  if (call.Traits.ProcessResponse) call.Traits.ProcessResponse(*response);
+}  // namespace
 
-  std::string body;
-  if (response->Status != kOk || call.WantsReply) body = co_await ReadBody(std::move(response->Body), call.Timeout);
-  net::HttpResponseHead& head = *response;
-  if (head.Status != kOk) ThrowErrorStatus(call, head, std::move(body));
-  co_return ServiceReply(std::move(head), std::move(body), call.Traits.Json);
+namespace detail {
+
+bool SentCall::Inspect(const net::HttpResponseHead& head) const {
+  if (Traits.ProcessResponse) Traits.ProcessResponse(head);
+  return head.Status != kOk || WantsReply;
 }
 
-}  // namespace
+ServiceReply SentCall::Accept(net::HttpResponseHead head, std::string body) const {
+  if (head.Status != kOk) ThrowErrorStatus(*this, head, std::move(body));
+  return {std::move(head), std::move(body), Traits.Json};
+}
+
+}  // namespace detail
 
 ServiceClient::ServiceClient(std::string baseUrl, std::shared_ptr<net::HttpClient> httpClient,
                              const ServiceTraits& traits)
@@ -73,19 +61,18 @@ ServiceClient::ServiceClient(std::string baseUrl, std::shared_ptr<net::HttpClien
 
 ServiceClient::~ServiceClient() = default;
 
-Task<ServiceReply> ServiceClient::Send(std::string_view method, ServiceOperation operation, const BodyWriter& writeBody,
-                                       bool wantsReply, std::stop_token stop) const {
-  try {
-    if (!_httpClient) throw Error(ErrorKind::InvalidOperation, "The service client has no HTTP client");
-    auto request = MakeRequest(method, operation.Path, writeBody, wantsReply);
-    if (_traits.PrepareRequest) _traits.PrepareRequest(request);
-    const bool isOffline = _traits.WhenOffline != OfflineRule::Unchecked && !Device::IsOnline();
-    if (isOffline && _traits.WhenOffline == OfflineRule::Refuse) detail::ThrowUnreachable();
-    return Receive({_traits, operation.NotFoundMessage, wantsReply, isOffline, _httpClient->Timeout()},
-                   _httpClient->Open(std::move(request), std::move(stop)));
-  } catch (...) {
-    return FailedTask<ServiceReply>(std::current_exception());
-  }
+std::pair<detail::SentCall, Task<net::StreamedResponse>> ServiceClient::Send(std::string_view method,
+                                                                             ServiceOperation operation,
+                                                                             const BodyWriter& writeBody,
+                                                                             bool wantsReply,
+                                                                             std::stop_token stop) const {
+  if (!_httpClient) throw Error(ErrorKind::InvalidOperation, "The service client has no HTTP client");
+  auto request = MakeRequest(method, operation.Path, writeBody, wantsReply);
+  if (_traits.PrepareRequest) _traits.PrepareRequest(request);
+  const bool isOffline = _traits.WhenOffline != OfflineRule::Unchecked && !Device::IsOnline();
+  if (isOffline && _traits.WhenOffline == OfflineRule::Refuse) detail::ThrowUnreachable();
+  return {detail::SentCall{_traits, operation.NotFoundMessage, wantsReply, isOffline, _httpClient->Timeout()},
+          _httpClient->Open(std::move(request), std::move(stop))};
 }
 
 net::HttpRequest ServiceClient::MakeRequest(std::string_view method, std::string_view path, const BodyWriter& writeBody,

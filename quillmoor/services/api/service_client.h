@@ -6,11 +6,13 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "quillmoor/platform/async/task.h"
 #include "quillmoor/platform/base/mutex.h"
 #include "quillmoor/platform/net/http_client.h"
 #include "quillmoor/services/api/api_exception.h"
+#include "quillmoor/services/api/reply_body.h"
 #include "quillmoor/services/api/service_reply.h"
 
 namespace quillmoor::services {
@@ -48,6 +50,24 @@ struct ServiceOperation {
   std::string_view Path;
   std::string_view NotFoundMessage;
 };
+
+namespace detail {
+
+// What a call keeps once it has been sent.
+struct SentCall {
+  ServiceTraits Traits;
+  std::string_view NotFoundMessage;
+  bool WantsReply;
+  bool WasOffline;
+  Duration Timeout;
+
+  // Shows the head to the traits' hook, and says whether the body is to be read.
+  bool Inspect(const net::HttpResponseHead& head) const;
+  // The reply of a success. Throws the ApiException of any other status.
+  ServiceReply Accept(net::HttpResponseHead head, std::string body) const;
+};
+
+}  // namespace detail
 
 // The base of every client of the studio's JSON services, on which an operation is one line:
 //
@@ -105,19 +125,33 @@ class ServiceClient {
   template <class Reply>
   Task<Reply> Call(std::string_view method, ServiceOperation operation, const BodyWriter& writeBody,
                    std::stop_token stop) const {
-    auto reply = Send(method, operation, writeBody, !std::is_void_v<Reply>, std::move(stop));
-    return ReadReply<Reply>(std::move(reply), _traits.Namespace);
+    try {
+      auto [call, opening] = Send(method, operation, writeBody, !std::is_void_v<Reply>, std::move(stop));
+      return Receive<Reply>(std::move(call), std::move(opening));
+    } catch (...) {
+      return FailedTask<Reply>(std::current_exception());
+    }
   }
 
+  // The rest of a call in one coroutine, since each costs about as much as reading a small reply.
   template <class Reply>
-  static Task<Reply> ReadReply(Task<detail::ServiceReply> pending, [[maybe_unused]] std::string_view space) {
-    const auto reply = co_await std::move(pending);
-    if constexpr (!std::is_void_v<Reply>) co_return reply.template Read<Reply>(space);
+  static Task<Reply> Receive(detail::SentCall call, Task<net::StreamedResponse> opening) {
+    std::optional<net::StreamedResponse> response;
+    try {
+      response.emplace(co_await std::move(opening));
+    } catch (...) {
+      detail::ThrowSendFailure(std::current_exception(), call.WasOffline);
+    }
+    std::string body;
+    if (call.Inspect(*response)) body = co_await ReadBody(std::move(response->Body), call.Timeout);
+    const auto reply = call.Accept(std::move(*response), std::move(body));
+    if constexpr (!std::is_void_v<Reply>) co_return reply.template Read<Reply>(call.Traits.Namespace);
   }
 
-  // Gives the reply of a success.
-  Task<detail::ServiceReply> Send(std::string_view method, ServiceOperation operation, const BodyWriter& writeBody,
-                                  bool wantsReply, std::stop_token stop) const;
+  // Sends the request. Throws what fails before it is sent.
+  std::pair<detail::SentCall, Task<net::StreamedResponse>> Send(std::string_view method, ServiceOperation operation,
+                                                                const BodyWriter& writeBody, bool wantsReply,
+                                                                std::stop_token stop) const;
   net::HttpRequest MakeRequest(std::string_view method, std::string_view path, const BodyWriter& writeBody,
                                bool wantsReply) const;
   void AttachJson(net::HttpRequest& request, std::string text) const;

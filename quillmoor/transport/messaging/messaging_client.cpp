@@ -14,6 +14,7 @@ using net::MqttReason;
 
 constexpr auto kSubscribePrefix = "c/";
 constexpr auto kPublishPrefix = "s/";
+constexpr auto kReceiverQos = net::MqttQos::AtLeastOnce;
 
 struct ClientIdRandom {
   std::int32_t Next() {
@@ -60,6 +61,7 @@ Task<> MessagingClient::ConnectAsUser(std::int64_t uId, std::string token) {
       .UserName = std::to_string(uId),
       .Password = std::move(token),
       .MaximumPacketSize = settings->BrokerMaximumPacketSize,
+      .MaximumQos = kReceiverQos,
   };
   std::uint64_t request = 0;
   Task<> stopped;
@@ -121,7 +123,7 @@ std::shared_ptr<MessagingReceiver> MessagingClient::Open(std::optional<std::stri
   // One lock over both steps: no message finds the receiver missing, and a filter that is refused leaves none behind.
   const Lock lock(_mutex);
   const auto id = _subscriptionId++;
-  if (subscribeTopic) _mqttClient->SubscribeAsync({{{*subscribeTopic, net::MqttQos::AtLeastOnce}}, id}).Forget();
+  if (subscribeTopic) _mqttClient->SubscribeAsync({{{*subscribeTopic, kReceiverQos}}, id}).Forget();
   return _receivers[id] = std::make_shared<MessagingReceiver>(weak_from_this(), id, std::move(subscribeTopic),
                                                               std::move(publishTopic));
 }

@@ -1,6 +1,7 @@
 #include "quillmoor/transport/messaging/messaging_client.h"
 
 #include <gmock/gmock.h>
+#include <malloc.h>
 
 #include "host/studio/broker_process.h"
 #include "quillmoor/kit/settings.h"
@@ -120,19 +121,68 @@ TEST_F(MessagingClientTest, RoutesBySubscriptionIdentifier) {
               ElementsAre("Unexpected exception when handling message", testing::HasSubstr("boom")));
 }
 
-TEST_F(MessagingClientTest, AMessageAboveTheAnnouncedSizeIsDroppedWithOneWarning) {
+TEST_F(MessagingClientTest, ABrokerThatBreaksTheProtocolIsLeftWithOneWarningAndTheClientConnectsAgain) {
   constexpr std::size_t kMost = 1024 * 1024;
+  // The packet's first byte, three of its length, the topic and the property with the identifier.
+  constexpr std::size_t kOverhead = 1 + 3 + 5 + 3;
+  const auto publish = [](std::size_t payload, net::MqttQos qos = net::MqttQos::AtMostOnce) {
+    return host::PublishPacket(
+               {.Topic = "c/a", .Payload = std::string(payload, 'x'), .Qos = qos, .SubscriptionIds = {1}}, 7)
+        .Bytes();
+  };
+  const struct {
+    std::string Bytes;
+    MqttReason Reason;
+    std::string Warning;
+  } breaches[] = {
+      {publish(kMost - kOverhead + 1), MqttReason::PacketTooLarge,
+       "The broker sent a packet of 1048577 bytes, above the 1048576 bytes announced, so the connection was closed."},
+      // Judged by its header alone, before any memory is taken for it.
+      {"\x30\xFF\xFF\xFF\x7F", MqttReason::PacketTooLarge,
+       "The broker sent a packet of 268435460 bytes, above the 1048576 bytes announced, so the connection was closed."},
+      {publish(10, net::MqttQos::ExactlyOnce), MqttReason::ProtocolError,
+       "The broker sent a message at QoS 2, above the QoS 1 subscribed at, so the connection was closed."},
+      {publish(64 * kMost), MqttReason::PacketTooLarge,
+       "The broker sent a packet of 67108877 bytes, above the 1048576 bytes announced, so the connection was closed."},
+  };
+  const auto allocated = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
   Open("a");
   Connect();
-  broker.Deliver({.Topic = "c/a", .Payload = std::string(kMost - 2, 'x'), .SubscriptionIds = {1}});
-  broker.Deliver({.Topic = "c/a", .Payload = std::string(kMost - 3, 'x'), .SubscriptionIds = {1}});
-  broker.Deliver({.Topic = "c/a", .Payload = "small", .SubscriptionIds = {1}});
+  broker.Write(publish(kMost - kOverhead));
+  ASSERT_EQ(Heard(1).at(0).size(), std::string("a bytes  -").size() + kMost - kOverhead);
+  const auto held = allocated();
+  for (const auto& breach : breaches) {
+    log.Clear();
+    broker.Write(breach.Bytes);
+    EXPECT_THAT(Heard(1), ElementsAre(fmt::format("down {} true", int(breach.Reason))));
+    Pass(1s);
+    EXPECT_THAT(Heard(1), ElementsAre("up"));
+    EXPECT_THAT(log.Lines(LogLevel::Warning), ElementsAre(breach.Warning));
+    WaitUntil([&] { return broker.Transcript().back() == "SUBSCRIBE c/a"; });
+    broker.Deliver({.Topic = "c/a", .Payload = "small", .SubscriptionIds = {1}});
+    EXPECT_THAT(Heard(1), ElementsAre("a bytes small -"));
+  }
+  EXPECT_LT(allocated(), held + kMost);
+}
 
-  const auto heard = Heard(2);
-  EXPECT_EQ(heard.at(0).size(), kMost + 7);
-  EXPECT_EQ(heard.at(1), "a bytes small -");
+TEST_F(MessagingClientTest, AConnectionThatCompletesNoPacketInOneAndAHalfKeepAlivesIsDroppedAndMadeAgain) {
+  Open("a");
+  Connect();
+  clock.Advance(20s);
+  broker.Deliver({.Topic = "c/a", .Payload = "late", .SubscriptionIds = {1}});
+  EXPECT_THAT(Heard(1), ElementsAre("a bytes late -"));
+  // A message that trickles in keeps the connection busy, but completes nothing.
+  broker.Write("\x30\x64\x00\x03c/a");
+  clock.Advance(5s);
+  broker.Write("x");
+  EXPECT_TRUE(heard.Get().empty());
+  Pass(17500ms);
+
+  EXPECT_THAT(Heard(1), ElementsAre("down 141 true"));
   EXPECT_THAT(log.Lines(LogLevel::Warning),
-              ElementsAre("Dropped a broker message of 1048577 bytes on c/a, above the most of 1048576 bytes."));
+              ElementsAre("The broker completed no packet in 22.5 s, so the connection was closed."));
+  Pass(1s);
+  EXPECT_THAT(Heard(1), ElementsAre("up"));
 }
 
 TEST_F(MessagingClientTest, PublishesBytesTextAndJson) {

@@ -17,9 +17,13 @@ namespace quillmoor::net {
 enum class MqttReason : std::int32_t {
   Success = 0,
   UnspecifiedError = 128,
+  MalformedPacket = 129,
+  ProtocolError = 130,
   BadUserNameOrPassword = 134,
   NotAuthorized = 135,
   ServerUnavailable = 136,
+  KeepAliveTimeout = 141,
+  PacketTooLarge = 149,
   AdministrativeAction = 152,
 };
 
@@ -62,9 +66,11 @@ struct MqttConnectOptions {
   std::optional<std::string> Password;
   std::chrono::seconds KeepAlive{15};
   Duration Timeout = std::chrono::seconds(100);  // for the attempt, and for each answer after it
-  // Announced to the broker, which sends nothing larger; a larger message that arrives all the same is dropped. 0 for
-  // no limit.
+  // Announced to the broker, which sends nothing larger; a larger packet that arrives all the same ends the connection.
+  // 0 for no limit.
   std::uint32_t MaximumPacketSize = 0;
+  // The highest QoS at which the client subscribes. A message above it ends the connection.
+  MqttQos MaximumQos = MqttQos::ExactlyOnce;
 };
 
 struct MqttConnectResult {

@@ -1,16 +1,11 @@
 #include "quillmoor/platform/net/mqtt/paho_connection.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <map>
 #include <mutex>
 #include <span>
 
 #include <MQTTAsync.h>
-#include <fcntl.h>
 #include <fmt/core.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "quillmoor/platform/base/log.h"
 
@@ -91,53 +86,6 @@ class Properties {
   MQTTProperties _list = MQTTProperties_initializer;
 };
 
-// Paho cannot close a connection without sending a DISCONNECT, and tells which socket it uses only in its protocol
-// trace. That trace is on while an attempt is under way, to hand each attempt its socket.
-class SocketWatch {
- public:
-  // `found` runs on Paho's thread, while the socket is certain to be open.
-  SocketWatch(const std::string& clientId, std::function<void(int)> found) {
-    _entry = Watches().With([&](Table& watches) {
-      MQTTAsync_setTraceLevel(MQTTASYNC_TRACE_PROTOCOL);
-      MQTTAsync_setTraceCallback(OnTrace);
-      return watches.emplace(" " + clientId + " -> CONNECT ", std::move(found));
-    });
-  }
-
-  SocketWatch(const SocketWatch&) = delete;
-
-  ~SocketWatch() {
-    Watches().With([&](Table& watches) {
-      watches.erase(_entry);
-      if (watches.empty()) MQTTAsync_setTraceLevel(MQTTASYNC_TRACE_FATAL);
-    });
-  }
-
- private:
-  using Table = std::multimap<std::string, std::function<void(int)>>;
-
-  // Never destroyed, like Paho's threads.
-  static Guarded<Table>& Watches() {
-    static auto* const watches = new Guarded<Table>;
-    return *watches;
-  }
-
-  // The line reads "<date> <time> <socket> <client id> -> CONNECT ...". Other lines quote what peers sent, so the
-  // marker counts only in that very place.
-  static void OnTrace(MQTTASYNC_TRACE_LEVELS, char* line) {
-    int socket = -1;
-    int rest = 0;
-    if (std::sscanf(line, "%*s %*s %d%n", &socket, &rest) != 1) return;
-    Watches().With([&](const Table& watches) {
-      for (const auto& [marker, found] : watches) {
-        if (watches.count(marker) == 1 && std::string_view(line + rest).starts_with(marker)) found(socket);
-      }
-    });
-  }
-
-  Table::iterator _entry;
-};
-
 }  // namespace
 
 std::exception_ptr NotConnectedError() {
@@ -173,6 +121,7 @@ struct PahoConnection::Callbacks {
       connection._phase = Phase::Open;
       connection._sessionPresent = success->alt.connect.sessionPresent;
       connection._heldNews.emplace();
+      connection.Watch();
     }
     Succeeded(context, success);
   }
@@ -186,25 +135,21 @@ struct PahoConnection::Callbacks {
   static int Arrived(void* context, char* topic, int topicLength, MQTTAsync_message* incoming) {
     auto& connection = *static_cast<PahoConnection*>(context);
     const std::string_view name = topicLength > 0 ? std::string_view(topic, topicLength) : std::string_view(topic);
-    std::optional<MqttMessage> message;
-    if (!IsOversized(connection._options, name, *incoming)) message = ToMessage(std::string(name), *incoming);
+    auto message = ToMessage(std::string(name), *incoming);
     MQTTAsync_freeMessage(&incoming);
     MQTTAsync_free(topic);
     const Lock lock(connection._mutex);
-    if (message && connection._phase != Phase::Ended) Tell(connection, connection._onMessage, std::move(*message));
+    if (connection._phase != Phase::Ended) Tell(connection, connection._onMessage, std::move(message));
     return 1;
   }
 
-  // A broker that ignores the size announced in the CONNECT. Such a message is not copied, and is told of once.
-  static bool IsOversized(const MqttConnectOptions& options, std::string_view topic, const MQTTAsync_message& message) {
-    const auto size = topic.size() + static_cast<std::size_t>(message.payloadlen);
-    if (options.MaximumPacketSize == 0 || size <= options.MaximumPacketSize) return false;
-    PostToWorker([warning = fmt::format("Dropped a broker message of {} bytes on {}, above the most of {} bytes.", size,
-                                        topic, options.MaximumPacketSize)] { LogWarning(warning); });
-    return true;
+  static void Lost(void* context, char*) {
+    auto& connection = *static_cast<PahoConnection*>(context);
+    const auto breach = connection._relay.Breach();
+    if (!breach) return connection.End({});
+    PostToWorker([warning = breach->Warning] { LogWarning(warning); });
+    connection.End({.Reason = breach->Reason});
   }
-
-  static void Lost(void* context, char*) { static_cast<PahoConnection*>(context)->End({}); }
 
   static void Dismissed(void* context, MQTTProperties* properties, MQTTReasonCodes reason) {
     MqttDisconnection how{.Reason = static_cast<MqttReason>(reason)};
@@ -224,7 +169,10 @@ struct PahoConnection::Callbacks {
 
 PahoConnection::PahoConnection(MqttConnectOptions options, std::function<void(MqttMessage)> onMessage,
                                std::function<void(MqttDisconnection)> onEnded)
-    : _options(std::move(options)), _onMessage(std::move(onMessage)), _onEnded(std::move(onEnded)) {}
+    : _options(std::move(options)),
+      _onMessage(std::move(onMessage)),
+      _onEnded(std::move(onEnded)),
+      _relay(_options.Host, _options.Port, _options.MaximumPacketSize, _options.MaximumQos) {}
 
 PahoConnection::~PahoConnection() {
   Abort();
@@ -234,10 +182,6 @@ PahoConnection::~PahoConnection() {
 Task<MqttConnectResult> PahoConnection::Open() {
   const auto self = shared_from_this();
   KeepPahoAlive();
-  const SocketWatch watch(_options.ClientId, [this](int socket) {
-    const Lock lock(_mutex);
-    if (_phase == Phase::Opening && _socket < 0) _socket = fcntl(socket, F_DUPFD_CLOEXEC, 0);
-  });
   try {
     const auto reason = co_await Ask(Phase::Opening, std::bind_front(&PahoConnection::SendConnect, this));
     if (IsFailure(reason)) throw MqttRefusedError(reason, fmt::format("The broker refused: {}.", NameOf(reason)));
@@ -264,6 +208,7 @@ int PahoConnection::SendConnect(MQTTAsync& handle, Request* request) {
     properties.Add({MQTTPROPERTY_CODE_MAXIMUM_PACKET_SIZE, {.integer4 = _options.MaximumPacketSize}});
     connect.connectProperties = const_cast<MQTTProperties*>(&properties.List());
   }
+  connect.httpProxy = _relay.ProxyAddress().c_str();
   if (_options.UserName) connect.username = _options.UserName->c_str();
   if (const auto& password = _options.Password)
     connect.binarypwd = {static_cast<int>(password->size()), password->data()};
@@ -377,10 +322,8 @@ void PahoConnection::End(MqttDisconnection how) {
   const Lock lock(_mutex);
   if (_phase == Phase::Ended) return;
   how.WasConnected = std::exchange(_phase, Phase::Ended) == Phase::Open;
-  if (_socket >= 0) {
-    shutdown(_socket, SHUT_RDWR);
-    close(std::exchange(_socket, -1));
-  }
+  _relay.Close();
+  _watchdog.Cancel();
   Callbacks::Tell(*this, _onEnded, std::move(how));
   for (const auto& request : _requests) {
     PostToWorker([answer = request.Outcome] { answer.SetError(CommunicationError("The MQTT connection has ended.")); });
@@ -389,6 +332,26 @@ void PahoConnection::End(MqttDisconnection how) {
   PostToWorker([self = weak_from_this().lock()] {
     if (self) self->DestroyHandle();
   });
+}
+
+// Paho pings the broker after a keep-alive without traffic, and ends the connection when the answer is a keep-alive
+// late; but it counts any byte as an answer, so a packet that trickles in keeps the connection up for good.
+void PahoConnection::Watch() {
+  if (_options.KeepAlive.count() == 0) return;
+  const auto limit = Duration(_options.KeepAlive) * 3 / 2;
+  const auto idle = Clock::Now() - _relay.LastPacketAt().value_or(Clock::Now());
+  if (idle < limit) {
+    _watchdog = Timer(limit - idle, [weak = weak_from_this()] {
+      const auto self = weak.lock();
+      if (!self) return;
+      const Lock lock(self->_mutex);
+      if (self->_phase == Phase::Open) self->Watch();
+    });
+    return;
+  }
+  PostToWorker([warning = fmt::format("The broker completed no packet in {:.1f} s, so the connection was closed.",
+                                      ToSeconds(idle))] { LogWarning(warning); });
+  PostToWorker([self = shared_from_this()] { self->End({.Reason = MqttReason::KeepAliveTimeout}); });
 }
 
 void PahoConnection::DestroyHandle() {

@@ -6,6 +6,7 @@
 
 #include "quillmoor/platform/async/task.h"
 #include "quillmoor/platform/base/mutex.h"
+#include "quillmoor/platform/net/mqtt/broker_relay.h"
 #include "quillmoor/platform/net/mqtt/mqtt_types.h"
 
 namespace quillmoor::net {
@@ -54,10 +55,12 @@ class PahoConnection : public std::enable_shared_from_this<PahoConnection> {
   int SendConnect(void*& handle, Request* request);
   void End(MqttDisconnection how);
   void DestroyHandle();
+  void Watch() QM_REQUIRES(_mutex);
 
   const MqttConnectOptions _options;
   const std::function<void(MqttMessage)> _onMessage;
   const std::function<void(MqttDisconnection)> _onEnded;
+  BrokerRelay _relay;
 
   Mutex _handleMutex;
   void* _handle QM_GUARDED_BY(_handleMutex) = nullptr;
@@ -65,7 +68,7 @@ class PahoConnection : public std::enable_shared_from_this<PahoConnection> {
   mutable Mutex _mutex;
   Phase _phase QM_GUARDED_BY(_mutex) = Phase::Opening;
   bool _sessionPresent QM_GUARDED_BY(_mutex) = false;
-  int _socket QM_GUARDED_BY(_mutex) = -1;  // our own descriptor of Paho's socket
+  Timer _watchdog QM_GUARDED_BY(_mutex);
   std::list<Request> _requests QM_GUARDED_BY(_mutex);
   std::optional<std::vector<Action>> _heldNews QM_GUARDED_BY(_mutex);
 };

@@ -1,0 +1,354 @@
+#include "quillmoor/platform/net/mqtt/broker_relay.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "quillmoor/platform/base/encoding.h"
+#include "quillmoor/platform/base/mutex.h"
+#include "quillmoor/platform/base/random.h"
+#include "quillmoor/platform/base/text.h"
+
+namespace quillmoor::net {
+namespace {
+
+constexpr std::string_view kUser = "relay";
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kLongestRequest = 8 * 1024;
+constexpr std::string_view kRequestEnd = "\r\n\r\n";
+constexpr int kRequestTimeoutMs = 5'000;  // for whoever connects to the proxy port
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
+constexpr std::uint8_t kPublish = 3;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor = -1) : _descriptor(descriptor) {}
+  Descriptor(Descriptor&& other) noexcept : _descriptor(std::exchange(other._descriptor, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(_descriptor, other._descriptor);
+    return *this;
+  }
+  ~Descriptor() {
+    if (_descriptor < 0) return;
+    shutdown(_descriptor, SHUT_RDWR);
+    close(_descriptor);
+  }
+
+  int Get() const { return _descriptor; }
+  explicit operator bool() const { return _descriptor >= 0; }
+
+ private:
+  int _descriptor;
+};
+
+void SetUpStream(int socket) {
+  const int on = 1;
+  setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK);
+}
+
+Descriptor ListenOnLoopback() {
+  Descriptor listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  if (bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener.Get(), 4) != 0) {
+    throw Error(ErrorKind::Io, fmt::format("The MQTT relay cannot listen: {}", std::strerror(errno)));
+  }
+  return listener;
+}
+
+std::uint16_t PortOf(const Descriptor& socket) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &size);
+  return ntohs(address.sin_port);
+}
+
+// Follows the fixed headers of the packets that a broker sends, wherever they fall between reads.
+class PacketReader {
+ public:
+  PacketReader(std::uint32_t maximumPacketSize, int maximumQos, std::atomic<std::int64_t>& lastPacketAt)
+      : _maximumPacketSize(maximumPacketSize), _maximumQos(maximumQos), _lastPacketAt(lastPacketAt) {}
+
+  // Gives how the bytes break the protocol, if they do.
+  std::optional<BrokerBreach> Read(std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (_remaining > 0) {
+        const auto taken = std::min<std::size_t>(_remaining, bytes.size());
+        bytes.remove_prefix(taken);
+        if ((_remaining -= taken) == 0) Complete();
+        continue;
+      }
+      const auto byte = static_cast<std::uint8_t>(bytes.front());
+      bytes.remove_prefix(1);
+      if (auto breach = _lengthBytes == 0 ? Begin(byte) : AddToLength(byte)) return breach;
+    }
+    return {};
+  }
+
+ private:
+  std::optional<BrokerBreach> Begin(std::uint8_t first) {
+    _lengthBytes = 1;
+    _length = 0;
+    if (first >> 4 != kPublish) return {};
+    const int qos = (first >> 1) & 3;
+    if (qos == 3) return Malformed();
+    if (qos > _maximumQos) {
+      return BrokerBreach{MqttReason::ProtocolError,
+                          fmt::format("The broker sent a message at QoS {}, above the QoS {} subscribed at, so the "
+                                      "connection was closed.",
+                                      qos, _maximumQos)};
+    }
+    return {};
+  }
+
+  std::optional<BrokerBreach> AddToLength(std::uint8_t digit) {
+    _length |= static_cast<std::size_t>(digit & 0x7F) << (7 * (_lengthBytes - 1));
+    ++_lengthBytes;
+    if (digit & 0x80) return _lengthBytes > 4 ? std::optional(Malformed()) : std::nullopt;
+    const auto size = _lengthBytes + _length;  // the first byte, the length and what follows
+    if (_maximumPacketSize != 0 && size > _maximumPacketSize) {
+      return BrokerBreach{MqttReason::PacketTooLarge,
+                          fmt::format("The broker sent a packet of {} bytes, above the {} bytes announced, so the "
+                                      "connection was closed.",
+                                      size, _maximumPacketSize)};
+    }
+    _remaining = _length;
+    if (_remaining == 0) Complete();
+    return {};
+  }
+
+  void Complete() {
+    _lengthBytes = 0;
+    _lastPacketAt.store(Clock::Now().count(), std::memory_order_relaxed);
+  }
+
+  static BrokerBreach Malformed() {
+    return {MqttReason::MalformedPacket, "The broker sent a malformed packet, so the connection was closed."};
+  }
+
+  const std::uint32_t _maximumPacketSize;
+  const int _maximumQos;
+  std::atomic<std::int64_t>& _lastPacketAt;
+  std::size_t _lengthBytes = 0;  // 0 before a packet's first byte, then 1 and one more for each byte of its length
+  std::size_t _length = 0;
+  std::size_t _remaining = 0;
+};
+
+// Bytes on their way from one socket to the other.
+struct Flow {
+  int From = -1;
+  int To = -1;
+  std::vector<char> Bytes = std::vector<char>(kBufferSize);
+  std::size_t Begin = 0;
+  std::size_t End = 0;
+
+  bool HasRoom() const { return End < Bytes.size(); }
+  bool HasBytes() const { return Begin < End; }
+
+  // Gives the bytes read, or nothing once the connection has ended.
+  std::optional<std::string_view> Fill() {
+    const auto got = recv(From, Bytes.data() + End, Bytes.size() - End, MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return std::string_view();
+    if (got <= 0) return {};
+    End += got;
+    return std::string_view(Bytes.data() + End - got, got);
+  }
+
+  // Gives false once the connection has ended.
+  bool Drain() {
+    while (HasBytes()) {
+      const auto sent = send(To, Bytes.data() + Begin, End - Begin, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (sent < 0) return errno == EAGAIN || errno == EINTR;
+      Begin += sent;
+    }
+    Begin = End = 0;
+    return true;
+  }
+
+  short ReadEvents() const { return HasRoom() ? POLLIN : 0; }
+  short WriteEvents() const { return HasBytes() ? POLLOUT : 0; }
+};
+
+// A socket that nothing is waited for is left out, or its hang-up would wake the poll again and again.
+pollfd Polled(int socket, int events) {
+  return {events == 0 ? -1 : socket, static_cast<short>(events), 0};
+}
+
+bool CanRead(const pollfd& polled) {
+  return polled.revents & (POLLIN | POLLHUP | POLLERR);
+}
+
+}  // namespace
+
+struct BrokerRelay::State {
+  State(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, MqttQos maximumQos, std::string secret)
+      : Host(std::move(host)),
+        Port(port),
+        MaximumPacketSize(maximumPacketSize),
+        MaximumQos(static_cast<int>(maximumQos)),
+        Secret(std::move(secret)),
+        Authorization("Basic " + ToBase64(fmt::format("{}:{}", kUser, Secret))) {}
+
+  void Run() {
+    std::string early;  // what Paho sent after its request
+    auto paho = AcceptPaho(early);
+    Listener = Descriptor();
+    if (!paho) return;
+    auto broker = ConnectToBroker();
+    if (!broker) return;
+    SetUpStream(paho.Get());
+    SetUpStream(broker.Get());
+    Pass(paho.Get(), broker.Get(), early);
+  }
+
+  // Gives false once the relay is closed or the time is up.
+  bool WaitFor(int socket, short events, int timeoutMs = -1) const {
+    std::array<pollfd, 2> polled{{{socket, events, 0}, {Wake.Get(), POLLIN, 0}}};
+    while (!Closed) {
+      const int ready = poll(polled.data(), polled.size(), timeoutMs);
+      if (ready < 0 && errno == EINTR) continue;
+      return ready > 0 && polled[1].revents == 0 && polled[0].revents != 0;
+    }
+    return false;
+  }
+
+  // Paho waits a quarter of a second for an answer that is not there when it asks, so the answer comes first. Nothing
+  // passes to the broker before the request has shown the secret.
+  Descriptor AcceptPaho(std::string& early) const {
+    constexpr std::string_view kAnswer = "HTTP/1.1 200 Connection established\r\n\r\n";
+    while (WaitFor(Listener.Get(), POLLIN)) {
+      Descriptor accepted(accept4(Listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (!accepted || send(accepted.Get(), kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL) != ssize_t(kAnswer.size()))
+        continue;
+      auto request = ReadRequest(accepted.Get());
+      if (!IsAuthorized(request)) continue;
+      early = request.substr(request.find(kRequestEnd) + kRequestEnd.size());
+      return accepted;
+    }
+    return Descriptor();
+  }
+
+  // Gives what has arrived by the end of the request, or as much as has arrived in time.
+  std::string ReadRequest(int socket) const {
+    std::string request;
+    std::array<char, 1024> chunk{};
+    while (request.find(kRequestEnd) == std::string::npos && request.size() < kLongestRequest &&
+           WaitFor(socket, POLLIN, kRequestTimeoutMs)) {
+      const auto got = recv(socket, chunk.data(), chunk.size(), MSG_DONTWAIT);
+      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) break;
+      if (got > 0) request.append(chunk.data(), got);
+    }
+    return request;
+  }
+
+  bool IsAuthorized(std::string_view request) const {
+    constexpr std::string_view kHeader = "proxy-authorization:";
+    const auto end = request.find(kRequestEnd);
+    if (end == std::string_view::npos) return false;
+    for (const auto& line : Split(request.substr(0, end), '\n')) {
+      if (line.size() > kHeader.size() && EqualsIgnoreCase(std::string_view(line).substr(0, kHeader.size()), kHeader))
+        return Trim(std::string_view(line).substr(kHeader.size())) == Authorization;
+    }
+    return false;
+  }
+
+  Descriptor ConnectToBroker() const {
+    addrinfo hints{.ai_flags = AI_ADDRCONFIG, .ai_family = AF_UNSPEC, .ai_socktype = SOCK_STREAM};
+    addrinfo* found = nullptr;
+    if (getaddrinfo(Host.c_str(), std::to_string(Port).c_str(), &hints, &found) != 0) return Descriptor();
+    const ScopeExit release([&] { freeaddrinfo(found); });
+    for (auto* address = found; address && !Closed; address = address->ai_next) {
+      Descriptor broker(socket(address->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+      if (broker && HasConnected(broker.Get(), *address)) return broker;
+    }
+    return Descriptor();
+  }
+
+  bool HasConnected(int socket, const addrinfo& address) const {
+    if (connect(socket, address.ai_addr, address.ai_addrlen) == 0) return true;
+    if (errno != EINPROGRESS || !WaitFor(socket, POLLOUT)) return false;
+    int error = 0;
+    socklen_t size = sizeof error;
+    return getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  }
+
+  // Until either side ends, the relay is closed, or the broker breaks the protocol.
+  void Pass(int paho, int broker, std::string_view early) {
+    PacketReader reader(MaximumPacketSize, MaximumQos, LastPacketAt);
+    Flow down{.From = broker, .To = paho};
+    Flow up{.From = paho, .To = broker};
+    up.End = early.copy(up.Bytes.data(), up.Bytes.size());
+    while (!Closed) {
+      std::array polled{Polled(paho, up.ReadEvents() | down.WriteEvents()),
+                        Polled(broker, down.ReadEvents() | up.WriteEvents()), pollfd{Wake.Get(), POLLIN, 0}};
+      if (poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) return;
+      if (polled[2].revents) return PassLast(up);
+      if (CanRead(polled[1]) && down.HasRoom()) {
+        const auto bytes = down.Fill();
+        if (!bytes) return;
+        if (auto breach = reader.Read(*bytes)) return Breach.Set(std::move(breach));
+      }
+      if (CanRead(polled[0]) && up.HasRoom() && !up.Fill()) return;
+      if (!down.Drain() || !up.Drain()) return;
+    }
+  }
+
+  // A DISCONNECT that Paho has written just before the close.
+  static void PassLast(Flow& up) {
+    while (up.Drain() && up.HasRoom()) {
+      const auto bytes = up.Fill();
+      if (!bytes || bytes->empty()) break;
+    }
+    up.Drain();
+  }
+
+  const std::string Host;
+  const std::uint16_t Port;
+  const std::uint32_t MaximumPacketSize;
+  const int MaximumQos;
+  const std::string Secret;
+  const std::string Authorization;
+  Descriptor Listener = ListenOnLoopback();
+  const Descriptor Wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+  std::atomic<bool> Closed = false;
+  std::atomic<std::int64_t> LastPacketAt = kNever;
+  Guarded<std::optional<BrokerBreach>> Breach;
+};
+
+BrokerRelay::BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, MqttQos maximumQos)
+    : _state(
+          std::make_shared<State>(std::move(host), port, maximumPacketSize, maximumQos, ToLowerHex(RandomBytes(16)))),
+      _proxyAddress(fmt::format("http://{}:{}@127.0.0.1:{}", kUser, _state->Secret, PortOf(_state->Listener))) {
+  std::thread([state = _state] { state->Run(); }).detach();
+}
+
+std::optional<Duration> BrokerRelay::LastPacketAt() const {
+  const auto at = _state->LastPacketAt.load(std::memory_order_relaxed);
+  return at == kNever ? std::nullopt : std::optional(Duration(at));
+}
+
+std::optional<BrokerBreach> BrokerRelay::Breach() const {
+  return _state->Breach.Get();
+}
+
+void BrokerRelay::Close() {
+  if (_state->Closed.exchange(true)) return;
+  const std::uint64_t one = 1;
+  (void)!write(_state->Wake.Get(), &one, sizeof one);
+}
+
+}  // namespace quillmoor::net
