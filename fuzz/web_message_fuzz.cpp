@@ -8,7 +8,7 @@
 #include "host/studio/content_service.h"
 #include "quillmoor/accounts/sdk/account_sdk.h"
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
-#include "quillmoor/accounts/sdk/ui/kit/temp_message.h"
+#include "quillmoor/accounts/sdk/ui/widgets/temp_message.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/storage/crypt_util.h"

@@ -9,7 +9,7 @@
 #include "quillmoor/platform/engine/preferences.h"
 #include "quillmoor/realname/cache/real_name_cache_manager.h"
 #include "quillmoor/services/consent/consent_files.h"
-#include "quillmoor/services/libs/sdk_cache.h"
+#include "quillmoor/services/facades/sdk_cache.h"
 #include "testing/platform/engine_fixture.h"
 #include "testing/platform/test_process.h"
 

@@ -2,7 +2,7 @@
 
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
-#include "quillmoor/accounts/sdk/ui/kit/view.h"
+#include "quillmoor/accounts/sdk/ui/widgets/view.h"
 #include "quillmoor/im/message_controller.h"
 #include "quillmoor/im/ui/conversation_view_controller.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
@@ -205,7 +205,7 @@ void Game::StartAccounts() {
 }
 
 Task<std::string> Game::LogIn(kit::UniversalSdkType type) {
-  if (_accounts->Manager().HasLoggedIn()) co_return "Log out first";
+  if (accounts::AccountStateManager::Instance().HasLoggedIn()) co_return "Log out first";
   const int told = _loginsTold;
   const auto login = co_await _accounts->Login(type).ToTask();
   // Most outcomes have been told by the event already; a renewal without a session, for one, raises none.
@@ -239,7 +239,8 @@ Task<std::string> Game::Enter() {
 // chosen in the login window, as "Log in" opens it.
 Task<> Game::SwitchAccount() {
   co_await NextFrame();
-  if (!_accounts->Manager().HasLoggedIn()) _lobby.Report(LogIn(kit::UniversalSdkType::Phone)).Forget();
+  if (!accounts::AccountStateManager::Instance().HasLoggedIn())
+    _lobby.Report(LogIn(kit::UniversalSdkType::Phone)).Forget();
 }
 
 Task<Instant> Game::SyncServerTime() {
@@ -260,7 +261,7 @@ Task<> Game::ConnectChat(std::int64_t userId) {
 
 // The logout's event, which writes the line, comes only for a player who was logged in.
 Task<std::string> Game::LogOut() {
-  if (!_accounts->Manager().HasLoggedIn()) co_return "Nobody is logged in";
+  if (!accounts::AccountStateManager::Instance().HasLoggedIn()) co_return "Nobody is logged in";
   _accounts->Logout();
   co_return "";
 }

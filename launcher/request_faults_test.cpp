@@ -3,8 +3,8 @@
 #include <span>
 
 #include "launcher/identity_forms.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
-#include "quillmoor/accounts/sdk/password/password_auth_service.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/window_flows/password_auth_service.h"
 #include "quillmoor/im/message_controller.h"
 #include "quillmoor/kit/windows/common_ui_utils.h"
 #include "quillmoor/platform/base/log.h"

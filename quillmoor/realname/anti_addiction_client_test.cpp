@@ -169,7 +169,7 @@ TEST_F(PlayTimeTest, APlayerWhoLogsInWithoutALogoutInheritsNoAge) {
   const auto samePlayer = RealName->CheckStatus(ServerNow());
   EXPECT_TRUE(RealName->IsVerified() && IsPolling());
 
-  ++accounts::AccountStateManager::Instance().State.User.Id;
+  ++State().User.Id;
   const auto nextPlayer = RealName->CheckStatus(ServerNow());
   EXPECT_FALSE(IsPolling());
   EXPECT_EQ(Await(AntiAddiction->CanPurchase(100).ToTask()).Error.StatusCode, 1016);

@@ -22,7 +22,7 @@ using kit::UniversalSdkType;
 constexpr float kProfileLoadingSeconds = 15;
 
 bool HasPhone() {
-  return !IsAbsentOrEmpty(AccountStateManager::Instance().State.User.Phone);
+  return !IsAbsentOrEmpty(AccountStateManager::Instance().State().User.Phone);
 }
 
 Task<accounts::LoginReply> RequestProfile(std::stop_token stop) {
@@ -34,10 +34,10 @@ Task<accounts::LoginReply> RequestProfile(std::stop_token stop) {
 
 // Yields once, whatever becomes of the request.
 Stream<Unit> RefreshPhone(std::chrono::seconds timeout) {
-  const auto takePhone = [uid = CurrentUserId()](const accounts::LoginReply& reply) {
-    auto& user = AccountStateManager::Instance().State.User;
-    if (reply.User && CurrentUserId() == uid) user.Phone = reply.User->Phone;
-    LogInfo("[VerifyPhoneNumber] NativeUserInfo is null: {}", !user.NativeUserInfo);
+  const auto takePhone = [uid = AccountStateManager::Instance().State().User.Id](const accounts::LoginReply& reply) {
+    auto& accounts = AccountStateManager::Instance();
+    if (reply.User) accounts.UpdateUser(uid, &accounts::User::Phone, reply.User->Phone);
+    LogInfo("[VerifyPhoneNumber] NativeUserInfo is null: {}", !accounts.State().User.NativeUserInfo);
     return Unit{};
   };
   const auto logFailure = [](const std::exception_ptr& failure) {

@@ -1,7 +1,7 @@
 #include "testing/accounts/account_fixture.h"
 
 #include "quillmoor/accounts/sdk/localization/localization.h"
-#include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
+#include "quillmoor/accounts/sdk/user_auth/user_auth_extensions.h"
 
 namespace quillmoor::test {
 

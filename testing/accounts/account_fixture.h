@@ -24,7 +24,8 @@ class AccountFixture : public CoreFixture {
   std::int64_t LogIn(const std::string& account = kEmail);
 
   static accounts::AccountStateManager& Manager() { return accounts::AccountStateManager::Instance(); }
-  static accounts::SdkState& State() { return Manager().State; }
+  // Writable, to set up what no flow reaches in a few steps.
+  static accounts::SdkState& State() { return Manager()._state; }
 
   // The first of `Config`'s grants.
   const std::shared_ptr<kit::PasswordAuthGrantType> PasswordGrant = std::make_shared<kit::PasswordAuthGrantType>();

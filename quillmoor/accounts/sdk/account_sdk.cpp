@@ -4,14 +4,15 @@
 #include "quillmoor/accounts/sdk/localization/localization.h"
 #include "quillmoor/accounts/sdk/localization/localized_label.h"
 #include "quillmoor/accounts/sdk/localization/translations.h"
-#include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
-#include "quillmoor/accounts/sdk/ui/kit/temp_message.h"
-#include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
+#include "quillmoor/accounts/sdk/ui/widgets/temp_message.h"
+#include "quillmoor/accounts/sdk/ui/widgets/ui_util.h"
+#include "quillmoor/accounts/sdk/user_auth/user_auth_extensions.h"
 #include "quillmoor/accounts/sdk/util/resources_helper.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/kit/agents/agent_hub.h"
+#include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/ui/canvas.h"
@@ -51,8 +52,8 @@ void QuitOnPrivacyRefusal(Text extra) {
 
 void FinishUserSwitch(const LoginResult& result) {
   if (!result.IsOk()) {
-    auto& manager = Accounts();
-    const auto channel = manager.State.Session.LoginBy;
+    auto& manager = AccountStateManager::Instance();
+    const auto channel = manager.State().Session.LoginBy;
     manager.ExternalLogout();
     LogFailureOf([channel] {
       if (auto* agent = kit::AgentHub::Instance().GetAccountAgent(channel)) agent->callLogout("");
@@ -65,7 +66,7 @@ void FinishUserSwitch(const LoginResult& result) {
 // Only one channel switches users, so the type does not depend on the agent. The channel calls it, so it reaches the
 // account state through its one instance.
 void SwitchUser(Text credential, kit::BaseAccountAgent& /*agent*/) {
-  UserAuthExtensions::LoginByCredential(Accounts(), kit::UniversalSdkType::Game4399, credential)
+  UserAuthExtensions::LoginByCredential(AccountStateManager::Instance(), kit::UniversalSdkType::Game4399, credential)
       .Subscribe(FinishUserSwitch)
       .Detach();
 }
@@ -87,6 +88,9 @@ std::shared_ptr<AccountSdk> AccountSdk::Bootstrap(const AccountSdkConfig& config
   if (!config.Core || !config.Config) {
     throw Error(ErrorKind::MissingArgument, "The accounts layer needs the service core and the configuration.");
   }
+  // What the game hands is the configuration of the whole run: the password rule, consent and the real-name rules
+  // read theirs through SdkConfigManager, so that no layer keeps a view of its own.
+  kit::SdkConfigManager::SetGameConfig(config.Config);
   Localization::Instance().Inject(std::make_shared<ConcreteLocalization>());
   ResourcesHelper::Instance().Inject(std::make_shared<ConcreteResources>());
   const auto sdk = std::make_shared<AccountSdk>(*config.Core);
@@ -123,18 +127,13 @@ void AccountSdk::SwitchLanguage(SystemLanguage language) {
   SwitchLanguage(NameOf(language));
 }
 
-AccountStateManager& AccountSdk::Manager() const {
-  if (!StateManager) throw Error(ErrorKind::InvalidOperation, "The accounts layer has not been bootstrapped.");
-  return *StateManager;
-}
-
 bool AccountSdk::HasSession() const {
-  const auto cached = Cache::GetSdkStateCache(Manager().GameCache());
+  const auto cached = Cache::GetSdkStateCache(AccountStateManager::Instance().GameCache());
   return cached && cached->HasSession();
 }
 
 User AccountSdk::GetUserInfo() const {
-  return Manager().State.User;
+  return AccountStateManager::Instance().State().User;
 }
 
 void AccountSdk::ShowMsg(Text text) const {

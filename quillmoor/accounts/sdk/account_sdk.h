@@ -160,11 +160,9 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   Weak<SceneObject> LoginWindow;
   std::shared_ptr<accounts::OneKeyAuth> OneKeyAuth;
 
-  // The state manager that Bootstrap made: the operations reach the account state through it, and hand it to what
-  // they call. Throws an InvalidOperation error before Bootstrap has set it.
-  AccountStateManager& Manager() const;
-
  private:
+  // The manager that Bootstrap made. The operations reach the manager as everyone does, through
+  // AccountStateManager::Instance.
   std::shared_ptr<AccountStateManager> StateManager;
 };
 

@@ -1,5 +1,7 @@
 #include "quillmoor/accounts/sdk/localization/translations.h"
 #include "quillmoor/accounts/sdk/options/account_sdk_config_builder.h"
+#include "quillmoor/accounts/sdk/util/regex_util.h"
+#include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/app.h"
@@ -70,6 +72,18 @@ TEST_F(AccountTest, ALanguageIsMappedAndToldToTheServicesEvenWithoutATranslation
   Sdk->SwitchLanguage(SystemLanguage::Arabic);
   EXPECT_EQ(Translations::CurrentLanguage(), "English");
   EXPECT_EQ(Core->Context->GameLang(), "ArabicEgypt");
+}
+
+TEST_F(AccountTest, TheConfigurationThatTheGameHandsIsTheOneEveryLayerReads) {
+  const auto own = std::make_shared<kit::GameConfig>(*Core->GameConfig);
+  AccountSdkConfigBuilder(own).UseComplexPasswordCheck(true);
+  std::string refusal;
+  EXPECT_TRUE(RegexUtil::ValidatePassword("abcdefg1", refusal));
+
+  Sdk = AccountSdk::Bootstrap({Core, own});
+  EXPECT_EQ(kit::SdkConfigManager::gameConfig(), own);
+  EXPECT_EQ(Manager().Config, own);
+  EXPECT_FALSE(RegexUtil::ValidatePassword("abcdefg1", refusal)) << "the password rule reads the game's";
 }
 
 TEST_F(AccountTest, APrivacyRefusalLogsOutAndQuitsWhateverTheHandlerDoes) {

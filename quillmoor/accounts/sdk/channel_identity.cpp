@@ -2,7 +2,7 @@
 
 #include "quillmoor/accounts/sdk/account_sdk.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/platform/async/threads.h"
 #include "quillmoor/platform/async/timers.h"
@@ -105,10 +105,9 @@ Task<BindResult> SendBinding(std::shared_ptr<AccountStateManager> manager, Unive
                              std::string identity) {
   using Kind = AccountSdk::BindErrorKind;
   const auto& client = manager->Client.UserProfile;
-  const auto userId = manager->State.User.Id;
   // The player may change accounts while the request is out.
-  const auto store = [&](auto User::* field, auto profile) {
-    if (auto& user = manager->State.User; user.Id == userId) user.*field = std::move(profile);
+  const auto store = [&, userId = manager->State().User.Id](auto User::* field, auto profile) {
+    manager->UpdateUser(userId, field, std::move(profile));
   };
   try {
     if (type == UniversalSdkType::Google) {
@@ -118,7 +117,7 @@ Task<BindResult> SendBinding(std::shared_ptr<AccountStateManager> manager, Unive
       store(&User::Apple, co_await OnMainThread(client.BindingWithAppleIdAsync(json::Read<AppleLogin>(identity))));
     }
     LogInfo("bind success, type: {0}", EnumName(type));
-    co_return BindResult::Ok(manager->State);
+    co_return BindResult::Ok(manager->State());
   } catch (const ApiException& refusal) {
     LogError("bind failed and got api exception, type: {0}", EnumName(type));
     co_return BindResult::Err(
@@ -188,10 +187,10 @@ void AccountSdk::AgentLogout(UniversalSdkType type) const {
 }
 
 Stream<BindResult> AccountSdk::Bind(UniversalSdkType type, const std::string& extra) const {
-  if (type == UniversalSdkType::Unknown) type = Manager().Config->GetDefaultGrantTypeKey();
+  if (type == UniversalSdkType::Unknown) type = AccountStateManager::Instance().Config->GetDefaultGrantTypeKey();
   RequireGrantType(type);
   if (IsPasswordType(type)) throw Error(ErrorKind::NotImplemented, "Only a channel's identity can be bound.");
-  const auto manager = Manager().shared_from_this();
+  const auto manager = AccountStateManager::Instance().shared_from_this();
   return AgentLogin(type, extra).FlatMap([manager, type](const AgentResult& answer) {
     return Stream<BindResult>::FromTask(BindIdentity(manager, type, answer));
   });
@@ -199,7 +198,7 @@ Stream<BindResult> AccountSdk::Bind(UniversalSdkType type, const std::string& ex
 
 Stream<InspectOutcome> AccountSdk::Inspect(UniversalSdkType type) const {
   if (!CanBeBound(type)) throw Error(ErrorKind::NotSupported, "inspect type not supported");
-  const auto manager = Manager().shared_from_this();
+  const auto manager = AccountStateManager::Instance().shared_from_this();
   return AgentLogin(type, "").FlatMap([manager, type](const AgentResult& answer) {
     return Stream<InspectOutcome>::FromTask(InspectIdentity(manager, type, answer));
   });

@@ -3,11 +3,11 @@
 #include "quillmoor/accounts/sdk/account_sdk.h"
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
-#include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
-#include "quillmoor/accounts/sdk/password/login_notification.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
+#include "quillmoor/accounts/sdk/user_auth/user_auth_extensions.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/window_flows/login_notification.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
@@ -66,7 +66,7 @@ LoginResult ReportAgentFailure(UniversalSdkType type, const kit::SdkError& error
 }
 
 LoginResult ResultOfEvent(const AccountStateManager& manager, const AccountGenericResult& event) {
-  if (event.IsOk()) return LoginResult::Ok(manager.State);
+  if (event.IsOk()) return LoginResult::Ok(manager.State());
   const auto& failure = event.Error;
   return LoginResult::Err({.Error = static_cast<LoginErrorCode>(failure.Error.ErrCode),
                            .Description = failure.Description,
@@ -118,15 +118,15 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
     HideLoading();
     PresentUnless(result, {Unauthenticated});
     if (_options.AfterRenew) LogFailureOf([&] { _options.AfterRenew(result.IsOk()); });
-    if (result.IsOk()) return LoginStream::Just(LoginResult::Ok(_sdk->Manager().State));
+    if (result.IsOk()) return LoginStream::Just(LoginResult::Ok(AccountStateManager::Instance().State()));
     if (!_options.DisableAutoLoginAfterAutoRenew) return ByType();
-    if (FailedWith(result, {Unauthenticated})) _sdk->Manager().ExternalLogout();
+    if (FailedWith(result, {Unauthenticated})) AccountStateManager::Instance().ExternalLogout();
     return LoginStream::Just(result);
   }
 
   LoginStream ByType() const {
     RequireGrantType(_type);
-    if (!_sdk->Manager().AcceptLoginType(_type)) {
+    if (!AccountStateManager::Instance().AcceptLoginType(_type)) {
       const auto text = Localized(phrases::kLoginTypeNotOffered);
       return LoginStream::Just(LoginResult::Err({.Error = InvalidArgument, .Description = text}));
     }
@@ -134,7 +134,7 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
 
     ShowLoading();
     try {
-      return (_type == UniversalSdkType::Guest ? GuestLogin(_sdk->Manager()) : ByChannel())
+      return (_type == UniversalSdkType::Guest ? GuestLogin(AccountStateManager::Instance()) : ByChannel())
           .Finally(Then(&LoginRun::HideLoading));
     } catch (...) {
       HideLoading();
@@ -143,7 +143,8 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
   }
 
   LoginStream ByPassword() const {
-    if (!_sdk->Manager().AcceptOneKeyLoginType(_type)) return PasswordWindow(_sdk->Manager());
+    if (!AccountStateManager::Instance().AcceptOneKeyLoginType(_type))
+      return PasswordWindow(AccountStateManager::Instance());
     ShowLoading();
     return _sdk->TryOneKeyLogin(_options).FlatMap(Then(&LoginRun::AfterOneKey)).Finally(Then(&LoginRun::HideLoading));
   }
@@ -153,18 +154,18 @@ class LoginRun : public std::enable_shared_from_this<LoginRun> {
     PresentUnless(result, {Unauthenticated, NativeClientError, NativeClientCancel, NativeClientSwitchLoginType,
                            PlatformNotSupport});
     return result.IsOk() || FailedWith(result, {NativeClientCancel}) ? LoginStream::Just(result)
-                                                                     : PasswordWindow(_sdk->Manager());
+                                                                     : PasswordWindow(AccountStateManager::Instance());
   }
 
   LoginStream ByChannel() const {
     if (!*_options.AutoRenew) {
-      UserAuthExtensions::RevokeLatestSessionOrDefault(_sdk->Manager().Client.UserProfile);
+      UserAuthExtensions::RevokeLatestSessionOrDefault(AccountStateManager::Instance().Client.UserProfile);
     }
     return _sdk->AgentLogin(_type, _options.Extra)
         .FlatMap([sdk = _sdk, type = _type](const AccountSdk::AgentLoginResult& answer) {
           if (!answer.IsOk()) return LoginStream::Just(ReportAgentFailure(type, answer.Error));
           LogInfo("send login request, type: {0}", EnumName(type));
-          return CredentialLogin(sdk->Manager(), type, answer.Data.Json);
+          return CredentialLogin(AccountStateManager::Instance(), type, answer.Data.Json);
         })
         .Do([](const LoginResult& result) { PresentUnless(result, {Unauthenticated}); });
   }
@@ -194,14 +195,14 @@ LoginOptions AccountSdk::GetDefaultLoginOptionsByLoginType(UniversalSdkType type
 }
 
 LoginStream AccountSdk::Login(LoginOptions options) const {
-  if (!options.Type) options.Type = Manager().Config->GetDefaultGrantTypeKey();
+  if (!options.Type) options.Type = AccountStateManager::Instance().Config->GetDefaultGrantTypeKey();
   if (!options.AutoRenew) options.AutoRenew = GetDefaultLoginOptionsByLoginType(*options.Type).AutoRenew;
   LogInfo("Login start, type: {0}", EnumName(*options.Type));
   return std::make_shared<LoginRun>(shared_from_this(), std::move(options))->Start().Do(FollowChannel);
 }
 
 LoginStream AccountSdk::Login() const {
-  return Login(Manager().Config->GetDefaultGrantTypeKey());
+  return Login(AccountStateManager::Instance().Config->GetDefaultGrantTypeKey());
 }
 
 LoginStream AccountSdk::Login(UniversalSdkType type) const {

@@ -1,5 +1,5 @@
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/platform/engine/preferences.h"
 #include "testing/accounts/sdk_fixture.h"
 #include "testing/platform/widgets.h"
@@ -253,8 +253,8 @@ TEST_F(RenewTest, ARefusalEndsItAtOnceAndClearsNothing) {
       {StudioReply::ServiceError(10001, ""), Code::Unauthenticated, 10001},
       {StudioReply::ServiceError(30, ""), Code::NetworkUnavailable, 10005},
       {StudioReply::Text("{}"), Code::UnExpectError, 0},
-      {ban("soon"), Code::UnExpectError, 0},
       {ban("60"), Code::PlayerHasBeenBanned, 10004},
+      {ban("soon"), Code::PlayerHasBeenBanned, 10004},
   };
   for (const auto& [reply, code, eventCode] : cases) {
     Forget();
@@ -265,7 +265,7 @@ TEST_F(RenewTest, ARefusalEndsItAtOnceAndClearsNothing) {
     EXPECT_TRUE(Sdk->HasSession() && !Manager().HasLoggedIn() && LoginEvents.empty());
   }
   EXPECT_TRUE(Sdk->GetUserInfo().Banned);
-  EXPECT_EQ(Sdk->GetUserInfo().RemainingBanTime, 60);
+  EXPECT_EQ(Sdk->GetUserInfo().RemainingBanTime, -1) << "a mark that is no number still bans, for an unknown time";
 }
 
 TEST_F(RenewTest, APassingFaultIsTriedFourTimesASecondApart) {

@@ -27,9 +27,9 @@ void LogRefresh(const SdkState& state) {
 // Yields however the request ends: the player can still enter a number.
 Stream<Unit> RefreshPhone(std::shared_ptr<AccountStateManager> manager) {
   return manager->RequestProfile(manager->GrantTypesWith({kit::UniversalSdkType::Phone}))
-      .Map([manager](const LoginReply& reply) {
-        if (reply.User) manager->State.User.Phone = reply.User->Phone;
-        LogRefresh(manager->State);
+      .Map([manager, userId = manager->State().User.Id](const LoginReply& reply) {
+        if (reply.User) manager->UpdateUser(userId, &User::Phone, reply.User->Phone);
+        LogRefresh(manager->State());
         return Unit();
       })
       .Catch([](const std::exception_ptr& error) {
@@ -43,31 +43,31 @@ Stream<Unit> RefreshPhone(std::shared_ptr<AccountStateManager> manager) {
 }
 
 Stream<PhoneResult> AskForPhoneIfMissing(std::shared_ptr<AccountStateManager> manager) {
-  if (HasPhone(manager->State)) return Stream<PhoneResult>::Just(PhoneResult::Ok(manager->State));
+  if (HasPhone(manager->State())) return Stream<PhoneResult>::Just(PhoneResult::Ok(manager->State()));
   return Stream<PhoneResult>::Create([manager](const Emitter<PhoneResult>& out) {
     auto& window = AccountSdkUIFacade::GetAccountSdkUIFacade();
     window.ShowView();
     // The form also calls back when the player just closes it.
     window.ShowCommonPhoneVerifyView(
-        [manager, out] { out.Finish(HasPhone(manager->State) ? PhoneResult::Ok(manager->State) : Exited()); });
+        [manager, out] { out.Finish(HasPhone(manager->State()) ? PhoneResult::Ok(manager->State()) : Exited()); });
   });
 }
 
 }  // namespace
 
 Stream<SdkState> AccountSdk::GetUserProfile(GetUserProfileMode mode) const {
-  if (mode == GetUserProfileMode::Local) return Stream<SdkState>::Just(Manager().State);
-  const auto manager = Manager().shared_from_this();
+  if (mode == GetUserProfileMode::Local) return Stream<SdkState>::Just(AccountStateManager::Instance().State());
+  const auto manager = AccountStateManager::Instance().shared_from_this();
   return manager->RequestProfile(manager->GrantTypesWith()).Map([manager](const LoginReply& reply) {
-    manager->State.User = User::From(reply);
-    LogRefresh(manager->State);
-    return manager->State;
+    manager->RefreshUser(reply);
+    LogRefresh(manager->State());
+    return manager->State();
   });
 }
 
 Stream<PhoneResult> AccountSdk::VerifyPhoneNumber() const {
-  const auto manager = Manager().shared_from_this();
-  if (HasPhone(manager->State)) return Stream<PhoneResult>::Just(PhoneResult::Ok(manager->State));
+  const auto manager = AccountStateManager::Instance().shared_from_this();
+  if (HasPhone(manager->State())) return Stream<PhoneResult>::Just(PhoneResult::Ok(manager->State()));
   return RefreshPhone(manager)
       .FlatMap([manager](Unit) { return AskForPhoneIfMissing(manager); })
       .TakeUntil(StreamOf(kit::AgentHub::doDestroy()))

@@ -2,7 +2,7 @@
 
 #include "quillmoor/accounts/sdk/account_sdk.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
-#include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
+#include "quillmoor/accounts/sdk/user_auth/user_auth_extensions.h"
 #include "quillmoor/platform/base/log.h"
 
 // The operations of AccountSdk that renew the cached session.
@@ -17,13 +17,13 @@ constexpr int NumberOf(auto code) {
   return static_cast<int>(code);
 }
 
-// What a renewal tries again after: codes of the service's error body, compared before they are mapped. The service
-// sends its internal error with our number for it.
+// What a renewal tries again after: codes of the service's error body, compared before they are mapped. Besides the
+// common codes, the service sends these passing faults with our numbers for them.
 constexpr int kRetryCodes[] = {
-    NumberOf(LoginErrorKind::NetworkUnavailable),
+    NumberOf(LoginErrorCode::NetworkUnavailable),
     NumberOf(LoginErrorCode::InternalError),
-    NumberOf(LoginErrorKind::Timeout),
-    NumberOf(LoginErrorKind::AlreadyExists),
+    NumberOf(LoginErrorCode::Timeout),
+    NumberOf(LoginErrorCode::ServiceUnavailable),
     NumberOf(services::CommonErrorCodes::TEMPORARY_UNAVAILABLE),
     NumberOf(services::CommonErrorCodes::NETWORK_TIMEOUT),
 };
@@ -38,7 +38,7 @@ std::vector<UniversalSdkType> GrantTypesToRenew(const AccountStateManager& manag
 }
 
 LoginStream Fail(const AccountStateManager& manager, LoginFailure failure, int eventCode, std::string eventMessage) {
-  const AccountFailResult payload{.SdkType = manager.State.Session.LoginBy,
+  const AccountFailResult payload{.SdkType = manager.State().Session.LoginBy,
                                   .IsRenew = true,
                                   .ErrCode = eventCode,
                                   .ErrMsg = std::move(eventMessage)};
@@ -66,8 +66,7 @@ LoginStream Attempt(std::shared_ptr<AccountStateManager> manager, UniversalSdkTy
     manager->RequireSession(token);
 
     const auto failure = UserAuthExtensions::ToLoginFailure(*refusal);
-    if (failure.Error == LoginErrorCode::PlayerHasBeenBanned)
-      UserAuthExtensions::HandleBanInfo(manager->State.User, failure.Details);
+    if (failure.Error == LoginErrorCode::PlayerHasBeenBanned) manager->HandleBanInfo(failure.Details);
     const int code = refusal->Result().Error;
     if (std::ranges::count(kRetryCodes, code) == 0) {
       return Fail(*manager, failure, static_cast<int>(failure.Error), failure.Description);
@@ -82,7 +81,7 @@ LoginStream Attempt(std::shared_ptr<AccountStateManager> manager, UniversalSdkTy
   return manager->RequestProfile(GrantTypesToRenew(*manager))
       .Map([=](const LoginReply& reply) {
         manager->AcceptRenewal(type, token, reply);
-        return LoginResult::Ok(manager->State);
+        return LoginResult::Ok(manager->State());
       })
       .Catch(onError);
 }
@@ -90,11 +89,11 @@ LoginStream Attempt(std::shared_ptr<AccountStateManager> manager, UniversalSdkTy
 }  // namespace
 
 LoginStream AccountSdk::Renew() const {
-  return Renew(Manager().Config->GetDefaultGrantTypeKey());
+  return Renew(AccountStateManager::Instance().Config->GetDefaultGrantTypeKey());
 }
 
 LoginStream AccountSdk::Renew(UniversalSdkType type) const {
-  const auto manager = Manager().shared_from_this();
+  const auto manager = AccountStateManager::Instance().shared_from_this();
   if (!manager->HasSessionFor(type)) {
     return LoginStream::Just(LoginResult::Err({.Error = LoginErrorCode::Unauthenticated}));
   }
@@ -102,7 +101,7 @@ LoginStream AccountSdk::Renew(UniversalSdkType type) const {
     return LoginStream::Just(LoginResult::Err(
         {.Error = LoginErrorCode::NetworkUnavailable, .Description = Localized(LegacyErrCode::ConnectError)}));
   }
-  return Attempt(manager, type, manager->State.Session.Token, kMaxRepeats)
+  return Attempt(manager, type, manager->State().Session.Token, kMaxRepeats)
       .Catch([manager](const std::exception_ptr& error) { return FailUnexpectedly(*manager, error); });
 }
 

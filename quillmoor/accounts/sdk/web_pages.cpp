@@ -1,5 +1,5 @@
 #include "quillmoor/accounts/sdk/account_sdk.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/storage/crypt_util.h"
 #include "quillmoor/platform/base/log.h"
@@ -18,7 +18,7 @@ using JSMessage = WebViewClient::JSMessage;
 using Text = const std::string&;
 
 services::QuillmoorServiceCore& Core() {
-  return *Accounts().Core;
+  return *AccountStateManager::Instance().Core;
 }
 
 std::optional<std::string> ArgumentOf(const JSMessage& message, Text name) {
@@ -41,10 +41,11 @@ class AccountPage : public std::enable_shared_from_this<AccountPage> {
     auto& view = *Core().WebViewClient;
     _site = std::move(site);
     const auto url = fmt::format("{}/loading?redirectTo=/{}?distroId={}", _site, name, Core().Context->DistroId());
-    const services::OverrideWebviewSetting settings{.OpenPdns = Accounts().Config->Distro.BuildConfig.usePDns,
-                                                    .WebviewOrientation = services::WebviewOrientation::Portrait,
-                                                    .IsFade = true,
-                                                    .IsShowToolBar = true};
+    const services::OverrideWebviewSetting settings{
+        .OpenPdns = AccountStateManager::Instance().Config->Distro.BuildConfig.usePDns,
+        .WebviewOrientation = services::WebviewOrientation::Portrait,
+        .IsFade = true,
+        .IsShowToolBar = true};
     if (view.ShowOrCreateWebview(url, settings)) Listen(view);
   }
 
@@ -143,13 +144,15 @@ class BindPage final : public AccountPage {
   void StoreContact() const {
     try {
       const auto details = json::Parse(_data);
-      Accounts().State.User.*_contact.Field = details[_contact.DetailsKey].AsString();
+      AccountStateManager::Instance().UpdateUser(_userId, _contact.Field, details[_contact.DetailsKey].AsString());
     } catch (const Error& error) {
       LogError("{}{}", error.Kind() == ErrorKind::JsonSyntax ? "JSON 格式错误: " : "发生错误: ", error.what());
     }
   }
 
   const Contact& _contact;
+  // Whose page it is: the player may change accounts while it is open.
+  const std::int64_t _userId = AccountStateManager::Instance().State().User.Id;
   bool _hasLoaded = false;
   std::string _state = kCancelled;
   std::string _data = "Cancel";
@@ -187,7 +190,7 @@ void AccountSdk::LogOff() const {
 
 std::string AccountSdk::GetDomain() const {
   const auto settings = kit::Settings::Current();
-  const auto endpoint = net::Url::TryParse(Manager().Client.UserAuth.BaseUrl());
+  const auto endpoint = net::Url::TryParse(AccountStateManager::Instance().Client.UserAuth.BaseUrl());
   const auto hostEndsWith = [&](Text suffix) {
     return endpoint && !suffix.empty() && endpoint->Host().ends_with(suffix);
   };

@@ -7,7 +7,7 @@
 #include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/engine/app.h"
-#include "quillmoor/platform/json/json.h"
+#include "quillmoor/platform/json/stored.h"
 
 namespace quillmoor::ecs {
 namespace {
@@ -40,7 +40,7 @@ ProgramAnimationClipData SampleClip(const ProgramAnimationClip& clip) {
 }
 
 ProgramAnimationLibrary LoadLibrary(const std::string& path) {
-  const auto file = json::Read<std::optional<ProgramAnimationLibrarySerializable>>(ReadFileText(path));
+  const auto file = json::ReadStored<std::optional<ProgramAnimationLibrarySerializable>>(ReadFileText(path));
   if (!file) throw Error(ErrorKind::InvalidData, fmt::format("{} holds no program animation library", path));
   return ProgramAnimationLibrary::Sample(file->_animationClips);
 }
@@ -62,7 +62,7 @@ void ProgramAnimationMaker::OnCreate() {
 void ProgramAnimationMaker::Bake() const {
   const std::filesystem::path file = libraryPath();
   if (file.has_parent_path()) CreateFolders(file.parent_path());
-  ReplaceFile(file, json::Write(ProgramAnimationLibrarySerializable{_animationClips}));
+  ReplaceFile(file, json::WriteStored(ProgramAnimationLibrarySerializable{_animationClips}));
 }
 
 ProgramAnimationLibrary ProgramAnimationLibrary::Sample(const std::vector<ProgramAnimationClip>& clips) {

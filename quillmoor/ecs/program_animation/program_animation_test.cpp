@@ -10,7 +10,6 @@
 #include "quillmoor/platform/entities/transforms.h"
 #include "quillmoor/platform/entities/world_runner.h"
 #include "quillmoor/platform/render/transform.h"
-#include "testing/platform/record_fields.h"
 #include "testing/platform/temp_folder.h"
 #include "testing/platform/wait.h"
 
@@ -76,10 +75,6 @@ TEST_F(ProgramAnimation, TheToolSavesCompactJson) {
   EXPECT_EQ(ReadFileText(_folder / "Plugins/ProgramAnimation/Data/library.txt"),
             R"({"_animationClips":[{"length":1.5,"key":2,"animationCurves":[{"type":3,"curve":{"keys":[)"
             R"({"time":0.5,"value":0.25,"inTangent":1.5,"outTangent":2.5}],"preWrap":0,"postWrap":0}}]}]})");
-}
-
-TEST(ProgramAnimationLibraryFile, EveryMemberOfEveryRecordThatItHoldsHasAField) {
-  EXPECT_THAT(test::MembersWithoutField<ProgramAnimationLibrarySerializable>(), testing::IsEmpty());
 }
 
 TEST_F(ProgramAnimation, TheFirstBakeSamplesTheFileForAll) {

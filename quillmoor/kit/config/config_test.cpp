@@ -11,10 +11,10 @@
 #include "quillmoor/kit/storage/json_util.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/engine/app.h"
+#include "quillmoor/platform/json/record_members.h"
 #include "testing/kit/packaged_config.h"
 #include "testing/platform/engine_fixture.h"
 #include "testing/platform/log_capture.h"
-#include "testing/platform/record_fields.h"
 #include "testing/platform/wait.h"
 
 namespace quillmoor::kit {
@@ -121,12 +121,10 @@ constexpr auto JsonFields(Tag<HoldsForgotten>) {
   return Fields(Field("entries", &HoldsForgotten::Entries));
 }
 
-TEST(GameConfig, EveryMemberOfEveryStoredRecordHasAField) {
-  // Each one that a file or a reply holds whole.
-  EXPECT_THAT((test::MembersWithoutField<GameConfig, GameConfigsFromRemote, ProjectConfig, EngineStates,
-                                         EngineSdkConfig, iOSConfigData>()),
-              IsEmpty());
-  EXPECT_THAT(test::MembersWithoutField<HoldsForgotten>(), ElementsAre("ForgottenInTable::Hidden"));
+TEST(GameConfig, EveryMemberOfEveryRecordReadWholeHasAField) {
+  // The stored ones are checked as such; these come whole from the studio or a build tool.
+  EXPECT_THAT((json::MembersWithoutField<GameConfigsFromRemote, iOSConfigData>()), IsEmpty());
+  EXPECT_THAT(json::MembersWithoutField<HoldsForgotten>(), ElementsAre("ForgottenInTable::Hidden"));
 }
 
 TEST(SdkConfig, DerivesTagsAndPackagesAndTrims) {

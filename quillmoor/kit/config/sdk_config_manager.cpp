@@ -102,15 +102,15 @@ std::string SdkConfigManager::ProjectConfigPath() {
 }
 
 void SdkConfigManager::SaveConfig(const GameConfig& config, const std::string& filePath) {
-  WriteEncrypted(JsonUtil::ToJson(config), filePath, secretKey());
+  WriteEncrypted(JsonUtil::ToStoredJson(config), filePath, secretKey());
 }
 
 void SdkConfigManager::SaveConfig(const ProjectConfig& config, const std::string& filePath) {
-  WriteEncrypted(JsonUtil::ToJson(config), filePath, Settings::Current()->ProjectKey);
+  WriteEncrypted(JsonUtil::ToStoredJson(config), filePath, Settings::Current()->ProjectKey);
 }
 
 void SdkConfigManager::SaveConfig(const json::Value& config, const std::string& filePath) {
-  WriteEncrypted(JsonUtil::ToJson(config), filePath, secretKey());
+  WriteEncrypted(JsonUtil::ToStoredJson(config), filePath, secretKey());
 }
 
 }  // namespace quillmoor::kit

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "quillmoor/kit/scene/singletons.h"
+#include "quillmoor/kit/singletons/singletons.h"
 #include "quillmoor/platform/base/date_time.h"
 
 namespace quillmoor::kit {

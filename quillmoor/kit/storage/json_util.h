@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "quillmoor/platform/json/json.h"
+#include "quillmoor/platform/json/stored.h"
 
 namespace quillmoor::kit {
 
@@ -24,27 +24,37 @@ class JsonUtil {
     return json::Read<std::optional<T>>(text);
   }
 
+  // The same for a stored record (see json/stored.h), as the files below hold it.
+  template <class T>
+  static std::string ToStoredJson(const T& record) {
+    return json::WriteStored(record, {.Indented = true, .WriteNulls = true});
+  }
+  template <class T>
+  static std::optional<T> ParseStoredJson(std::string_view text) {
+    return json::ReadStored<std::optional<T>>(text);
+  }
+
   template <class T>
   static void SaveJson(const T& record, const std::string& path) {
-    SaveText(ToJson(record), path);
+    SaveText(ToStoredJson(record), path);
   }
 
   // Absent, after an error line, for an empty file. Throws when the file cannot be read or parsed.
   template <class T>
   static std::optional<T> LoadJson(const std::string& path) {
-    return ParseJson<T>(LoadText(path));
+    return ParseStoredJson<T>(LoadText(path));
   }
 
   template <class T>
   static void SaveJsonWithCrypt(const T& record, const std::string& path, std::string_view secret) {
-    SaveEncrypted(ToJson(record), path, secret);
+    SaveEncrypted(ToStoredJson(record), path, secret);
   }
 
   // Absent on every failure. All are logged but a file that is missing or cannot be read.
   template <class T>
   static std::optional<T> LoadJsonWithCrypt(const std::string& path, std::string_view secret) {
     std::optional<T> record;
-    LoadEncrypted(path, secret, FileErrors::Silent, [&](std::string_view text) { record = ParseJson<T>(text); });
+    LoadEncrypted(path, secret, FileErrors::Silent, [&](std::string_view text) { record = ParseStoredJson<T>(text); });
     return record;
   }
 

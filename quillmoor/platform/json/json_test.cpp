@@ -2,12 +2,13 @@
 
 #include <map>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "quillmoor/platform/base/date_time.h"
 #include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/guid.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/json/stored.h"
 
 namespace quillmoor::json {
 namespace {
@@ -188,6 +189,15 @@ TEST(JsonRecords, ReadFirstStopsAfterOneValue) {
   EXPECT_EQ(FailureOf([] { ReadFirst<Item>(R"({"count":3)"); }).first, ErrorKind::JsonSyntax);
   EXPECT_EQ(FailureOf([] { Read<Item>("{} x"); }).first, ErrorKind::JsonSyntax);
   EXPECT_EQ(TypeName<Item>(), "Item");
+}
+
+TEST(JsonRecords, WhatIsStoredIsListedWithTheRecordsThatItHolds) {
+  using Shelves = std::map<std::string, std::vector<SavedItem>>;
+  EXPECT_EQ(ReadStored<Shelves>(WriteStored(Shelves{{"a", {{}}}})).at("a").size(), 1u);
+  std::vector<std::string> names;
+  for (const auto& record : StoredRecords()) names.push_back(record.Name);
+  EXPECT_THAT(names, testing::Contains("SavedItem"));
+  EXPECT_THAT(names, testing::Not(testing::Contains("Parcel"))) << "only what is stored";
 }
 
 TEST(JsonText, BrokenCharactersAreReplacedBothWays) {

@@ -36,7 +36,7 @@ std::optional<Record> Load(std::string_view kind, const std::string& path, std::
     return std::nullopt;
   }
   try {
-    return kit::JsonUtil::ParseJson<Record>(read(path));
+    return kit::JsonUtil::ParseStoredJson<Record>(read(path));
   } catch (const std::exception& error) {
     LogError("Load{} error: {}", kind, Describe(error));
     return std::nullopt;
@@ -116,7 +116,7 @@ std::optional<VacationAndWorkdayConfig> RealNameCacheManager::LoadNetHolidayConf
 void RealNameCacheManager::SaveNetHolidayConfigCache(const std::string& path,
                                                      const std::optional<VacationAndWorkdayConfig>& calendar) const {
   CreateFolderOf(path);
-  if (calendar) ReplaceFile(path, json::Write(*calendar));
+  if (calendar) ReplaceFile(path, json::WriteStored(*calendar));
 }
 
 }  // namespace quillmoor::realname

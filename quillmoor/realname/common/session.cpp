@@ -7,20 +7,20 @@ namespace quillmoor::realname {
 using accounts::AccountStateManager;
 
 std::optional<std::string> CurrentUserId() {
-  const auto id = AccountStateManager::HasInstance() ? AccountStateManager::Instance().State.User.Id : 0;
+  const auto id = AccountStateManager::HasInstance() ? AccountStateManager::Instance().State().User.Id : 0;
   return id != 0 ? std::optional(std::to_string(id)) : std::nullopt;
 }
 
 std::optional<std::string> CurrentUserEmail() {
-  return AccountStateManager::HasInstance() ? AccountStateManager::Instance().State.User.Email : std::nullopt;
+  return AccountStateManager::HasInstance() ? AccountStateManager::Instance().State().User.Email : std::nullopt;
 }
 
 std::optional<std::string> CurrentUserPhone() {
-  return AccountStateManager::HasInstance() ? AccountStateManager::Instance().State.User.Phone : std::nullopt;
+  return AccountStateManager::HasInstance() ? AccountStateManager::Instance().State().User.Phone : std::nullopt;
 }
 
 kit::UniversalSdkType CurrentLoginType() {
-  return AccountStateManager::Instance().State.Session.LoginBy;
+  return AccountStateManager::Instance().State().Session.LoginBy;
 }
 
 }  // namespace quillmoor::realname

@@ -1,7 +1,7 @@
 #include "quillmoor/realname/ui/verify_real_name_view.h"
 
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/realname/common/real_name_config_manager.h"

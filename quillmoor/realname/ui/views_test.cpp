@@ -1,8 +1,8 @@
 #include "host/desktop/screen.h"
 #include "quillmoor/accounts/sdk/localization/translations.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
-#include "quillmoor/accounts/sdk/ui/kit/temp_message.h"
-#include "quillmoor/accounts/sdk/ui/kit/view.h"
+#include "quillmoor/accounts/sdk/ui/widgets/temp_message.h"
+#include "quillmoor/accounts/sdk/ui/widgets/view.h"
 #include "quillmoor/accounts/sdk/util/resources_helper.h"
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/engine/device.h"
@@ -172,7 +172,7 @@ TEST_F(ViewsTest, TheFormsHideTheWaysOutThatAreSwitchedOff) {
 
 TEST_F(ViewsTest, TheVietnamFormYieldsEverySubmissionUntilTheSkip) {
   RealNameRules().IsAllowSkip = true;
-  AccountStateManager::Instance().State.User.Phone = " +84 912345678 ";
+  State().User.Phone = " +84 912345678 ";
   auto& form = Launch<VietnamForm>();
   auto& rows = RowsOf(form);
   EXPECT_EQ(TextOf(rows, "nameInput"), "Họ và tên *");

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "quillmoor/platform/base/log.h"
-#include "quillmoor/services/libs/culture.h"
+#include "quillmoor/services/core/culture.h"
 
 namespace quillmoor::services {
 namespace {

@@ -4,8 +4,8 @@
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/device.h"
-#include "quillmoor/services/libs/culture.h"
-#include "quillmoor/services/libs/language_id_transformer.h"
+#include "quillmoor/services/core/culture.h"
+#include "quillmoor/services/core/language_id_transformer.h"
 
 namespace quillmoor::services {
 namespace {

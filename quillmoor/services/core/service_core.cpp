@@ -6,7 +6,7 @@
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/net/http_status.h"
-#include "quillmoor/services/libs/log_helper.h"
+#include "quillmoor/services/facades/log_helper.h"
 
 namespace quillmoor::services {
 namespace {

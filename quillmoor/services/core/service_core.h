@@ -12,7 +12,7 @@
 #include "quillmoor/services/core/core_results.h"
 #include "quillmoor/services/core/sdk_context.h"
 #include "quillmoor/services/core/sdk_http_client.h"
-#include "quillmoor/services/libs/sdk_cache.h"
+#include "quillmoor/services/facades/sdk_cache.h"
 #include "quillmoor/services/web_view/web_view_client.h"
 
 namespace quillmoor::services {

@@ -6,7 +6,7 @@
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/engine/preferences.h"
 #include "quillmoor/services/core/config_manager.h"
-#include "quillmoor/services/libs/log_helper.h"
+#include "quillmoor/services/facades/log_helper.h"
 #include "testing/services/core_fixture.h"
 
 namespace quillmoor::services {

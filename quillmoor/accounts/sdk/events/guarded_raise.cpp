@@ -1,7 +1,7 @@
 #include "quillmoor/accounts/sdk/events/guarded_raise.h"
 
 #include "quillmoor/platform/base/error.h"
-#include "quillmoor/services/libs/log_helper.h"
+#include "quillmoor/services/facades/log_helper.h"
 
 namespace quillmoor::accounts::detail {
 

@@ -8,7 +8,7 @@
 #include "quillmoor/platform/base/enum_names.h"
 #include "quillmoor/platform/base/event.h"
 #include "quillmoor/platform/base/mutex.h"
-#include "quillmoor/services/libs/singleton.h"
+#include "quillmoor/services/facades/singleton.h"
 
 // The texts that the accounts and real-name layers show: each is a key with a built-in Chinese text, which stands when
 // there is no translation. Any thread may look one up; the main thread injects and changes the language.

@@ -1,8 +1,8 @@
 #include "quillmoor/accounts/sdk/one_key/one_key_auth.h"
 
-#include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 #include "quillmoor/accounts/sdk/one_key/one_key_bridge.h"
 #include "quillmoor/accounts/sdk/state/account_state_manager.h"
+#include "quillmoor/accounts/sdk/user_auth/user_auth_extensions.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 
@@ -21,7 +21,7 @@ struct OneKeyState {
 AppStatic<OneKeyState> oneKey;
 
 void ReadAuthTokenKey() {
-  const auto& distro = Accounts().Config->Distro;
+  const auto& distro = AccountStateManager::Instance().Config->Distro;
   if (const auto key = distro.BuildConfig.AppParam("oneKeyLoginSecret"); key && !key->empty()) {
     oneKey->AUTH_TOKEN_KEY = *key;
     LogInfo("OneKeyAuth auth_token_key found in app params");
@@ -69,7 +69,7 @@ Stream<LoginResult> LoginWith(const OneKeyAuthResult& answer) {
     return Stream<LoginResult>::Just(LoginResult::Err({.Error = CodeOfRefusal(answer.ResultCode), .Exception = cause}));
   }
   LogInfo("OneKeyAuth LoginByCredential Start");
-  const auto manager = Accounts().shared_from_this();
+  const auto manager = AccountStateManager::Instance().shared_from_this();
   return UserAuthExtensions::LoginByPNVS(*manager, kit::UniversalSdkType::OneKey, answer.Token)
       .Do([manager](const LoginResult& result) {
         UserAuthExtensions::RaiseLoginEvent(*manager, result,

@@ -60,15 +60,6 @@ std::exception_ptr SessionEnded() {
   return MakeError(ErrorKind::Cancelled, "The session has ended meanwhile.");
 }
 
-void MarkBanned(User& user, const std::optional<services::ErrorDetails>& details) {
-  const auto number = [&](std::string_view key) {
-    return TryParseInteger<std::int64_t>(services::DetailOf(details, key).value_or(""));
-  };
-  user.Banned = true;
-  user.RemainingBanTime = number("timeLeft").value_or(-1);
-  user.Id = number("uid").value_or(user.Id);
-}
-
 }  // namespace
 
 APIsClient::APIsClient(const std::shared_ptr<services::QuillmoorServiceCore>& core)
@@ -93,11 +84,11 @@ AccountStateManager::AccountStateManager(std::shared_ptr<services::QuillmoorServ
     : Core(std::move(core)),
       Config(std::move(config)),
       Client(Core),
-      State{.UniqueId = Core->Context->UniqueId(), .View = LoginViewFor(*Config)} {
+      _state{.UniqueId = Core->Context->UniqueId(), .View = LoginViewFor(*Config)} {
   if (const auto cached = Cache::GetSdkStateCache(GameCache()); cached && cached->Session) {
-    State.Session = *cached->Session;
+    _state.Session = *cached->Session;
     // A token that cannot be a header must not stop the app from starting.
-    if (cached->HasSession()) LogFailureOf([this] { Core->Context->SetToken(*State.Session.Token); });
+    if (cached->HasSession()) LogFailureOf([this] { Core->Context->SetToken(*_state.Session.Token); });
   }
   LogInfo("AccountStateManager initialized");
 }
@@ -120,12 +111,13 @@ void AccountStateManager::Login(const LoginReply& reply, const GrantInfo& grantI
   auto user = User::From(reply);
   Core->Context->SetToken(*session.Token);
 
-  State.Status = LoginStatus::LoggedIn;
-  State.CurrentLoginType = session.LoginBy = grantInfo.LoginBy;
-  State.User = std::move(user);
-  State.Session = std::move(session);
+  ClaimRegistration(reply, user);
+  _state.Status = LoginStatus::LoggedIn;
+  _state.CurrentLoginType = session.LoginBy = grantInfo.LoginBy;
+  _state.User = std::move(user);
+  _state.Session = std::move(session);
   // On a full disk the login still stands for this run.
-  LogFailureOf([this] { Cache::SaveSdkStateCache(GameCache(), {State.User, State.Session}); });
+  LogFailureOf([this] { Cache::SaveSdkStateCache(GameCache(), {_state.User, _state.Session}); });
 }
 
 void AccountStateManager::Logout() {
@@ -134,9 +126,9 @@ void AccountStateManager::Logout() {
 }
 
 void AccountStateManager::ExternalLogout() {
-  State.User = {};
-  State.Session = {};
-  State.Status = LoginStatus::UnLogin;
+  _state.User = {};
+  _state.Session = {};
+  _state.Status = LoginStatus::UnLogin;
   Core->Context->SetToken("");
   LogFailureOf([this] { Cache::ClearSdkStateCache(GameCache()); });
 }
@@ -157,37 +149,39 @@ Stream<bool> AccountStateManager::Renew(UniversalSdkType loginType) {
   if (!HasSessionFor(loginType)) return Stream<bool>::Just(false);
 
   return RequestProfile(GrantTypesWith())
-      .Map([self = shared_from_this(), loginType, token = State.Session.Token](const LoginReply& reply) {
+      .Map([self = shared_from_this(), loginType, token = _state.Session.Token](const LoginReply& reply) {
         self->AcceptRenewal(loginType, token, reply);
         return true;
       })
-      .Catch([self = shared_from_this(), token = State.Session.Token](std::exception_ptr error) {
+      .Catch([self = shared_from_this(), token = _state.Session.Token](std::exception_ptr error) {
         // The refusal of an earlier session must not mark the present user as banned.
-        self->ReportFailedRenewal(self->State.Session.Token == token ? error : SessionEnded());
+        self->ReportFailedRenewal(self->State().Session.Token == token ? error : SessionEnded());
         return Stream<bool>::Just(false);
       });
 }
 
 void AccountStateManager::RequireSession(const std::optional<std::string>& token) const {
-  if (State.Session.Token != token) std::rethrow_exception(SessionEnded());
+  if (_state.Session.Token != token) std::rethrow_exception(SessionEnded());
 }
 
 Stream<LoginReply> AccountStateManager::RequestProfile(std::vector<UniversalSdkType> grantTypes) const {
   return Stream<LoginReply>::FromTask(Client.UserProfile.GetUserProfileAsync({std::move(grantTypes)}))
       .Timeout(kProfileTimeout)
       .ObserveOnMainThread()
-      .Do([self = shared_from_this(), token = State.Session.Token](const LoginReply&) { self->RequireSession(token); });
+      .Do([self = shared_from_this(), token = _state.Session.Token](const LoginReply&) {
+        self->RequireSession(token);
+      });
 }
 
 void AccountStateManager::AcceptRenewal(UniversalSdkType loginType, const std::optional<std::string>& token,
                                         const LoginReply& reply) {
   RequireSession(token);
-  State.User = User::From(reply);
-  State.Status = LoginStatus::LoggedIn;
-  const auto renewed = AccountGenericResult::Ok({.SdkType = State.Session.LoginBy, .IsRenew = true});
+  RefreshUser(reply);
+  _state.Status = LoginStatus::LoggedIn;
+  const auto renewed = AccountGenericResult::Ok({.SdkType = _state.Session.LoginBy, .IsRenew = true});
   SdkEvents::OnRenewResultAction(renewed);
   SdkEvents::OnLoginResultAction(renewed);
-  State.CurrentLoginType = loginType;
+  _state.CurrentLoginType = loginType;
   kit::AgentHub::Instance().userInfo.SetUserId(std::to_string(reply.User->Id));
 }
 
@@ -196,9 +190,45 @@ void AccountStateManager::ReportFailedRenewal(const std::exception_ptr& error) {
   if (!refused) {
     LogError(Describe(error));
   } else if (refused->Result().Error == static_cast<int>(LoginErrorCode::PlayerHasBeenBanned)) {
-    MarkBanned(State.User, refused->Result().Errordetails);
+    HandleBanInfo(refused->Result().Errordetails);
   }
-  SdkEvents::OnRenewResultAction(AccountGenericResult::Err(ToAccountFailure(State.Session.LoginBy, true, error)));
+  SdkEvents::OnRenewResultAction(AccountGenericResult::Err(ToAccountFailure(_state.Session.LoginBy, true, error)));
+}
+
+void AccountStateManager::ClaimRegistration(const LoginReply& reply, User& user) {
+  if (!reply.NativeUser || !reply.NativeUser->Id) {
+    for (const auto& account : {reply.User->Email, reply.User->Phone}) {
+      if (account && Cache::RemoveUser(GameCache(), *account)) user.IsNewUser = true;
+    }
+  }
+  LogInfo("is new user: {}", user.IsNewUser ? "True" : "False");
+}
+
+void AccountStateManager::RefreshUser(const LoginReply& reply) {
+  auto user = User::From(reply);
+  ClaimRegistration(reply, user);
+  _state.User = std::move(user);
+}
+
+void AccountStateManager::HandleBanInfo(const std::optional<services::ErrorDetails>& details) {
+  const auto number = [&](std::string_view key) {
+    return TryParseInteger<std::int64_t>(services::DetailOf(details, key).value_or(""));
+  };
+  _state.User.Banned = true;
+  _state.User.RemainingBanTime = number("timeLeft").value_or(-1);
+  _state.User.Id = number("uid").value_or(_state.User.Id);
+}
+
+void AccountStateManager::SetRegistrationStatus(LoginStatus status) {
+  using enum LoginStatus;
+  if (status != Registing && status != RegisteSuccess && status != UnLogin) {
+    throw Error(ErrorKind::InvalidArgument, "A registration does not lead to that status.");
+  }
+  _state.Status = status;
+}
+
+void AccountStateManager::SetLastLoginAccount(std::string account) {
+  _state.View.LastLoginAccount = std::move(account);
 }
 
 bool AccountStateManager::AcceptLoginType(UniversalSdkType accountType) const {

@@ -10,6 +10,11 @@
 #include "quillmoor/accounts/sdk/state/sdk_state.h"
 #include "quillmoor/kit/config/game_config.h"
 #include "quillmoor/platform/async/stream.h"
+#include "quillmoor/services/results/failure.h"
+
+namespace quillmoor::test {
+class AccountFixture;
+}  // namespace quillmoor::test
 
 namespace quillmoor::services {
 class QuillmoorServiceCore;
@@ -27,6 +32,10 @@ struct APIsClient {
 };
 
 // Holds the session, and answers what the distro lets a player log in and register with. Main thread only.
+//
+// Everyone reaches the one manager through Instance(). Its state is read through State() and written only by the
+// operations below, so that each change keeps what the state promises: a login is recorded whole or not at all, and a
+// reply that outlives its user or session changes nothing.
 class AccountStateManager : public std::enable_shared_from_this<AccountStateManager> {
  public:
   // Throws an InvalidOperation error until one is set.
@@ -40,10 +49,12 @@ class AccountStateManager : public std::enable_shared_from_this<AccountStateMana
   // The core's per-game cache.
   services::SdkCache& GameCache() const;
 
-  bool HasLoggedIn() const { return State.Status == LoginStatus::LoggedIn; }
+  const SdkState& State() const { return _state; }
+  bool HasLoggedIn() const { return _state.Status == LoginStatus::LoggedIn; }
 
-  // Records and caches a login, and raises nothing. A reply without a session or a profile throws an InvalidData error
-  // and changes nothing.
+  // Records and caches a login, and raises nothing. A reply without a session or a profile, or with a token that cannot
+  // be sent, throws and changes nothing: neither the state, nor the token on the requests, nor the cached record, nor
+  // the list of those who registered on this device.
   void Login(kit::UniversalSdkType loginBy, const LoginReply& reply);
   void Login(const LoginReply& reply, const GrantInfo& grantInfo);
 
@@ -71,6 +82,24 @@ class AccountStateManager : public std::enable_shared_from_this<AccountStateMana
   bool HasSessionFor(kit::UniversalSdkType loginType) const;
   void AcceptRenewal(kit::UniversalSdkType loginType, const std::optional<std::string>& token, const LoginReply& reply);
 
+  // Takes in a fresh profile of the player who is logged in. Throws like User::From, and then changes nothing.
+  void RefreshUser(const LoginReply& reply);
+  // Sets one field of the user who is logged in, while that is still the user of `userId`: the reply that brought the
+  // value may have outlived them.
+  template <class T, class V>
+  void UpdateUser(std::int64_t userId, T User::* field, V&& value) {
+    if (_state.User.Id == userId) _state.User.*field = std::forward<V>(value);
+  }
+  // Marks the user who is logged in as banned, by the details of the service's refusal: "timeLeft" in seconds, and
+  // "uid", the banned account. A detail that is not a number is taken as absent and the ban stands: the time left is
+  // then unknown (-1), and the id stays.
+  void HandleBanInfo(const std::optional<services::ErrorDetails>& details);
+  // The registration flows' marks: Registing while a registration is out, RegisteSuccess or UnLogin after it. Any other
+  // status throws an InvalidArgument error.
+  void SetRegistrationStatus(LoginStatus status);
+  // The account as typed for the last password login that worked.
+  void SetLastLoginAccount(std::string account);
+
   bool AcceptLoginType(kit::UniversalSdkType accountType) const;
   bool AcceptOneKeyLoginType(kit::UniversalSdkType accountType) const;
   bool AcceptRegisterType(kit::UniversalSdkType accountType) const;
@@ -85,16 +114,17 @@ class AccountStateManager : public std::enable_shared_from_this<AccountStateMana
   const std::shared_ptr<services::QuillmoorServiceCore> Core;
   const std::shared_ptr<kit::GameConfig> Config;
   APIsClient Client;
-  SdkState State;
   SdkEvents Events;
 
  private:
-  void ReportFailedRenewal(const std::exception_ptr& error);
-};
+  // Sets up states that no flow reaches in a few steps.
+  friend class test::AccountFixture;
 
-// The one instance, for what no caller hands a manager: the windows, the flows behind them and the channel's calls.
-inline AccountStateManager& Accounts() {
-  return AccountStateManager::Instance();
-}
+  void ReportFailedRenewal(const std::exception_ptr& error);
+  // Takes the user off the list of those who registered on this device, who count as new once.
+  void ClaimRegistration(const LoginReply& reply, User& user);
+
+  SdkState _state;
+};
 
 }  // namespace quillmoor::accounts

@@ -1,9 +1,8 @@
-#include "quillmoor/accounts/sdk/login/user_auth_extensions.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/accounts/sdk/state/real_name_state_manager.h"
+#include "quillmoor/accounts/sdk/user_auth/user_auth_extensions.h"
 #include "testing/accounts/account_fixture.h"
 #include "testing/platform/file_fault.h"
-#include "testing/platform/record_fields.h"
 
 namespace quillmoor::accounts {
 namespace {
@@ -12,7 +11,6 @@ using namespace std::chrono_literals;
 using host::StudioReply;
 using testing::ElementsAre;
 using testing::HasSubstr;
-using testing::IsEmpty;
 using testing::Not;
 using enum kit::UniversalSdkType;
 
@@ -76,24 +74,35 @@ TEST_F(AccountStateTest, ServiceCodesBecomeLoginCodes) {
     EXPECT_EQ(LoginAnswered(fmt::format(R"({{"error":{}}})", service), 400).Error.Error, LoginErrorCode{login})
         << service;
   }
-  const auto banned = LoginAnswered(R"({"error":10004,"errordetails":{"uid":"42","localizedDetail":"why"}})", 400);
-  EXPECT_EQ(banned.Error.Description, "why");
-  EXPECT_EQ(std::tie(State().User.Banned, State().User.RemainingBanTime, State().User.Id), std::tuple(true, -1, 42));
+}
+
+TEST_F(AccountStateTest, ABanIsReadAliveOnTheLoginAndTheRenewal) {
+  // The details of the refusal, and what the player's record says after it.
+  const std::tuple<const char*, std::int64_t, std::int64_t> bans[] = {
+      {R"({"uid":"42","localizedDetail":"why"})", -1, 42},
+      {R"({"timeLeft":"3600","uid":"43"})", 3600, 43},
+      {R"({"timeLeft":"soon","uid":"x"})", -1, 43},
+  };
+  StartAccounts();
+  for (const auto& [details, timeLeft, id] : bans) {
+    const auto banned = LoginAnswered(fmt::format(R"({{"error":10004,"errordetails":{}}})", details), 400);
+    EXPECT_EQ(banned.Error.Error, LoginErrorCode::PlayerHasBeenBanned) << details;
+    EXPECT_EQ(std::tie(State().User.Banned, State().User.RemainingBanTime, State().User.Id),
+              std::tuple(true, timeLeft, id))
+        << details;
+  }
+  EXPECT_EQ(LoginAnswered(R"({"error":10004,"errordetails":{"localizedDetail":"why"}})", 400).Error.Description, "why");
 }
 
 TEST_F(AccountStateTest, APlainRecordIsReadAndADamagedOneDeleted) {
   StartAccounts();
   Core->Cache->SetString("SdkStateCache", R"({"Session":{"Token":"T0","LoginBy":"Phone"},"Extra":1})");
-  EXPECT_EQ(AccountStateManager(Core, Core->GameConfig).State.Session.LoginBy, kit::UniversalSdkType::Phone);
+  EXPECT_EQ(AccountStateManager(Core, Core->GameConfig).State().Session.LoginBy, kit::UniversalSdkType::Phone);
   EXPECT_EQ(Core->Context->Token(), "T0");
 
   Core->Cache->SetString("SdkStateCache", R"({"Session":{"Token":"T0)");
-  EXPECT_EQ(AccountStateManager(Core, Core->GameConfig).State.Session.Token, std::nullopt);
+  EXPECT_EQ(AccountStateManager(Core, Core->GameConfig).State().Session.Token, std::nullopt);
   EXPECT_EQ(Core->Cache->GetString("SdkStateCache"), "");
-}
-
-TEST(SdkStateCacheTest, EveryMemberOfEveryRecordThatItHoldsHasAField) {
-  EXPECT_THAT(test::MembersWithoutField<SdkStateCache>(), IsEmpty());
 }
 
 TEST_F(AccountStateTest, RenewsOnlyWithinTheSessionsFamily) {
@@ -159,11 +168,31 @@ TEST(GatewayExceptionTest, ReadsAnErrorBodyAndRefusesAnythingElse) {
 TEST_F(AccountStateTest, OnlyALoginWithoutAChannelClaimsARegistration) {
   StartAccounts();
   for (const auto* account : {kEmail, "other", kEmail}) Cache::SaveNewUser(*Core->Cache, account);
-  LoginReply reply{.User = UserProfile{.Email = kEmail}, .NativeUser = NativeUserInfo{.Id = "channel"}};
-  EXPECT_FALSE(User::From(reply).IsNewUser);
+  LoginReply reply{.Session = SessionInfoLite{.Token = "T"},
+                   .User = UserProfile{.Email = kEmail},
+                   .NativeUser = NativeUserInfo{.Id = "channel"}};
+  EXPECT_FALSE(User::From(reply).IsNewUser) << "building a user claims nothing";
+  Manager().Login(Google, reply);
+  EXPECT_FALSE(State().User.IsNewUser);
   reply.NativeUser.reset();
-  EXPECT_TRUE(User::From(reply).IsNewUser);
+  Manager().Login(Email, reply);
+  EXPECT_TRUE(State().User.IsNewUser);
   EXPECT_THAT(Cache::GetNewUsers(*Core->Cache).value(), ElementsAre("other"));
+}
+
+TEST_F(AccountStateTest, ALoginThatCannotSendItsTokenChangesNothing) {
+  const auto userId = LogIn();
+  Cache::SaveNewUser(*Core->Cache, "new@b.com");
+  const auto token = Core->Context->Token();
+  const auto record = Core->Cache->GetProtected("SdkStateCache");
+  const LoginReply reply{.Session = SessionInfoLite{.Token = "T\r\nX-Forged: 1"},
+                         .User = UserProfile{.Id = userId + 1, .Email = "new@b.com"}};
+
+  EXPECT_THROW(Manager().Login(Email, reply), Error);
+  EXPECT_EQ(State().User.Id, userId);
+  EXPECT_EQ(Core->Context->Token(), token);
+  EXPECT_EQ(Core->Cache->GetProtected("SdkStateCache"), record);
+  EXPECT_THAT(Cache::GetNewUsers(*Core->Cache).value(), ElementsAre("new@b.com"));
 }
 
 TEST_F(AccountStateTest, TheGrantsDecideWhatIsOffered) {

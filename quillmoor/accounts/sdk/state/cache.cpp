@@ -4,8 +4,8 @@
 
 #include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/log.h"
-#include "quillmoor/platform/json/json.h"
-#include "quillmoor/services/libs/sdk_cache.h"
+#include "quillmoor/platform/json/stored.h"
+#include "quillmoor/services/facades/sdk_cache.h"
 
 namespace quillmoor::accounts {
 
@@ -24,7 +24,7 @@ std::string GuestIdCacheKey(const std::string& distroId) {
 template <class T>
 std::optional<T> ReadOrDiscard(SdkCache& cache, std::string_view tag, std::string_view text) {
   try {
-    if (auto value = json::Read<std::optional<T>>(text)) return value;
+    if (auto value = json::ReadStored<std::optional<T>>(text)) return value;
   } catch (const Error& error) {
     LogWarning("Discarding the unreadable entry {}: {}", tag, error.what());
   }
@@ -39,7 +39,7 @@ std::optional<SdkStateCache> Cache::GetSdkStateCache(SdkCache& cache) {
 }
 
 void Cache::SaveSdkStateCache(SdkCache& cache, const SdkStateCache& record) {
-  cache.SetProtected(kStateTag, json::WriteIndented(record));
+  cache.SetProtected(kStateTag, json::WriteStored(record, {.Indented = true}));
 }
 
 void Cache::ClearSdkStateCache(SdkCache& cache) {

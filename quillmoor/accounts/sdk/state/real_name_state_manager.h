@@ -4,7 +4,7 @@
 #include <string>
 
 #include "quillmoor/platform/async/stream.h"
-#include "quillmoor/services/libs/singleton.h"
+#include "quillmoor/services/facades/singleton.h"
 #include "quillmoor/services/results/result.h"
 
 namespace quillmoor::accounts {

@@ -1,23 +1,9 @@
 #include "quillmoor/accounts/sdk/state/sdk_state.h"
 
-#include "quillmoor/accounts/sdk/state/account_state_manager.h"
-#include "quillmoor/accounts/sdk/state/cache.h"
+#include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/log.h"
 
 namespace quillmoor::accounts {
-namespace {
-
-// Takes the user off the list of those who registered on this device, and tells whether they were on it.
-bool ClaimRegistration(const LoginReply& reply) {
-  if (reply.NativeUser && reply.NativeUser->Id) return false;
-  bool registeredHere = false;
-  for (const auto& account : {reply.User->Email, reply.User->Phone}) {
-    if (account && Cache::RemoveUser(AccountStateManager::Instance().GameCache(), *account)) registeredHere = true;
-  }
-  return registeredHere;
-}
-
-}  // namespace
 
 const UserProfile& ProfileOf(const LoginReply& reply) {
   if (!reply.User) throw Error(ErrorKind::InvalidData, "The reply holds no profile.");
@@ -41,9 +27,8 @@ User User::From(const LoginReply& loginReply) {
       .LegacyGateway = loginReply.LegacyGateway,
       .PlayerId = player.Id,
       .BetaAccess = player.BetaAccess,
-      .IsNewUser = ClaimRegistration(loginReply) || loginReply.IsNewUser,
+      .IsNewUser = loginReply.IsNewUser,
   };
-  LogInfo("is new user: {}", user.IsNewUser ? "True" : "False");
   return user;
 }
 

@@ -23,8 +23,8 @@ enum class RegisterPlaneType { Phone, Email };
 const UserProfile& ProfileOf(const LoginReply& reply);
 
 struct User {
-  // A user who registered on this device counts as new, once; so these are for the main thread, after the account
-  // state exists. They throw like `ProfileOf`.
+  // Plain builders, which throw like `ProfileOf`. Whether the user registered on this device, and so counts as new
+  // once, the account state decides as it takes the user in.
   static User From(const LoginReply& loginReply);
   static User From(const UserProfile& userProfile, const std::optional<Player>& player,
                    const std::optional<accounts::LegacyGateway>& legacyGateway = {});

@@ -5,8 +5,6 @@
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
-#include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
 #include "quillmoor/accounts/sdk/ui/views/account_change_password_view.h"
 #include "quillmoor/accounts/sdk/ui/views/account_information_view.h"
 #include "quillmoor/accounts/sdk/ui/views/account_login_view.h"
@@ -16,6 +14,8 @@
 #include "quillmoor/accounts/sdk/ui/views/email_login_registe_view.h"
 #include "quillmoor/accounts/sdk/ui/views/phone_registe_view.h"
 #include "quillmoor/accounts/sdk/ui/views/window_rules.h"
+#include "quillmoor/accounts/sdk/ui/widgets/ui_util.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
@@ -145,7 +145,7 @@ void AccountSdkUIFacade::Fade(bool visible) {
 }
 
 void AccountSdkUIFacade::ShowPasswordLoginUI() {
-  const AccountStateManager& accounts = Accounts();
+  const AccountStateManager& accounts = AccountStateManager::Instance();
   LogInfo("InitChildView {}", accounts.HasLoggedIn() ? "True" : "False");
   if (forms::OnlyAChannelCanLogIn()) HideRightBottom();
   const bool wanted = !accounts.HasLoggedIn() && !accounts.OnlyLoginByOAuth();
@@ -153,11 +153,11 @@ void AccountSdkUIFacade::ShowPasswordLoginUI() {
     const bool shown = wanted && view == &GetLoginView();
     shown ? view->ShowView() : view->HideView();
   }
-  if (accounts.State.User.Banned) AccountSdkController::ShowMsg(Localized(LegacyErrCode::Account_forbidden), 2);
+  if (accounts.State().User.Banned) AccountSdkController::ShowMsg(Localized(LegacyErrCode::Account_forbidden), 2);
 }
 
 void AccountSdkUIFacade::ShowCommonPhoneVerifyView(UiCallback callback) {
-  const SdkState& state = Accounts().State;
+  const SdkState& state = AccountStateManager::Instance().State();
   CommonPhoneVerifyView& form = _commonPhoneVerifyView->SetBindTitle();
   IsAbsentOrEmpty(state.User.Email) ? form.HideGuideText() : form.SetBindGuide(*state.User.Email);
   const bool asksPassword = state.Session.LoginBy == kit::UniversalSdkType::Email;
@@ -204,12 +204,14 @@ bool AccountSdkUIFacade::GetAccountisActiveAndEnabled(bool isIgnorerightbottombt
 }
 
 LoginForm& AccountSdkUIFacade::GetLoginView() const {
-  if (Accounts().State.View.LoginPlaneType == LoginPlaneType::PhoneOrEmail) return *_accountLoginView;
+  if (AccountStateManager::Instance().State().View.LoginPlaneType == LoginPlaneType::PhoneOrEmail)
+    return *_accountLoginView;
   return *_emailLoginRegisteView;
 }
 
 BaseUIView& AccountSdkUIFacade::GetRegisteView() const {
-  if (Accounts().State.View.RegisterPlaneType == RegisterPlaneType::Phone) return *_phoneRegisteView;
+  if (AccountStateManager::Instance().State().View.RegisterPlaneType == RegisterPlaneType::Phone)
+    return *_phoneRegisteView;
   return *_emailLoginRegisteView;
 }
 
@@ -250,7 +252,7 @@ void AccountSdkUIFacade::AddUsedAccount(const std::string& account) {
 void AccountSdkUIFacade::LogOut(bool logoutSuccess) {
   if (!logoutSuccess) return;
   _phoneRegisteView->HideView();
-  if (Accounts().OnlyLoginByOAuth()) HideView();
+  if (AccountStateManager::Instance().OnlyLoginByOAuth()) HideView();
 }
 
 void AccountSdkUIFacade::OpenBindPhoneViewAction(const UiCallback& action) {

@@ -5,7 +5,7 @@
 
 #include "quillmoor/accounts/sdk/events/account_results.h"
 #include "quillmoor/accounts/sdk/hooks/common_ui_util.h"
-#include "quillmoor/accounts/sdk/ui/kit/view.h"
+#include "quillmoor/accounts/sdk/ui/widgets/view.h"
 #include "quillmoor/platform/ui/controls.h"
 #include "quillmoor/platform/ui/window_template.h"
 

@@ -473,7 +473,7 @@ TEST_F(LoginWindowTest, BackLeavesEachFormOfAWaitingLoginAsItsExitButtonDoes) {
 
 TEST_F(LoginWindowTest, BackKeepsAWindowThatMayNotBeClosed) {
   StartSdk();
-  Sdk->Manager().State.View.Closable = false;
+  State().View.Closable = false;
   const auto login = Sdk->Login(UniversalSdkType::Email).ToTask();
   StepFrames(2);
   EXPECT_TRUE(ViewManager::RunNavigationEvent(NavigationEvent::Back));

@@ -7,7 +7,7 @@
 #include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
-#include "quillmoor/services/libs/data_helper.h"
+#include "quillmoor/services/facades/data_helper.h"
 
 namespace quillmoor::accounts {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "quillmoor/platform/ui/window_template.h"
-#include "quillmoor/services/libs/singleton.h"
+#include "quillmoor/services/facades/singleton.h"
 
 namespace quillmoor::accounts {
 

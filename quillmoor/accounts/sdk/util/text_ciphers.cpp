@@ -6,7 +6,7 @@
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/crypto/ciphers.h"
 #include "quillmoor/platform/crypto/rsa.h"
-#include "quillmoor/services/libs/log_helper.h"
+#include "quillmoor/services/facades/log_helper.h"
 
 namespace quillmoor::accounts {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "quillmoor/services/libs/singleton.h"
+#include "quillmoor/services/facades/singleton.h"
 
 // Interchangeable text ciphers for the game, which supplies every key. Any thread may call them.
 

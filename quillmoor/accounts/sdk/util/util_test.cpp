@@ -6,7 +6,7 @@
 #include "quillmoor/accounts/sdk/util/text_ciphers.h"
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/settings.h"
-#include "quillmoor/services/libs/data_helper.h"
+#include "quillmoor/services/facades/data_helper.h"
 #include "testing/platform/engine_fixture.h"
 #include "testing/platform/rsa_key.h"
 

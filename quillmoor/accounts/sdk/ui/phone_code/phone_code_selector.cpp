@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
+#include "quillmoor/accounts/sdk/ui/widgets/ui_util.h"
 #include "quillmoor/accounts/sdk/util/resources_helper.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"

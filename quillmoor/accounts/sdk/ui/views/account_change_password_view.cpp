@@ -1,10 +1,10 @@
 #include "quillmoor/accounts/sdk/ui/views/account_change_password_view.h"
 
 #include "quillmoor/accounts/sdk/events/event_system.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
 #include "quillmoor/accounts/sdk/ui/phone_code/phone_code_selector.h"
 #include "quillmoor/accounts/sdk/ui/views/window_rules.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 
 namespace quillmoor::accounts {
 namespace {
@@ -58,7 +58,7 @@ void AccountChangePasswordView::ShowView(const ViewArguments& objects) {
   const auto* options = objects.empty() ? nullptr : std::any_cast<AccountChangePasswordOptions>(&objects.front());
   if (options) Apply(*options);
   _phoneCodeSelector->SetTipsLanguage(forms::GameLanguage());
-  _account->ReadOnly = Accounts().HasLoggedIn();
+  _account->ReadOnly = AccountStateManager::Instance().HasLoggedIn();
 }
 
 void AccountChangePasswordView::HideView(const ViewArguments& objects) {
@@ -95,7 +95,7 @@ void AccountChangePasswordView::ClickConfirmBtn() {
 // Back to the account page, or else to the login view with the account filled in.
 void AccountChangePasswordView::Leave(const std::string& account) {
   HideView();
-  if (Accounts().HasLoggedIn()) return AccountSdkUIFacade::GetAccountSdkUIFacade().ClickDataBtn();
+  if (AccountStateManager::Instance().HasLoggedIn()) return AccountSdkUIFacade::GetAccountSdkUIFacade().ClickDataBtn();
   EventSystem::Broadcast(NewUIEvents::OpenLoginView, account);
 }
 

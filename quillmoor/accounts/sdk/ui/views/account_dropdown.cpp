@@ -64,7 +64,7 @@ void AccountDropdown::InitView() {
   Keep(_accountsDropdown->OnValueChanged.Subscribe([this](int index) { ReportPick(index); }));
   RefreshOptions();
   Keep(SdkEvents::LoginResultAction().Subscribe([this](const AccountGenericResult& result) {
-    if (result.IsOk()) AddAccounts(Accounts().State.View.LastLoginAccount.value_or(""));
+    if (result.IsOk()) AddAccounts(AccountStateManager::Instance().State().View.LastLoginAccount.value_or(""));
   }));
   ComponentClasses::Register<DropDownItemRemove>("DropDownItemRemove");
   SceneObject& removeButton = ui::Child(Object(), "Template/Viewport/Content/Item/Button");

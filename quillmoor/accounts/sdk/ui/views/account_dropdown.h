@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "quillmoor/accounts/sdk/ui/kit/view.h"
+#include "quillmoor/accounts/sdk/ui/widgets/view.h"
 #include "quillmoor/platform/ui/input_field.h"
 
 // The lists of the accounts that have logged in on this device. Main thread only.

@@ -4,10 +4,10 @@
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
-#include "quillmoor/accounts/sdk/ui/kit/small_components.h"
 #include "quillmoor/accounts/sdk/ui/views/account_change_password_view.h"
 #include "quillmoor/accounts/sdk/ui/views/common_phone_verify_view.h"
 #include "quillmoor/accounts/sdk/ui/views/window_rules.h"
+#include "quillmoor/accounts/sdk/ui/widgets/small_components.h"
 #include "quillmoor/kit/agents/agent_hub.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
@@ -77,11 +77,11 @@ std::string IdText(std::int64_t id) {
 }
 
 const kit::BaseAccountAgent* ChannelAgent() {
-  return kit::AgentHub::Instance().GetAccountAgent(Accounts().State.Session.LoginBy);
+  return kit::AgentHub::Instance().GetAccountAgent(AccountStateManager::Instance().State().Session.LoginBy);
 }
 
 bool IsGuest() {
-  return Accounts().State.Session.LoginBy == UniversalSdkType::Guest;
+  return AccountStateManager::Instance().State().Session.LoginBy == UniversalSdkType::Guest;
 }
 
 // Absent when no channel knows the player.
@@ -97,7 +97,7 @@ std::optional<std::string> ChannelIdentity(const std::optional<NativeUserInfo>& 
 
 // Whether the player may change the address or the number. Absent where no rule speaks, and the template decides.
 std::optional<bool> MayEdit(UniversalSdkType type, std::optional<kit::ProfileField> Profiles::* entry) {
-  const AccountStateManager& accounts = Accounts();
+  const AccountStateManager& accounts = AccountStateManager::Instance();
   if (IsGuest()) return false;
   if (ChannelAgent()) return forms::Profile(entry).ChannelAllowed;
   if (!accounts.AcceptRegisterType(UniversalSdkType::Phone) && !accounts.AcceptRegisterType(UniversalSdkType::Email)) {
@@ -107,7 +107,7 @@ std::optional<bool> MayEdit(UniversalSdkType type, std::optional<kit::ProfileFie
 }
 
 bool MayBind(UniversalSdkType type, bool isBound, std::optional<kit::ProfileField> Profiles::* entry) {
-  return Accounts().AcceptLoginType(type) && !isBound && forms::IsAlwaysEditable(entry) &&
+  return AccountStateManager::Instance().AcceptLoginType(type) && !isBound && forms::IsAlwaysEditable(entry) &&
          SdkEvents::GetLegencyAvailable();
 }
 
@@ -173,7 +173,7 @@ void AccountInformationView::InitView() {
 void AccountInformationView::ShowView(const ViewArguments& objects) {
   EnsureInitView();
   ShowRows();
-  const bool loggedIn = Accounts().HasLoggedIn();
+  const bool loggedIn = AccountStateManager::Instance().HasLoggedIn();
   if (loggedIn) ShowButtons();
   _btnContent->SetActive(loggedIn);
   const bool wasShown = Object().ActiveSelf();
@@ -184,7 +184,7 @@ void AccountInformationView::ShowView(const ViewArguments& objects) {
 void AccountInformationView::ShowRows() const {
   SceneObject& rows = *_textContent;
   for (const AccountRow& row : kRows) ui::Child(rows, row.FieldPath).Parent()->SetActive(false);
-  const SdkState& state = Accounts().State;
+  const SdkState& state = AccountStateManager::Instance().State();
   const User& user = state.User;
   if (const auto saveId = SdkEvents::GetLocalDataId(); !IsAbsentOrEmpty(saveId)) ShowRow(rows, kSaveId, *saveId);
   if (!IsAbsentOrEmpty(user.Email)) FixData(ShowRow(rows, kEmail, *user.Email), *user.Email);
@@ -201,7 +201,7 @@ void AccountInformationView::ShowRows() const {
 
 void AccountInformationView::ShowButtons() const {
   const auto show = [this](std::string_view name, bool shown) { ui::Child(*_btnContent, name).SetActive(shown); };
-  const User& user = Accounts().State.User;
+  const User& user = AccountStateManager::Instance().State().User;
   if (const auto allowed = MayEdit(UniversalSdkType::Email, &Profiles::Email)) {
     show("ChangeEmailBtn", *allowed && !user.IsEmailValidated);
   }
@@ -234,7 +234,7 @@ void AccountInformationView::SetHideBindPhoneCallback(const UiCallback& action) 
 void AccountInformationView::ClickBindPhoneBtn() {
   HideView();
   CommonPhoneVerifyView& form = _commonPhoneVerifyView->SetBindTitle();
-  if (!IsGuest()) form.SetBindGuide(Accounts().State.User.Email.value_or(""));
+  if (!IsGuest()) form.SetBindGuide(AccountStateManager::Instance().State().User.Email.value_or(""));
   form.PasswordInputField->Object().SetActive(true);
   form.Open(AccountSdkController::EmailAccountBindPhone, "BindPhone result {0}");
 }
@@ -244,13 +244,14 @@ void AccountInformationView::ClickChangePhoneBtn() {
   CommonPhoneVerifyView& form = *_commonPhoneVerifyView;
   form.SetTitleGa(form.ChangePhoneImageGa);
   form.SetTitleText(Localized("cloudsave/change_phone_number", "修改手机号"));
-  form.SetGuideText(Substitute(Localized(kChangeGuide), Accounts().State.User.Phone.value_or("")));
+  form.SetGuideText(
+      Substitute(Localized(kChangeGuide), AccountStateManager::Instance().State().User.Phone.value_or("")));
   form.PasswordInputField->Object().SetActive(true);
   form.Open(AccountSdkController::PhoneChangeAccount, "change phone result {0}");
 }
 
 void AccountInformationView::ClickChangePasswordBtn() {
-  const User& user = Accounts().State.User;
+  const User& user = AccountStateManager::Instance().State().User;
   CommonUiUtil::ShowDialogWindow(
       AccountSdkController::ShowLoadingTransformParent(), Localized("forget_password", "忘记密码"),
       Localized("cloudsave/reset_password_after_verify", "通过账号邮箱、手机号可以重置新密码"),

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/ui/views/form_view.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 
 namespace quillmoor::accounts {
 

@@ -1,12 +1,12 @@
 #include "quillmoor/accounts/sdk/ui/views/account_login_view.h"
 
 #include "quillmoor/accounts/sdk/events/event_system.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/ui/phone_code/phone_code_selector.h"
 #include "quillmoor/accounts/sdk/ui/views/account_change_password_view.h"
 #include "quillmoor/accounts/sdk/ui/views/account_dropdown.h"
 #include "quillmoor/accounts/sdk/ui/views/window_rules.h"
 #include "quillmoor/accounts/sdk/util/regex_util.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/platform/base/log.h"
 
 namespace quillmoor::accounts {
@@ -18,7 +18,7 @@ constexpr std::string_view kRegisterButton = "SundryContent/GotoPhoneRegisteView
 constexpr std::string_view kChangePasswordButton = "SundryContent/GotoChangePasswordViewBtn";
 
 bool Accepts(UniversalSdkType type) {
-  return Accounts().AcceptLoginType(type);
+  return AccountStateManager::Instance().AcceptLoginType(type);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void AccountLoginView::InitView() {
             {_passwordInputField});
   _privacy.Wire(*this, *_content, *_content);
 
-  At("Title/ExitBtn").SetActive(Accounts().State.View.Closable);
+  At("Title/ExitBtn").SetActive(AccountStateManager::Instance().State().View.Closable);
   WhenClicked("Title/ExitBtn", [] { EventSystem::Broadcast(NewUIEvents::CloseLoginView); });
   LeaveOnBack();
   WhenClicked("AccountLoginContent/LoginBtn", [this] { ClickLoginBtn(); });
@@ -150,7 +150,7 @@ void AccountLoginView::SelectTab(UniversalSdkType type) {
   dropdown.Object().SetActive(true);
   dropdown.RefreshOptions();
   Clear({_passwordInputField});
-  At(kRegisterButton).SetActive(Accounts().AcceptRegisterType(type));
+  At(kRegisterButton).SetActive(AccountStateManager::Instance().AcceptRegisterType(type));
 }
 
 void AccountLoginView::ClickLoginBtn() {

@@ -1,9 +1,9 @@
 #include "quillmoor/accounts/sdk/ui/views/change_email_view.h"
 
 #include "quillmoor/accounts/sdk/localization/localization.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
 #include "quillmoor/accounts/sdk/ui/views/window_rules.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 
 namespace quillmoor::accounts {
 namespace {
@@ -39,7 +39,7 @@ void ChangeEmailView::InitView() {
 
 void ChangeEmailView::ShowView(const ViewArguments& objects) {
   EnsureInitView();
-  _email->SetText(Accounts().State.User.Email.value_or(""));
+  _email->SetText(AccountStateManager::Instance().State().User.Email.value_or(""));
   _email->Object().SetActive(!_email->Text().empty());
   FormView::ShowView(objects);
 }
@@ -55,7 +55,7 @@ void ChangeEmailView::ClickExitBtn() {
 }
 
 void ChangeEmailView::ClickSendVerificationCodeBtn() {
-  if (Accounts().State.User.Email == _newEmail->Text()) {
+  if (AccountStateManager::Instance().State().User.Email == _newEmail->Text()) {
     return AccountSdkController::ShowMsg(Localized("cloudsave/email_already_in_use", "请修改不同的邮箱"));
   }
   Follow(AccountSdkController::SendEmailCode(_newEmail->Text()));

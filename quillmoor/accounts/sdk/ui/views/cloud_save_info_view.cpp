@@ -13,8 +13,8 @@ constexpr std::string_view kScrollView = "Content/Scroll View";
 constexpr std::string_view kDetailText = "Content/Scroll View/Viewport/Content/Text";
 
 std::string_view ExplanationTerm() {
-  return Accounts().OnlyLoginByOAuth() ? "cloudsave/quillmoor_channel_account_info"
-                                       : "cloudsave/quillmoor_account_info";
+  return AccountStateManager::Instance().OnlyLoginByOAuth() ? "cloudsave/quillmoor_channel_account_info"
+                                                            : "cloudsave/quillmoor_account_info";
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ std::string_view ExplanationTerm() {
 void CloudSaveInfoView::InitView() {
   WhenClicked("Title/ExitBtn", [this] { HideView(); });
   WhenClicked("Content/Btns/CloudSaveInfoBtn", [] { App::OpenUrl(kit::Settings::Current()->CloudSaveWebUrl); });
-  const bool linked = Accounts().OnlyLoginByOAuth();
+  const bool linked = AccountStateManager::Instance().OnlyLoginByOAuth();
   At("Content/Btns").SetActive(linked);
   ui::RectOf(At(kScrollView)).SetOffsetMin({30, linked ? 138.85f : 30});
 

@@ -3,14 +3,14 @@
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
 #include "quillmoor/accounts/sdk/localization/phrases.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
 #include "quillmoor/accounts/sdk/ui/phone_code/phone_code_selector.h"
 #include "quillmoor/accounts/sdk/ui/views/form_parts.h"
 #include "quillmoor/accounts/sdk/ui/views/window_rules.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
-#include "quillmoor/services/libs/log_helper.h"
+#include "quillmoor/services/facades/log_helper.h"
 
 namespace quillmoor::accounts {
 namespace {
@@ -143,7 +143,7 @@ void CommonPhoneVerifyView::ClickCloseBtn() {
 }
 
 void CommonPhoneVerifyView::ClickSendSmsBtn() {
-  if (Accounts().State.View.LastLoginAccount == _phoneNumber->Text()) {
+  if (AccountStateManager::Instance().State().View.LastLoginAccount == _phoneNumber->Text()) {
     return AccountSdkController::ShowMsg(Localized(phrases::kSamePhone));
   }
   Follow(AccountSdkController::SendSmsCode(forms::NormalizeAccount(*_phoneNumber, *_phoneCodeSelector)));

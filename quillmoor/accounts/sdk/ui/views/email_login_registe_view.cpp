@@ -3,12 +3,12 @@
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
-#include "quillmoor/accounts/sdk/ui/kit/small_components.h"
 #include "quillmoor/accounts/sdk/ui/views/account_change_password_view.h"
 #include "quillmoor/accounts/sdk/ui/views/account_dropdown.h"
 #include "quillmoor/accounts/sdk/ui/views/window_rules.h"
+#include "quillmoor/accounts/sdk/ui/widgets/small_components.h"
 #include "quillmoor/accounts/sdk/util/regex_util.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 
 namespace quillmoor::accounts {
 namespace {
@@ -17,14 +17,14 @@ std::string InLoginPane(std::string_view path) {
   return "EmailLoginRegisteContent/LoginView/" + std::string(path);
 }
 
-std::string InRegistePane(std::string_view path) {
+std::string InRegisterPane(std::string_view path) {
   return "EmailLoginRegisteContent/RegisteView/" + std::string(path);
 }
 
 }  // namespace
 
 void EmailLoginRegisteView::InitView() {
-  At("Title/ExitBtn").SetActive(Accounts().State.View.Closable);
+  At("Title/ExitBtn").SetActive(AccountStateManager::Instance().State().View.Closable);
   WhenClicked("Title/ExitBtn", [this] { ClickExitBtn(); });
   LeaveOnBack();
   ShowRatingLogo();
@@ -39,11 +39,11 @@ void EmailLoginRegisteView::InitView() {
 }
 
 void EmailLoginRegisteView::InitLoginPane() {
-  _loginView = &At(InLoginPane("."));
+  _loginPane = &At(InLoginPane("."));
   _loginEmail = &Get<ui::InputField>(InLoginPane("LoginEmailInputField"));
   _loginPassword = &Get<ui::InputField>(InLoginPane("LoginPasswordInputField"));
   _loginEye.Wire(Get<ui::Button>(InLoginPane("See")), Get<ui::Button>(InLoginPane("NotSee")), {_loginPassword});
-  _loginPrivacy.Wire(*this, *_loginView, *_loginView->Parent());
+  _loginPrivacy.Wire(*this, *_loginPane, *_loginPane->Parent());
   WhenClicked(InLoginPane("RegisteViewBtn"), [this] { ClickRegisteViewBtn1(); });
   WhenClicked(InLoginPane("LoginBtn"), [this] { ClickLoginBtn(); });
   WhenClicked(InLoginPane("GotoChangePasswordBtn"), [this] { ClickGotoChangePasswordBtn(); });
@@ -65,17 +65,17 @@ void EmailLoginRegisteView::InitLoginPane() {
 }
 
 void EmailLoginRegisteView::InitRegisterPane() {
-  _registeView = &At(InRegistePane("."));
-  SceneObject& email = At(InRegistePane("RegisteEmailContent"));
-  SceneObject& password = At(InRegistePane("RegistePasswordContent"));
-  _registeEmail = &ui::Find<ui::InputField>(email, "RegisteEmailInputField");
-  _registePassword = &ui::Find<ui::InputField>(password, "RegistePasswordInputField");
-  _registeConfirmPassword = &Get<ui::InputField>(InRegistePane("RegisteConfirmPasswordInputField"));
+  _registerPane = &At(InRegisterPane("."));
+  SceneObject& email = At(InRegisterPane("RegisteEmailContent"));
+  SceneObject& password = At(InRegisterPane("RegistePasswordContent"));
+  _registerEmail = &ui::Find<ui::InputField>(email, "RegisteEmailInputField");
+  _registerPassword = &ui::Find<ui::InputField>(password, "RegistePasswordInputField");
+  _registerConfirmPassword = &Get<ui::InputField>(InRegisterPane("RegisteConfirmPasswordInputField"));
   _registerEye.Wire(ui::Find<ui::Button>(password, "See"), ui::Find<ui::Button>(password, "NotSee"),
-                    {_registePassword, _registeConfirmPassword});
-  _registerPrivacy.Wire(*this, *_registeView, *_registeView->Parent());
-  AddMismatchMarkers(*_registePassword, *_registeConfirmPassword);
-  WhenClicked(InRegistePane("RegisteBtn"), [this] { ClickRegisteBtn(); });
+                    {_registerPassword, _registerConfirmPassword});
+  _registerPrivacy.Wire(*this, *_registerPane, *_registerPane->Parent());
+  AddMismatchMarkers(*_registerPassword, *_registerConfirmPassword);
+  WhenClicked(InRegisterPane("RegisteBtn"), [this] { ClickRegisteBtn(); });
 
   auto& explanation = ui::Find<ui::Label>(email, "Explain");
   explanation.Object().SetActive(false);
@@ -85,10 +85,10 @@ void EmailLoginRegisteView::InitRegisterPane() {
   };
 
   Localize({
-      {InRegistePane("RegisteEmailContent/RegisteEmailInputField/Placeholder"), "cloudsave/email"},
-      {InRegistePane("RegistePasswordContent/RegistePasswordInputField/Placeholder"), "cloudsave/password"},
-      {InRegistePane("RegisteConfirmPasswordInputField/Placeholder"), "cloudsave/re_enter_password"},
-      {InRegistePane("RegisteBtn/Text"), "cloudsave/registe"},
+      {InRegisterPane("RegisteEmailContent/RegisteEmailInputField/Placeholder"), "cloudsave/email"},
+      {InRegisterPane("RegistePasswordContent/RegistePasswordInputField/Placeholder"), "cloudsave/password"},
+      {InRegisterPane("RegisteConfirmPasswordInputField/Placeholder"), "cloudsave/re_enter_password"},
+      {InRegisterPane("RegisteBtn/Text"), "cloudsave/registe"},
   });
 }
 
@@ -98,7 +98,7 @@ void EmailLoginRegisteView::ShowView(const ViewArguments& objects) {
   ShowPane(false);
   _accountDropdown->RefreshOptions();
   _accountDropdown->InvokeFirstValue();
-  Clear({_loginPassword, _registeEmail, _registePassword, _registeConfirmPassword});
+  Clear({_loginPassword, _registerEmail, _registerPassword, _registerConfirmPassword});
   forms::ResumeRememberedLogin();
   At(InLoginPane("GotoChangePasswordBtn")).SetActive(forms::IsAlwaysEditable(&kit::Profiles::Password));
   _loginPrivacy.Reset();
@@ -107,7 +107,7 @@ void EmailLoginRegisteView::ShowView(const ViewArguments& objects) {
 
 void EmailLoginRegisteView::HideView(const ViewArguments& objects) {
   LoginForm::HideView(objects);
-  Clear({_loginPassword, _registePassword, _registeConfirmPassword});
+  Clear({_loginPassword, _registerPassword, _registerConfirmPassword});
   _loginEye.Mask();
   _registerEye.Mask();
 }
@@ -119,12 +119,12 @@ void EmailLoginRegisteView::AddUsedAccounts(const std::string& account) {
 void EmailLoginRegisteView::ClickRegisteViewBtn1() {
   if (!forms::PassRegistrationGate()) return;
   ShowPane(true);
-  if (const auto account = std::exchange(_suggestRegisteAccount, {})) _registeEmail->SetText(*account);
+  if (const auto account = std::exchange(_suggestRegisteAccount, {})) _registerEmail->SetText(*account);
 }
 
 void EmailLoginRegisteView::ShowPane(bool registering) {
-  _loginView->SetActive(!registering);
-  _registeView->SetActive(registering);
+  _loginPane->SetActive(!registering);
+  _registerPane->SetActive(registering);
   Get<ui::Label>("Title/Text")
       .SetText(registering ? Localized("cloudsave/registe", "注册") : Localized("cloudsave/login", "登录"));
 }
@@ -137,7 +137,7 @@ void EmailLoginRegisteView::LeaveRegistration() {
 }
 
 void EmailLoginRegisteView::ClickExitBtn() {
-  if (_loginView->ActiveInTree()) return EventSystem::Broadcast(NewUIEvents::CloseCloudSaveView);
+  if (_loginPane->ActiveInTree()) return EventSystem::Broadcast(NewUIEvents::CloseCloudSaveView);
   LeaveRegistration();
 }
 
@@ -148,8 +148,8 @@ void EmailLoginRegisteView::ClickLoginBtn() {
 
 void EmailLoginRegisteView::ClickRegisteBtn() {
   if (!forms::PassRegistrationGate() || !_registerPrivacy.Check()) return;
-  const std::string email = _registeEmail->Text();
-  Follow(AccountSdkController::EmailRegiste(email, "", _registePassword->Text(), _registeConfirmPassword->Text()),
+  const std::string email = _registerEmail->Text();
+  Follow(AccountSdkController::EmailRegiste(email, "", _registerPassword->Text(), _registerConfirmPassword->Text()),
          "ClickRegisteBtn result is {0}", [this, email] {
            LeaveRegistration();
            SetAccount(email);

@@ -39,13 +39,13 @@ class EmailLoginRegisteView final : public LoginForm {
   void ClickRegisteBtn();
   void ClickGotoChangePasswordBtn();
 
-  SceneObject* _loginView = nullptr;
-  SceneObject* _registeView = nullptr;
+  SceneObject* _loginPane = nullptr;
+  SceneObject* _registerPane = nullptr;
   ui::InputField* _loginEmail = nullptr;
   ui::InputField* _loginPassword = nullptr;
-  ui::InputField* _registeEmail = nullptr;
-  ui::InputField* _registePassword = nullptr;
-  ui::InputField* _registeConfirmPassword = nullptr;
+  ui::InputField* _registerEmail = nullptr;
+  ui::InputField* _registerPassword = nullptr;
+  ui::InputField* _registerConfirmPassword = nullptr;
   AccountDropdown* _accountDropdown = nullptr;
   forms::PasswordEye _loginEye;
   forms::PasswordEye _registerEye;

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
 #include "quillmoor/accounts/sdk/ui/phone_code/phone_code_selector.h"
 #include "quillmoor/accounts/sdk/ui/views/window_rules.h"
+#include "quillmoor/accounts/sdk/ui/widgets/ui_util.h"
 #include "quillmoor/accounts/sdk/util/regex_util.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/frames.h"

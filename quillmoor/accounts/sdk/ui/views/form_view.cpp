@@ -1,11 +1,11 @@
 #include "quillmoor/accounts/sdk/ui/views/form_view.h"
 
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
-#include "quillmoor/accounts/sdk/ui/kit/ui_util.h"
 #include "quillmoor/accounts/sdk/ui/phone_code/phone_code_selector.h"
 #include "quillmoor/accounts/sdk/ui/views/window_rules.h"
+#include "quillmoor/accounts/sdk/ui/widgets/ui_util.h"
 #include "quillmoor/accounts/sdk/util/frequent_check_util.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/platform/engine/frames.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "quillmoor/accounts/sdk/events/account_results.h"
-#include "quillmoor/accounts/sdk/ui/kit/view.h"
+#include "quillmoor/accounts/sdk/ui/widgets/view.h"
 #include "quillmoor/platform/async/task.h"
 #include "quillmoor/platform/ui/input_field.h"
 

@@ -3,10 +3,10 @@
 #include "quillmoor/accounts/sdk/events/event_system.h"
 #include "quillmoor/accounts/sdk/hooks/cloud_save_ui_util.h"
 #include "quillmoor/accounts/sdk/localization/localization.h"
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
 #include "quillmoor/accounts/sdk/ui/phone_code/phone_code_selector.h"
 #include "quillmoor/accounts/sdk/ui/views/window_rules.h"
 #include "quillmoor/accounts/sdk/util/regex_util.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/platform/base/log.h"
 
 namespace quillmoor::accounts {

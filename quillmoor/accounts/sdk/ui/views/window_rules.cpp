@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "quillmoor/accounts/sdk/password/account_sdk_controller.h"
+#include "quillmoor/accounts/sdk/window_flows/account_sdk_controller.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/services/core/service_core.h"
-#include "quillmoor/services/libs/sdk_cache.h"
+#include "quillmoor/services/facades/sdk_cache.h"
 
 namespace quillmoor::accounts::forms {
 namespace {
 
 // A damaged list is started afresh: it must not keep the login window from opening.
 std::vector<std::string>& StoredAccounts() {
-  services::SdkCache& cache = Accounts().GameCache();
+  services::SdkCache& cache = AccountStateManager::Instance().GameCache();
   try {
     return cache.UsedAccounts();
   } catch (const Error& error) {
@@ -36,8 +36,8 @@ bool IsAlwaysEditable(std::optional<kit::ProfileField> kit::Profiles::* entry) {
 }
 
 bool AcceptsPhoneAndEmail() {
-  return Accounts().AcceptLoginType(kit::UniversalSdkType::Phone) &&
-         Accounts().AcceptLoginType(kit::UniversalSdkType::Email);
+  return AccountStateManager::Instance().AcceptLoginType(kit::UniversalSdkType::Phone) &&
+         AccountStateManager::Instance().AcceptLoginType(kit::UniversalSdkType::Email);
 }
 
 bool UsesComplexPasswords() {
@@ -49,7 +49,7 @@ bool ShowsCloudInfoButton() {
 }
 
 bool OnlyAChannelCanLogIn() {
-  return Accounts().OnlyLoginByOAuth() && !Accounts().HasLoggedIn();
+  return AccountStateManager::Instance().OnlyLoginByOAuth() && !AccountStateManager::Instance().HasLoggedIn();
 }
 
 bool PassRegistrationGate() {
@@ -61,8 +61,8 @@ bool PassRegistrationGate() {
 }
 
 void ResumeRememberedLogin() {
-  const services::SdkCache& cache = Accounts().GameCache();
-  if (Accounts().HasLoggedIn() || cache.LastLoginSuccessAccount().empty()) return;
+  const services::SdkCache& cache = AccountStateManager::Instance().GameCache();
+  if (AccountStateManager::Instance().HasLoggedIn() || cache.LastLoginSuccessAccount().empty()) return;
   if (!cache.LastLoginSuccessPassword().empty()) AccountSdkController::DefaultLogin().Forget();
 }
 
@@ -74,11 +74,11 @@ void AddUsedAccount(const std::string& account) {
   auto& accounts = StoredAccounts();
   if (const auto known = std::ranges::find(accounts, account); known != accounts.end()) accounts.erase(known);
   accounts.insert(accounts.begin(), account);
-  Accounts().GameCache().SaveUsedAccounts();
+  AccountStateManager::Instance().GameCache().SaveUsedAccounts();
 }
 
 std::string GameLanguage() {
-  return Accounts().Core->Context->GameLang();
+  return AccountStateManager::Instance().Core->Context->GameLang();
 }
 
 }  // namespace quillmoor::accounts::forms

@@ -12,7 +12,7 @@
 namespace quillmoor::accounts::forms {
 
 inline const kit::DistroInfo& Distro() {
-  return Accounts().Config->Distro;
+  return AccountStateManager::Instance().Config->Distro;
 }
 
 kit::ProfileField Profile(std::optional<kit::ProfileField> kit::Profiles::* entry);
