@@ -13,9 +13,12 @@ namespace quillmoor::kit {
 // compile, and json::Value serves where the type is only known at run time. Any thread may call it.
 class JsonUtil {
  public:
+  // The one form of the kit's texts and files.
+  static constexpr json::Settings kLayout{.Indented = true, .WriteNulls = true};
+
   template <class T>
   static std::string ToJson(const T& record) {
-    return json::Write(record, {.Indented = true, .WriteNulls = true});
+    return json::Write(record, kLayout);
   }
 
   // Absent for blank text and for null. Throws when the text is no JSON or does not fit.
@@ -27,7 +30,7 @@ class JsonUtil {
   // The same for a stored record (see json/stored.h), as the files below hold it.
   template <class T>
   static std::string ToStoredJson(const T& record) {
-    return json::WriteStored(record, {.Indented = true, .WriteNulls = true});
+    return json::WriteStored(record, kLayout);
   }
   template <class T>
   static std::optional<T> ParseStoredJson(std::string_view text) {
