@@ -22,9 +22,10 @@ using AgentResult = AccountSdk::AgentLoginResult;
 using BindResult = AccountSdk::BindGenericResult;
 using InspectOutcome = AccountSdk::InspectGenericResult;
 
-// How long the asked agent has to report. A player may spend a while in the channel's own window, but a channel that
-// never reports must not hold the login, which yields its one result only when the agent has answered.
-constexpr auto kAgentPatience = std::chrono::seconds(60);
+// How long the asked agent has to report. A player may spend minutes in the channel's own window, waiting for a text
+// message's code say, but a channel that never reports must not hold the login, which yields its one result only when
+// the agent has answered.
+constexpr auto kAgentPatience = std::chrono::minutes(5);
 
 // Waits on the hub's events, which keep it alive, for the report of one agent; reports of other agents are not an
 // answer. Ends with a failure of the code "Timeout" when the agent has not reported in time. Main thread only.

@@ -161,12 +161,12 @@ TEST_F(LoginTest, AChannelLoginWaitsForTheAskedAgentAndEndsWithItsLogout) {
   EXPECT_THAT(Toasts, ElementsAre("登录成功", "退出登录成功"));
 }
 
-TEST_F(LoginTest, AChannelThatNeverAnswersEndsTheLoginAfterAMinuteAndItsLateAnswerChangesNothing) {
+TEST_F(LoginTest, AChannelThatNeverAnswersEndsTheLoginAfterFiveMinutesAndItsLateAnswerChangesNothing) {
   StartSdk();
   Google().Script().Returns("callLogin", {});
   const auto login = Sdk->Login(Type::Google).ToTask();
   Activity.Agent(kit::AndroidAgentType::TapTapAccount).Send("recvLogin", R"({"uid":"stranger"})");
-  Step(59s);
+  Step(299s);
   EXPECT_FALSE(login.IsDone());
 
   Step(1s);
