@@ -7,12 +7,11 @@
 #include <mutex>
 #include <vector>
 
-#include <SDL_image.h>
 #include <fmt/format.h>
 #include <jpeglib.h>
 #include <png.h>
 
-#include "host/desktop/sdl.h"
+#include "host/desktop/picture_formats.h"
 #include "quillmoor/platform/base/action.h"
 #include "quillmoor/platform/ui/picture_decoding.h"
 
@@ -27,6 +26,9 @@ struct JpegDecode {
   jpeg_progress_mgr Progress{};
   std::jmp_buf Failed{};
   const ui::DecodeRequest* Request = nullptr;
+  // The coefficients that the scans read so far cover, counted as each scan begins, and the scan counted last.
+  std::uint64_t Coefficients = 0;
+  int ScanCounted = 0;
   ErrorKind Kind = ErrorKind::InvalidData;
   char Message[JMSG_LENGTH_MAX + 64] = {};
 };
@@ -48,12 +50,42 @@ JpegDecode& DecodeOf(j_common_ptr info) {
   FailJpeg(info);
 }
 
-// libjpeg calls it at least once a row of blocks, while it reads the scans and while it gives the rows.
+// A scan reads the coefficients of its band in each block of its components. Costly scans, such as refinements of a
+// whole band in arithmetic coding, are made as cheap to write as the file's first: their count bounds the work.
+std::uint64_t CoefficientsOfScan(const jpeg_decompress_struct& info) {
+  std::uint64_t blocks = 0;
+  for (int index = 0; index < info.comps_in_scan; ++index) {
+    const auto& component = *info.cur_comp_info[index];
+    blocks += std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
+  }
+  return blocks * (info.progressive_mode ? info.Se - info.Ss + 1 : DCTSIZE2);
+}
+
+std::uint64_t CoefficientsOfPicture(const jpeg_decompress_struct& info) {
+  std::uint64_t blocks = 0;
+  for (int index = 0; index < info.num_components; ++index) {
+    blocks += std::uint64_t{info.comp_info[index].width_in_blocks} * info.comp_info[index].height_in_blocks;
+  }
+  return blocks * DCTSIZE2;
+}
+
+// Encoders read each coefficient up to three times, in its first scan and in refinements of its lower bits.
+constexpr std::uint64_t kMostReadsOfEachCoefficient = 4;
+
+// libjpeg calls it at least once a row of blocks, while it reads the scans and while it gives the rows, and before it
+// reads the first row of each scan.
 void WatchJpeg(j_common_ptr info) {
-  const auto& decode = DecodeOf(info);
+  auto& decode = DecodeOf(info);
   if (decode.Request->Stop.stop_requested()) StopJpeg(info, ErrorKind::Cancelled, "the app is quitting");
   if (static_cast<std::size_t>(decode.Info.input_scan_number) > decode.Request->MostScans) {
     StopJpeg(info, ErrorKind::InvalidData, "it has more scans than its limit");
+  }
+  if (decode.ScanCounted != decode.Info.input_scan_number && decode.Info.comps_in_scan > 0) {
+    decode.ScanCounted = decode.Info.input_scan_number;
+    decode.Coefficients += CoefficientsOfScan(decode.Info);
+    if (decode.Coefficients > kMostReadsOfEachCoefficient * CoefficientsOfPicture(decode.Info)) {
+      StopJpeg(info, ErrorKind::InvalidData, "its scans read its coefficients more often than encoders write them");
+    }
   }
 }
 
@@ -76,6 +108,7 @@ bool StartJpeg(JpegDecode& decode, std::string_view bytes) {
   decode.Info.progress = &decode.Progress;
   jpeg_mem_src(&decode.Info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   jpeg_read_header(&decode.Info, TRUE);
+  CheckDecodedSize({decode.Info.image_width, decode.Info.image_height}, bytes, *decode.Request, "JPEG");
   const bool inks = decode.Info.jpeg_color_space == JCS_CMYK || decode.Info.jpeg_color_space == JCS_YCCK;
   decode.Info.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
   decode.Info.scale_num = EighthsFor(decode.Info.image_width, decode.Info.image_height, decode.Request->Fit);
@@ -128,10 +161,14 @@ Bitmap DecodeJpeg(std::string_view bytes, const ui::DecodeRequest& request) {
   return picture;
 }
 
+// What one chunk that a picture needs may hold: a palette is at most 768 bytes, and the data is read in pieces.
+constexpr png_alloc_size_t kMostPngChunkBytes = 64 * 1024;
+
 // One PNG decode, which libpng's callbacks find through their pointers; like a JPEG decode, it has no destructor.
 struct PngDecode {
   png_structp Png = nullptr;
   png_infop Info = nullptr;
+  const ui::DecodeRequest* Request = nullptr;
   std::string_view Left;
   std::jmp_buf Failed{};
   char Message[256] = {};
@@ -146,11 +183,24 @@ struct PngDecode {
 // As for JPEG files.
 void IgnorePngWarning(png_structp, png_const_charp) {}
 
+// libpng reads a chunk's header, then its data a piece at a time, whether it keeps the chunk or skips it.
 void ReadPngBytes(png_structp png, png_bytep into, std::size_t count) {
   auto& decode = *static_cast<PngDecode*>(png_get_io_ptr(png));
+  if (decode.Request->Stop.stop_requested()) png_error(png, "the app is quitting");
   if (count > decode.Left.size()) png_error(png, "the file ends early");
   std::memcpy(into, decode.Left.data(), count);
   decode.Left.remove_prefix(count);
+}
+
+// A picture needs its header, palette, transparency and data; no other chunk is read into memory, let alone inflated,
+// and no side may pass the pixel limit.
+void LimitPng(png_structp png, const ui::DecodeRequest& request) {
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  constexpr png_uint_32 kLongestSide = PNG_UINT_31_MAX;
+  const auto side = static_cast<png_uint_32>(std::min<std::uint64_t>(request.MostPixels, kLongestSide));
+  png_set_user_limits(png, side, side);
+  png_set_chunk_cache_max(png, 1);
+  png_set_chunk_malloc_max(png, kMostPngChunkBytes);
 }
 
 // The header, and the changes that give every picture as four bytes a pixel in the order of Pixel. Sets `passes` to 1,
@@ -162,6 +212,7 @@ bool StartPng(PngDecode& decode, int& passes) {
   decode.Info = png_create_info_struct(decode.Png);
   if (!decode.Info) png_error(decode.Png, "out of memory");
   png_set_read_fn(decode.Png, &decode, ReadPngBytes);
+  LimitPng(decode.Png, *decode.Request);
   png_read_info(decode.Png, decode.Info);
   png_set_expand(decode.Png);
   png_set_scale_16(decode.Png);
@@ -179,6 +230,7 @@ bool ReadPngRow(PngDecode& decode, Pixel* row) {
 }
 
 [[noreturn]] void ThrowPngFailure(const PngDecode& decode) {
+  ThrowIfStopped(decode.Request->Stop);
   throw Error(ErrorKind::InvalidData, fmt::format("Cannot decode a PNG picture: {}.", decode.Message));
 }
 
@@ -186,12 +238,14 @@ bool ReadPngRow(PngDecode& decode, Pixel* row) {
 // rows all over it.
 Bitmap DecodePng(std::string_view bytes, const ui::DecodeRequest& request) {
   PngDecode decode;
+  decode.Request = &request;
   decode.Left = bytes;
   const ScopeExit destroy([&] { png_destroy_read_struct(&decode.Png, &decode.Info, nullptr); });
   int passes = 1;
   if (!StartPng(decode, passes)) ThrowPngFailure(decode);
   const auto width = static_cast<int>(png_get_image_width(decode.Png, decode.Info));
   const auto height = static_cast<int>(png_get_image_height(decode.Png, decode.Info));
+  CheckDecodedSize({static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}, bytes, request, "PNG");
   const auto readRow = [&](Pixel* row) {
     ThrowIfStopped(request.Stop);
     if (!ReadPngRow(decode, row)) ThrowPngFailure(decode);
@@ -212,43 +266,31 @@ Bitmap DecodePng(std::string_view bytes, const ui::DecodeRequest& request) {
   return fitter.Take();
 }
 
-// SDL_image sets a codec up at its first use, without a lock; once all are, decodes need none.
-void SetCodecsUp() {
-  static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_WEBP); });
-}
-
-// Straight from the decoder's memory, so that a picture shown smaller is never held whole twice.
-Bitmap FitSurface(SDL_Surface& surface, ui::PictureSize fit) {
-  const auto* top = static_cast<const Pixel*>(surface.pixels);
-  const std::ptrdiff_t stride = surface.pitch / 4;
-  return ui::ScaledToFit({top + (surface.h - 1) * stride, -stride, surface.w, surface.h}, fit);
-}
-
-// The formats whose size the image loader reads before it decodes, other than JPEG and PNG.
-Bitmap DecodeWithSdl(std::string_view bytes, ui::PictureSize fit) {
-  SetCodecsUp();
-  const auto source = Own<SDL_RWops>(
-      SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), [](SDL_RWops* file) { SDL_RWclose(file); },
-      "read a picture");
-  auto* const decode = IMG_isWEBP(source.get()) ? IMG_LoadWEBP_RW : IMG_isGIF(source.get()) ? IMG_LoadGIF_RW : nullptr;
-  if (!decode) throw Error(ErrorKind::InvalidData, "Cannot decode a picture: it is no PNG, JPEG, WebP or GIF file.");
-  auto decoded = Own(decode(source.get()), SDL_FreeSurface, "decode a picture");
-  // Such as a palette's indices, where a transparent colour becomes transparent pixels.
-  if (decoded->format->format != SDL_PIXELFORMAT_RGBA32) {
-    decoded =
-        Own(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface, "convert a picture");
-  }
-  return FitSurface(*decoded, fit);
-}
-
 }  // namespace
+
+void CheckDecodedSize(ui::PictureSize size, std::string_view bytes, const ui::DecodeRequest& request,
+                      std::string_view format) {
+  if (size.Pixels() > request.MostPixels) {
+    throw Error(ErrorKind::InvalidData, fmt::format("Cannot decode a {} picture: it is {} x {} pixels, more than its "
+                                                    "limit of {}.",
+                                                    format, size.Width, size.Height, request.MostPixels));
+  }
+  if (const auto declared = ui::ReadPictureSize(bytes); declared != size) {
+    throw Error(ErrorKind::InvalidData,
+                fmt::format("Cannot decode a {} picture: it is {} x {} pixels where its headers read as {}.", format,
+                            size.Width, size.Height,
+                            declared ? fmt::format("{} x {}", declared->Width, declared->Height) : "no size"));
+  }
+}
 
 Bitmap DecodePicture(std::string_view bytes, const ui::DecodeRequest& request) {
   ThrowIfStopped(request.Stop);
   if (bytes.starts_with("\xFF\xD8")) return DecodeJpeg(bytes, request);
   if (bytes.starts_with("\x89PNG")) return DecodePng(bytes, request);
-  return DecodeWithSdl(bytes, request.Fit);
+  if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return DecodeGif(bytes, request);
+  if (bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP")
+    return DecodeWebp(bytes, request);
+  throw Error(ErrorKind::InvalidData, "Cannot decode a picture: it is no PNG, JPEG, WebP or GIF file.");
 }
 
 }  // namespace quillmoor::host

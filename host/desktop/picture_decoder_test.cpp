@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include <SDL_image.h>
+#include <gif_lib.h>
 #include <gmock/gmock.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <webp/encode.h>
+#include <zlib.h>
 
 #include "host/desktop/screen.h"
 #include "host/desktop/sdl.h"
@@ -172,6 +175,82 @@ std::string Gif(const Bitmap& picture) {
   return file + "\0;"s;
 }
 
+// A GIF file of one colour, written by giflib, whose screen is as large as its frame.
+std::string GifOfOneColour(int width, int height) {
+  std::string file;
+  const auto write = [](GifFileType* gif, const GifByteType* bytes, int size) {
+    static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), size);
+    return size;
+  };
+  int error = 0;
+  auto* gif = EGifOpen(&file, write, &error);
+  const GifColorType colours[] = {{10, 20, 30}, {0, 0, 0}};
+  auto* map = GifMakeMapObject(2, colours);
+  EGifPutScreenDesc(gif, width, height, 1, 0, map);
+  EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+  std::vector<GifPixelType> row(width);
+  for (int y = 0; y < height; ++y) EGifPutLine(gif, row.data(), width);
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  return file;
+}
+
+// A GIF file whose screen is 1 x 1 and whose frame declares `side` pixels a side with almost no data, after
+// `between`, which a decoder may skip.
+std::string GifOfLargeFrame(int side, const std::string& between) {
+  std::string file = "GIF89a\x01\0\x01\0\0\0\0"s + between + "\x2C\0\0\0\0"s;
+  AddLittleEndian(file, side);
+  AddLittleEndian(file, side);
+  return file + "\0\x02\x07\x44\x01\0\0\0\0\0\0;"s;
+}
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  std::string chunk;
+  const auto addBigEndian = [&](std::uint32_t number) {
+    for (const int shift : {24, 16, 8, 0}) chunk += static_cast<char>(number >> shift & 0xFF);
+  };
+  addBigEndian(static_cast<std::uint32_t>(data.size()));
+  chunk += type + data;
+  const auto* bytes = reinterpret_cast<const Bytef*>(chunk.data() + 4);
+  addBigEndian(static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(chunk.size() - 4))));
+  return chunk;
+}
+
+std::string Deflated(const std::string& bytes) {
+  auto size = compressBound(bytes.size());
+  std::string deflated(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+            bytes.size(), Z_BEST_COMPRESSION);
+  deflated.resize(size);
+  return deflated;
+}
+
+// A grey 1 x 1 picture after `chunks` compressed texts of almost 8 MB each, which take a few KB each in the file.
+std::string PngWithTexts(int chunks) {
+  const auto header = Png(Bitmap(1, 1, {128, 128, 128, 255}), true);
+  const auto afterHeader = 8 + 25;
+  const auto text = PngChunk("zTXt", "Comment\0\0"s + Deflated(std::string(7'900'000, 'a')));
+  std::string file = header.substr(0, afterHeader);
+  for (int chunk = 0; chunk < chunks; ++chunk) file += text;
+  return file + header.substr(afterHeader);
+}
+
+std::uint64_t KibOfMemory(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stoull(line.substr(field.size()));
+  }
+  return 0;
+}
+
+// How far `work` raises the process's resident memory above what it holds before.
+std::uint64_t PeakKibOf(const std::function<void()>& work) {
+  std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak from what is resident now
+  const auto before = KibOfMemory("VmRSS:");
+  work();
+  return KibOfMemory("VmHWM:") - std::min(before, KibOfMemory("VmHWM:"));
+}
+
 class PictureDecoderTest : public testing::Test {
  protected:
   PictureDecoderTest() { UseDesktopImageDecoder(); }
@@ -220,15 +299,29 @@ TEST_F(PictureDecoderTest, AJpegOfMoreScansThanItsLimitFailsBeforeItsPassesAreSp
   EXPECT_EQ(KindOf(failure), ErrorKind::InvalidData);
   EXPECT_THAT(MessageOf(failure), testing::HasSubstr("has 3006 scans, more than its limit of 64."));
   // The decoder's own count, for what reaches it.
-  const auto meant = WithLastScanRepeated(base, 4);
-  EXPECT_EQ(DecodePicture(meant, {.MostScans = 10}).Width(), 256);
-  EXPECT_EQ(test::KindThrownBy([&] { DecodePicture(meant, {.MostScans = 9}); }), ErrorKind::InvalidData);
+  const auto meant = WithLastScanRepeated(base, 1);
+  EXPECT_EQ(DecodePicture(meant, {.MostPixels = 1 << 16, .MostScans = 7}).Width(), 256);
+  EXPECT_EQ(test::KindThrownBy([&] { DecodePicture(meant, {.MostPixels = 1 << 16, .MostScans = 6}); }),
+            ErrorKind::InvalidData);
+}
+
+// libjpeg's own progression reads each coefficient about three times; three more refinements of every coefficient
+// read them more often than that, in few scans, as arithmetic coding makes expensive.
+TEST_F(PictureDecoderTest, AJpegWhoseScansReadItsCoefficientsTooOftenFails) {
+  const auto refined = WithLastScanRepeated(Jpeg(256, 256, 128), 3);
+  try {
+    DecodePicture(refined, {.MostPixels = 1 << 16, .MostScans = 64});
+    ADD_FAILURE() << "decoded";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.Kind(), ErrorKind::InvalidData);
+    EXPECT_THAT(error.what(), testing::HasSubstr("its scans read its coefficients more often than encoders write"));
+  }
 }
 
 // libjpeg's eighths: 1/8 of 256 x 192 would not cover 40 pixels across, 2/8 does; the loader then averages it down.
 TEST_F(PictureDecoderTest, AJpegIsDecodedAtTheScaleThatCoversItsFit) {
   const auto file = Jpeg(256, 192, 200);
-  const auto decoded = DecodePicture(file, {.Fit = {40, 10}, .MostScans = 64});
+  const auto decoded = DecodePicture(file, {.Fit = {40, 10}, .MostPixels = 1 << 16, .MostScans = 64});
   EXPECT_EQ(decoded.Width(), 64);
   EXPECT_EQ(decoded.Height(), 48);
   EXPECT_NEAR(decoded.At(20, 5).G, 200, 2);
@@ -239,23 +332,24 @@ TEST_F(PictureDecoderTest, AJpegIsDecodedAtTheScaleThatCoversItsFit) {
 }
 
 TEST_F(PictureDecoderTest, AJpegInInksHasTheirColours) {
-  const auto red = DecodePicture(Jpeg(16, 16, 0, {{255, 0, 0, 255}}), {.MostScans = 64}).At(8, 8);
+  const auto red = DecodePicture(Jpeg(16, 16, 0, {{255, 0, 0, 255}}), {.MostPixels = 256, .MostScans = 64}).At(8, 8);
   EXPECT_GT(red.R, 240);
   EXPECT_LT(red.G, 15);
   EXPECT_LT(red.B, 15);
   EXPECT_EQ(red.A, 255);
 }
 
-// Decodes that would go on for seconds, through thousands of scans or millions of rows, end as soon as a stop is
-// requested.
-TEST_F(PictureDecoderTest, AJpegOrPngDecodeEndsWhenTheAppQuits) {
-  for (const auto& file : {WithLastScanRepeated(Jpeg(1024, 1024, 128), 4000),
+// Decodes that would go on for a while, through millions of rows, end as soon as a stop is requested.
+TEST_F(PictureDecoderTest, AJpegPngOrGifDecodeEndsWhenTheAppQuits) {
+  for (const auto& file : {Jpeg(2048, 8192, 128),
                            WritePng({.Width = 16, .Height = 999999, .Colours = PNG_COLOR_TYPE_GRAY},
-                                    [row = std::vector<png_byte>(16)](int) { return row.data(); })}) {
+                                    [row = std::vector<png_byte>(16)](int) { return row.data(); }),
+                           GifOfOneColour(256, 65535)}) {
     std::stop_source quitting;
     std::optional<ErrorKind> thrown;
     std::thread decoding([&] {
-      const ui::DecodeRequest request{.Fit = {1, 1}, .MostScans = 5000, .Stop = quitting.get_token()};
+      const ui::DecodeRequest request{
+          .Fit = {1, 1}, .MostPixels = 1 << 24, .MostScans = 64, .Stop = quitting.get_token()};
       thrown = test::KindThrownBy([&] { DecodePicture(file, request); });
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -270,10 +364,58 @@ TEST_F(PictureDecoderTest, APngIsDecodedRowByRowIntoItsFit) {
   for (int y = 0; y < 6; ++y) {
     for (int x = 4; x < 8; ++x) halves.At(x, y) = {0, 0, 255, 255};
   }
-  const auto fitted = DecodePicture(Png(halves, true), {.Fit = {2, 3}});
+  const auto fitted = DecodePicture(Png(halves, true), {.Fit = {2, 3}, .MostPixels = 48});
   EXPECT_EQ(fitted, ui::ScaledToFit(halves, {2, 3}));
   EXPECT_EQ(fitted.At(1, 2), (Pixel{0, 0, 255, 255}));
-  EXPECT_EQ(DecodePicture(Png(halves, false), {.Fit = {2, 3}}), halves);
+  EXPECT_EQ(DecodePicture(Png(halves, false), {.Fit = {2, 3}, .MostPixels = 48}), halves);
+}
+
+// A header reader that stops at a byte that is no block would find a 1 x 1 picture, where a decoder that skips it
+// would allocate the frame; and a frame past its screen would be larger than the size the loader checked.
+TEST_F(PictureDecoderTest, AGifThatTwoReadersWouldReadDifferentlyFailsBeforeItsFrameIsAllocated) {
+  const std::pair<std::string, std::string> files[] = {
+      {"a frame after a byte that is no block", GifOfLargeFrame(3000, "\0"s)},
+      {"a frame past its screen", GifOfLargeFrame(3000, "")},
+  };
+  for (const auto& [name, file] : files) {
+    const auto failure = test::AwaitFailure(Load(name, file, {.MostBytes = 4096, .MostPixels = 64}));
+    EXPECT_EQ(KindOf(failure), ErrorKind::InvalidData) << name;
+  }
+}
+
+// Whatever the loader read before, each decoder reads the size itself and allocates nothing past the limit.
+TEST_F(PictureDecoderTest, EachDecoderRefusesAPictureBeyondThePixelLimitOrItsHeadersSize) {
+  Bitmap picture(16, 8, {0, 128, 0, 255});
+  const std::pair<std::string, std::string> files[] = {
+      {"png", Png(picture, true)},
+      {"jpg", Jpeg(16, 8, 128)},
+      {"webp", Webp(picture)},
+      {"gif", Gif(picture)},
+  };
+  for (const auto& [name, file] : files) {
+    EXPECT_EQ(DecodePicture(file, {.MostPixels = 128, .MostScans = 64}).Width(), 16) << name;
+    try {
+      DecodePicture(file, {.MostPixels = 127, .MostScans = 64});
+      ADD_FAILURE() << name << " decoded";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.Kind(), ErrorKind::InvalidData) << name;
+      EXPECT_THAT(error.what(), testing::HasSubstr("it is 16 x 8 pixels, more than its limit of 127.")) << name;
+    }
+  }
+  EXPECT_EQ(test::KindThrownBy([&] { DecodePicture(GifOfLargeFrame(3000, ""), {.MostPixels = 1 << 24}); }),
+            ErrorKind::InvalidData);
+}
+
+// libpng would inflate each text and keep up to a thousand of them: half a gigabyte here, for a 1 x 1 picture.
+TEST_F(PictureDecoderTest, APngReadsNoChunkThatAPictureDoesNotNeed) {
+  const auto file = PngWithTexts(64);
+  ASSERT_LT(file.size(), 1u << 20);
+  ui::Sprite decoded;
+  const auto peakKib = PeakKibOf(
+      [&] { decoded = test::Await(Load("texts", file, {.MostBytes = 1 << 20, .MostPixels = 1, .Fit = {48, 48}})); });
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->Picture.At(0, 0), (Pixel{128, 128, 128, 255}));
+  EXPECT_LT(peakKib, 64 * 1024);
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ Task<Sprite> Fetch(std::string url, ImageLoader::Limits limits) {
   if (reply.Status == 404) co_return nullptr;
   reply.EnsureSuccess();
   CheckSize(url, reply.Body, limits);
-  const DecodeRequest request{.Fit = limits.Fit, .MostScans = limits.MostScans};
+  const DecodeRequest request{.Fit = limits.Fit, .MostPixels = limits.MostPixels, .MostScans = limits.MostScans};
   co_return MakeSprite(co_await DecodeApart(std::move(decode), std::move(reply.Body), request));
 }
 

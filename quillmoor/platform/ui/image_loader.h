@@ -17,6 +17,8 @@ struct DecodeRequest {
   // The picture is averaged down to this size along each axis where it is larger, so a decoder that can may decode it
   // at any scale that is still as large. Zero along an axis keeps that axis whole.
   PictureSize Fit;
+  // A picture that holds more pixels fails before they are allocated, whatever its headers say.
+  std::uint64_t MostPixels = 0;
   // A JPEG file of more scans fails: each of them costs a pass over the whole picture.
   std::size_t MostScans = 0;
   // Requested when the app quits: the decoder then gives up as soon as it can, throwing.

@@ -127,23 +127,20 @@ std::size_t SkipGifBlocks(std::string_view file, std::size_t at) {
   return at + 1;
 }
 
-// The screen, grown to hold each frame that follows, as far as the file goes.
+// The screen, once the first frame is found to lie within it, past the extensions before it. A byte that is no block
+// ends the file for a decoder, which then has no frame to show.
 std::optional<PictureSize> ReadGifSize(std::string_view file) {
   if (file.size() < kGifScreen + 7) return std::nullopt;
-  PictureSize size{ReadLittleEndian(file, kGifScreen, 2), ReadLittleEndian(file, kGifScreen + 2, 2)};
+  const PictureSize screen{ReadLittleEndian(file, kGifScreen, 2), ReadLittleEndian(file, kGifScreen + 2, 2)};
   std::size_t at = kGifScreen + 7 + GifColoursAfter(ByteAt(file, kGifScreen + 4));
-  while (at < file.size()) {
-    if (ByteAt(file, at) == kGifExtension) {
-      at = SkipGifBlocks(file, at + 2);
-    } else if (ByteAt(file, at) == kGifFrame && at + 10 <= file.size()) {
-      size.Width = std::max(size.Width, ReadLittleEndian(file, at + 1, 2) + ReadLittleEndian(file, at + 5, 2));
-      size.Height = std::max(size.Height, ReadLittleEndian(file, at + 3, 2) + ReadLittleEndian(file, at + 7, 2));
-      at = SkipGifBlocks(file, at + 10 + GifColoursAfter(ByteAt(file, at + 9)) + 1);
-    } else {
-      break;  // the trailer, or what no decoder reads past
-    }
-  }
-  return Unless0(size);
+  while (at < file.size() && ByteAt(file, at) == kGifExtension) at = SkipGifBlocks(file, at + 2);
+  if (at + 10 > file.size() || ByteAt(file, at) != kGifFrame) return std::nullopt;
+  const auto within = [&](std::size_t start, std::size_t length, std::uint32_t side) {
+    const auto frameLength = ReadLittleEndian(file, length, 2);
+    return frameLength > 0 && ReadLittleEndian(file, start, 2) + frameLength <= side;
+  };
+  if (!within(at + 1, at + 5, screen.Width) || !within(at + 3, at + 7, screen.Height)) return std::nullopt;
+  return Unless0(screen);
 }
 
 }  // namespace

@@ -54,11 +54,17 @@ TEST(PictureSize, IsReadFromTheHeadersOfEachFormatAndFromNothingElse) {
       {Webp("VP8X", "\x10\0\0\0\xFF\x3F\x00\x00\x00\x01"s), PictureSize{16384, 65537}},
       {Webp("ALPH", std::string(10, '\0')), absent},
       {Webp("VP8X", "\x10\0\0\0\xFF\x3F"s), absent},
-      {"GIF87a\x02\0\x03\0\0\0\0;"s, PictureSize{2, 3}},
-      // A frame outside the screen, after a colour table and an extension, and one more past it.
-      {"GIF89a\x01\0\x01\0\x80\0\0"s + std::string(6, '\0') + "\x21\xF9\x04\0\0\0\0\0"s +
-           GifFrame("\x0A\0\x14\0\x1E\0\x28\0"s) + GifFrame("\0\0\0\0\x64\0\x01\0"s) + ";",
+      {"GIF87a\x02\0\x03\0\0\0\0"s + GifFrame("\0\0\0\0\x02\0\x03\0"s) + ";", PictureSize{2, 3}},
+      // The first frame inside the screen, after a colour table and an extension; the next, past it, is not shown.
+      {"GIF89a\x64\0\x3C\0\x80\0\0"s + std::string(6, '\0') + "\x21\xF9\x04\0\0\0\0\0"s +
+           GifFrame("\x0A\0\x14\0\x1E\0\x28\0"s) + GifFrame("\0\0\0\0\xFF\0\x01\0"s) + ";",
        PictureSize{100, 60}},
+      // No frame; a first frame past the screen, or of no pixels; one after a byte that is no block.
+      {"GIF87a\x02\0\x03\0\0\0\0;"s, absent},
+      {"GIF89a\x01\0\x01\0\0\0\0"s + GifFrame("\0\0\0\0\xA0\x5A\xA0\x5A"s) + ";", absent},
+      {"GIF89a\x64\0\x3C\0\0\0\0"s + GifFrame("\x0A\0\x14\0\x5B\0\x01\0"s) + ";", absent},
+      {"GIF89a\x64\0\x3C\0\0\0\0"s + GifFrame("\0\0\0\0\0\0\x01\0"s) + ";", absent},
+      {"GIF89a\x64\0\x3C\0\0\0\0\0"s + GifFrame("\0\0\0\0\x01\0\x01\0"s) + ";", absent},
       {"GIF89a\0\0\0\0\0\0\0;"s, absent},
       {"BM"s + std::string(60, '\xFF'), absent},
       {"", absent},
