@@ -114,7 +114,7 @@ std::optional<PictureSize> ReadWebpSize(std::string_view file) {
 }
 
 constexpr std::size_t kGifScreen = 6;
-constexpr std::uint8_t kGifExtension = 0x21, kGifFrame = 0x2C;
+constexpr std::uint8_t kGifExtension = 0x21, kGifFrame = 0x2C, kGifTrailer = 0x3B;
 
 // The bytes of a colour table that the flags byte announces.
 std::size_t GifColoursAfter(std::uint8_t flags) {
@@ -127,20 +127,22 @@ std::size_t SkipGifBlocks(std::string_view file, std::size_t at) {
   return at + 1;
 }
 
-// The screen, once the first frame is found to lie within it, past the extensions before it. A byte that is no block
-// ends the file for a decoder, which then has no frame to show.
+// The screen, which is all that a decoder allocates, as it shows the first frame on it. A first frame that reaches past
+// the screen, or a byte before it that is no block, which one decoder stops at and another skips, leaves no size that
+// two readers agree on. A file that ends before its first frame fails in the decoder.
 std::optional<PictureSize> ReadGifSize(std::string_view file) {
   if (file.size() < kGifScreen + 7) return std::nullopt;
   const PictureSize screen{ReadLittleEndian(file, kGifScreen, 2), ReadLittleEndian(file, kGifScreen + 2, 2)};
   std::size_t at = kGifScreen + 7 + GifColoursAfter(ByteAt(file, kGifScreen + 4));
   while (at < file.size() && ByteAt(file, at) == kGifExtension) at = SkipGifBlocks(file, at + 2);
-  if (at + 10 > file.size() || ByteAt(file, at) != kGifFrame) return std::nullopt;
+  if (at + 10 > file.size() || ByteAt(file, at) == kGifTrailer) return Unless0(screen);
   const auto within = [&](std::size_t start, std::size_t length, std::uint32_t side) {
     const auto frameLength = ReadLittleEndian(file, length, 2);
     return frameLength > 0 && ReadLittleEndian(file, start, 2) + frameLength <= side;
   };
-  if (!within(at + 1, at + 5, screen.Width) || !within(at + 3, at + 7, screen.Height)) return std::nullopt;
-  return Unless0(screen);
+  const bool agreed =
+      ByteAt(file, at) == kGifFrame && within(at + 1, at + 5, screen.Width) && within(at + 3, at + 7, screen.Height);
+  return agreed ? Unless0(screen) : std::nullopt;
 }
 
 }  // namespace

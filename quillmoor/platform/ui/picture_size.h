@@ -17,7 +17,7 @@ struct PictureSize {
 
 // The size declared by a PNG, JPEG, WebP or GIF file, the formats that pictures are decoded from. A GIF's is that of
 // its screen, on which its first frame is shown. Absent for any other bytes, for headers that end before they give a
-// size, and for a GIF file whose first frame reaches past its screen or is not found where a decoder looks for it.
+// size, and for a GIF file whose first frame reaches past its screen or comes after a byte that is no block.
 std::optional<PictureSize> ReadPictureSize(std::string_view file);
 
 // How many scans a JPEG file holds, each of which a decoder goes over the whole picture for; 0 for any other file.

@@ -59,8 +59,9 @@ TEST(PictureSize, IsReadFromTheHeadersOfEachFormatAndFromNothingElse) {
       {"GIF89a\x64\0\x3C\0\x80\0\0"s + std::string(6, '\0') + "\x21\xF9\x04\0\0\0\0\0"s +
            GifFrame("\x0A\0\x14\0\x1E\0\x28\0"s) + GifFrame("\0\0\0\0\xFF\0\x01\0"s) + ";",
        PictureSize{100, 60}},
-      // No frame; a first frame past the screen, or of no pixels; one after a byte that is no block.
-      {"GIF87a\x02\0\x03\0\0\0\0;"s, absent},
+      // No frame, which the decoder finds; a first frame past the screen, or of no pixels; one after a byte that is no
+      // block.
+      {"GIF87a\x02\0\x03\0\0\0\0;"s, PictureSize{2, 3}},
       {"GIF89a\x01\0\x01\0\0\0\0"s + GifFrame("\0\0\0\0\xA0\x5A\xA0\x5A"s) + ";", absent},
       {"GIF89a\x64\0\x3C\0\0\0\0"s + GifFrame("\x0A\0\x14\0\x5B\0\x01\0"s) + ";", absent},
       {"GIF89a\x64\0\x3C\0\0\0\0"s + GifFrame("\0\0\0\0\0\0\x01\0"s) + ";", absent},
