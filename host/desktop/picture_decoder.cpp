@@ -50,8 +50,8 @@ JpegDecode& DecodeOf(j_common_ptr info) {
   FailJpeg(info);
 }
 
-// A scan reads the coefficients of its band in each block of its components. Costly scans, such as refinements of a
-// whole band in arithmetic coding, are made as cheap to write as the file's first: their count bounds the work.
+// A scan reads the coefficients of its band in each block of its components. A few bytes make a costly scan, such as an
+// arithmetic-coded refinement of a whole band, so the coefficients read, not the bytes, bound the work.
 std::uint64_t CoefficientsOfScan(const jpeg_decompress_struct& info) {
   std::uint64_t blocks = 0;
   for (int index = 0; index < info.comps_in_scan; ++index) {
@@ -192,8 +192,8 @@ void ReadPngBytes(png_structp png, png_bytep into, std::size_t count) {
   decode.Left.remove_prefix(count);
 }
 
-// A picture needs its header, palette, transparency and data; no other chunk is read into memory, let alone inflated,
-// and no side may pass the pixel limit.
+// A picture needs its header, palette, transparency and data; no other chunk is read into memory, let alone inflated
+// (a cache of one chunk keeps none), and no side may pass the pixel limit.
 void LimitPng(png_structp png, const ui::DecodeRequest& request) {
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   constexpr png_uint_32 kLongestSide = PNG_UINT_31_MAX;
