@@ -64,8 +64,8 @@ std::shared_ptr<MessageController> MessageController::Create(
   const std::shared_ptr<MessageController> controller(
       new MessageController(std::move(dbManager), imClientController, std::move(messageClient)));
   controller->_onStoreStartedAfresh =
-      controller->_dbManager->OnStartedAfresh.Subscribe([weak = controller->weak_from_this()](bool whileOpen) {
-        if (const auto self = weak.lock()) self->OnStoreStartedAfresh(whileOpen);
+      controller->_dbManager->OnStartedAfresh.Subscribe([weak = controller->weak_from_this()](FoundWhile found) {
+        if (const auto self = weak.lock()) self->OnStoreStartedAfresh(found);
       });
   return controller;
 }
@@ -109,10 +109,10 @@ Task<> MessageController::Initialize() {
 }
 
 // The service still has the messages, and how far the user had read them.
-void MessageController::OnStoreStartedAfresh(bool whileOpen) {
+void MessageController::OnStoreStartedAfresh(FoundWhile found) {
   for (const auto& conversation : _conversations->Clear()) OnConversationDeleted.Raise(conversation);
   // A store found damaged as it opened is loaded and pulled into by whoever opened it.
-  if (whileOpen) FetchMessages(true);
+  if (found == FoundWhile::InUse) FetchMessages(true);
 }
 
 void MessageController::FetchMessages(bool withConversationProgress) {

@@ -13,6 +13,7 @@ namespace quillmoor::im {
 class ChatDatabase;
 class ConversationCache;
 class DBManager;
+enum class FoundWhile;
 
 // The user's conversations: pulls messages into the store page by page, keeps the counts, and applies and reports read
 // progress. Any thread may call it. Tasks complete and events are raised on workers.
@@ -80,7 +81,7 @@ class MessageController : public std::enable_shared_from_this<MessageController>
   MessageController(std::shared_ptr<DBManager> dbManager, const std::shared_ptr<IMClientController>& imClientController,
                     std::unique_ptr<MessageClient> messageClient);
 
-  void OnStoreStartedAfresh(bool whileOpen);
+  void OnStoreStartedAfresh(FoundWhile found);
   Task<> ServeFetchRequests();
   PullStart BeginPull(ChatDatabase& db);
   Task<> FetchMessagesInner(PullStart start);

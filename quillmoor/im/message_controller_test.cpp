@@ -5,6 +5,7 @@
 #include "quillmoor/im/store/sqlite.h"
 #include "quillmoor/platform/base/files.h"
 #include "testing/im/chat_fixture.h"
+#include "testing/platform/file_fault.h"
 #include "testing/platform/test_process.h"
 
 namespace quillmoor::im {
@@ -206,6 +207,54 @@ TEST_F(MessageControllerTest, AStoreFoundDamagedOutsideAPullComesBackAtOnceWithT
               ElementsAre("deleted 5-9", "conversation 5-9", "unread 0", "batch 200"));
   EXPECT_EQ(Log.Count("is set aside", LogLevel::Warning), 1);
   EXPECT_THAT(Log.Lines(LogLevel::Error), IsEmpty());
+}
+
+// The disk refuses once to set the damaged file aside. Damage that a use of the open store finds is seen to again at
+// the next use, here a wake-up; damage found as the store opens fails that initialisation, and the next one mends it.
+TEST_F(MessageControllerTest, AStoreThatTheDiskRefusedToSetAsideComesBackOnceTheDiskWorks) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Damage;
+    std::function<void()> Find;
+    std::function<void()> ComeBack;
+  };
+  const auto store = Folder / "data/5/msg.db";
+  const Case cases[] = {
+      {"in use", [&] { Scribble(store, 2, 0); }, [&] { EXPECT_THROW(Recent(20), Error); }, [&] { Pull(); }},
+      {"as it opens",
+       [&] {
+         NewClient();
+         ReplaceFile(store, std::string(8192, 'x'));
+       },
+       [&] {
+         Await(Client->Initialize());
+         EXPECT_EQ(Client->State(), IMClientState::InitializationFailed);
+       },
+       [&] { Connect(); }},
+  };
+  for (int i = 0; i < 3; ++i) Chat.Send(kFriend, kMe, "hi");
+  for (const auto& [name, damage, find, comeBack] : cases) {
+    SCOPED_TRACE(name);
+    Connect();
+    damage();
+    {
+      const auto refusal = test::FailFileStep(FileStep::Rename, "msg.db.damaged");
+      find();
+      Pull();
+    }
+    EXPECT_TRUE(FileExists(store));
+    Server.ClearRequests();
+    Log.Clear();
+    comeBack();
+
+    ASSERT_GT(Server.Count(kPullPath), 0);
+    EXPECT_EQ(Server.Requests(kPullPath).at(0).Json()["cursor"], 0);
+    EXPECT_THAT(Counts(), Pair(3, 3));
+    EXPECT_THAT(Sql("PRAGMA integrity_check"), ElementsAre("ok"));
+    EXPECT_TRUE(FileExists(Folder / "data/5/msg.db.damaged"));
+    EXPECT_THAT(Log.Lines(LogLevel::Error), IsEmpty());
+    std::filesystem::remove(Folder / "data/5/msg.db.damaged");
+  }
 }
 
 TEST_F(MessageControllerTest, RequestsDuringAPullCauseExactlyOneMore) {
