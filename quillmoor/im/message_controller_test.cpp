@@ -14,9 +14,11 @@ namespace {
 using testing::AnyOf;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 using testing::Pair;
+using testing::ThrowsMessage;
 
 json::Object Text(std::int64_t id, std::int64_t sender) {
   return {{"id", id},
@@ -225,7 +227,8 @@ TEST_F(MessageControllerTest, AStoreThatTheDiskRefusedToSetAsideComesBackOnceThe
   };
   const auto store = Folder / "data/5/msg.db";
   const Case cases[] = {
-      {"in use", [&] { Scribble(store, 2, 0); }, [&] { EXPECT_THROW(Recent(20), Error); }, [&] { Pull(); }},
+      {"in use", [&] { Scribble(store, 2, 0); },
+       [&] { EXPECT_THAT([&] { Recent(20); }, ThrowsMessage<Error>(HasSubstr("The disk failed."))); }, [&] { Pull(); }},
       {"as it opens",
        [&] {
          NewClient();
