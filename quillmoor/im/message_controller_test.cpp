@@ -266,7 +266,7 @@ TEST_F(MessageControllerTest, AStoreThatTheDiskRefusedToSetAsideComesBackOnceThe
 }
 
 // The service no longer has the conversation with user 11, as if it had been deleted there while this client was
-// away. A fresh start deletes nothing, so only that one is announced as gone, once the pull has come to the end.
+// away. A fresh start deletes nothing, so only that one is announced as gone, once a pull has come to the end.
 TEST_F(MessageControllerTest, AfterAFreshStartOnlyTheConversationsThatThePullDoesNotBringBackAreDeleted) {
   struct Case {
     const char* Name;
@@ -278,6 +278,15 @@ TEST_F(MessageControllerTest, AfterAFreshStartOnlyTheConversationsThatThePullDoe
                            Scribble(store, 2, 0);
                            EXPECT_THROW(Recent(20), DamagedStoreError);
                            AwaitPulls();
+                         }},
+                        {"in use, the first pull failing",
+                         [&] {
+                           Server.ReplyWith(kPullPath, host::StudioReply::Text("on fire", 500));
+                           Scribble(store, 2, 0);
+                           EXPECT_THROW(Recent(20), DamagedStoreError);
+                           AwaitPulls();
+                           EXPECT_NE(Messages().GetConversation("5-11"), nullptr);
+                           Pull();
                          }},
                         {"as it opens", [&] {
                            Await(Client->Disconnect());
