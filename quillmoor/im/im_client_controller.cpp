@@ -143,7 +143,8 @@ Task<> IMClientController::AskStore(Task<> (DBManager::*request)(), Epoch epoch)
   return epoch == _epoch ? (*_dbManager.*request)() : CompletedTask();
 }
 
-// A store that SQLite finds damaged only once a table is read is set aside then, and the load goes on on the empty one.
+// A store that SQLite finds damaged only once a table is read starts afresh then, and the load goes on on the empty
+// one.
 Task<> IMClientController::Load(Epoch epoch) {
   const auto self = shared_from_this();
   co_await AskStore(&DBManager::InitializeAsync, epoch);

@@ -64,8 +64,8 @@ std::shared_ptr<MessageController> MessageController::Create(
   const std::shared_ptr<MessageController> controller(
       new MessageController(std::move(dbManager), imClientController, std::move(messageClient)));
   controller->_onStoreStartedAfresh =
-      controller->_dbManager->OnStartedAfresh.Subscribe([weak = controller->weak_from_this()](bool whileOpen) {
-        if (const auto self = weak.lock()) self->OnStoreStartedAfresh(whileOpen);
+      controller->_dbManager->OnStartedAfresh.Subscribe([weak = controller->weak_from_this()](FoundWhile found) {
+        if (const auto self = weak.lock()) self->OnStoreStartedAfresh(found);
       });
   return controller;
 }
@@ -100,19 +100,20 @@ Task<std::vector<MessagePtr>> MessageController::GetRecentMessagesFromConversati
 Task<> MessageController::Initialize() {
   const auto self = shared_from_this();
   const auto freshStarts = _dbManager->FreshStarts();
-  // In the store's turn, so that no store is set aside between the look and the request.
+  // In the store's turn, so that no fresh start comes between the look and the request.
   co_await _dbManager->WithAnyDb([self, freshStarts](ChatDatabase& db) {
     self->_conversations->Load(db);
-    // One set aside since the call has asked for a pull from the first cursor, which serves this call as well.
+    // A fresh start since the call has asked for a pull from the first cursor, which serves this call as well.
     if (self->_dbManager->FreshStarts() == freshStarts) self->FetchMessages(true);
   });
 }
 
-// The service still has the messages, and how far the user had read them.
-void MessageController::OnStoreStartedAfresh(bool whileOpen) {
-  for (const auto& conversation : _conversations->Clear()) OnConversationDeleted.Raise(conversation);
+// The service still has the messages, and how far the user had read them. Nobody deleted a conversation, so none is
+// announced as gone before the pull has shown it.
+void MessageController::OnStoreStartedAfresh(FoundWhile found) {
+  _conversations->StartAfresh();
   // A store found damaged as it opened is loaded and pulled into by whoever opened it.
-  if (whileOpen) FetchMessages(true);
+  if (found == FoundWhile::InUse) FetchMessages(true);
 }
 
 void MessageController::FetchMessages(bool withConversationProgress) {
@@ -132,7 +133,7 @@ Task<> MessageController::ServeFetchRequests() {
       served = start.Requests;
       co_await FetchMessagesInner(start);
     } catch (...) {
-      // A store set aside meanwhile has said so, and has asked for the pull that follows.
+      // A store that started afresh meanwhile has said so, and has asked for the pull that follows.
       if (_dbManager->FreshStarts() == freshStarts) LogPullFailure(std::current_exception());
     }
   } while ((_fetchingRequests -= served) > 0);
@@ -160,7 +161,8 @@ Task<> MessageController::FetchMessagesInner(PullStart start) {
     if (!messages.empty() || !notifications.empty()) {
       EngineHelper::Trace(fmt::format("{0} New cursor: {1}", _userId, next));
     }
-    co_await ReceivePage(ToModels(std::move(messages), progress), next, std::move(readMarks), start.FreshStarts);
+    co_await ReceivePage({ToModels(std::move(messages), progress), next, std::move(readMarks), page.Eos},
+                         start.FreshStarts);
     // Asking again with the same cursor would bring the same page for ever.
     hasMore = !page.Eos && next > cursor;
     cursor = next;
@@ -177,23 +179,25 @@ std::vector<MessagePtr> MessageController::ToModels(std::vector<Message> message
   return models;
 }
 
-Task<> MessageController::ReceivePage(std::vector<MessagePtr> messages, std::int64_t cursor,
-                                      ConversationCache::ReadMarks readMarks, std::uint64_t freshStarts) {
+Task<> MessageController::ReceivePage(Page page, std::uint64_t freshStarts) {
   const auto self = shared_from_this();
-  const auto page = co_await _dbManager->WithDb(
-      [self, messages = std::move(messages), cursor, marks = std::move(readMarks), freshStarts](ChatDatabase& db) {
-        // Its cursor would claim every message before the page for the empty file.
-        if (self->_dbManager->FreshStarts() != freshStarts) {
-          throw Error(ErrorKind::Cancelled, "The store was set aside during the pull.");
-        }
-        return self->_conversations->SavePage(db, messages, cursor, marks);
-      });
-  for (const auto& [conversation, newMessages] : page.Changes) {
+  const auto [saved, gone] = co_await _dbManager->WithDb([self, page = std::move(page), freshStarts](ChatDatabase& db) {
+    // Its cursor would claim every message before the page for the empty file.
+    if (self->_dbManager->FreshStarts() != freshStarts) {
+      throw Error(ErrorKind::Cancelled, "The store started afresh during the pull.");
+    }
+    auto saved = self->_conversations->SavePage(db, page.Messages, page.Cursor, page.ReadMarks);
+    // In the same turn, before another fresh start could leave more conversations waiting.
+    auto gone = page.Eos ? self->_conversations->RemoveThoseNotPulledAgain() : std::vector<ConversationPtr>{};
+    return std::pair(std::move(saved), std::move(gone));
+  });
+  for (const auto& [conversation, newMessages] : saved.Changes) {
     AnnounceUpdate(conversation);
     if (!newMessages.empty()) conversation->NotifyNewMessages(newMessages);
   }
   // A message that a page repeats has been received before.
-  for (const auto& message : page.Added) OnMessageReceived.Raise(message);
+  for (const auto& message : saved.Added) OnMessageReceived.Raise(message);
+  for (const auto& conversation : gone) OnConversationDeleted.Raise(conversation);
 }
 
 Task<> MessageController::MarkMessageAsRead(MessagePtr message) {

@@ -13,13 +13,14 @@ namespace quillmoor::im {
 class ChatDatabase;
 class ConversationCache;
 class DBManager;
+enum class FoundWhile;
 
 // The user's conversations: pulls messages into the store page by page, keeps the counts, and applies and reports read
 // progress. Any thread may call it. Tasks complete and events are raised on workers.
 class MessageController : public std::enable_shared_from_this<MessageController> {
  public:
-  // Follows the store from the start: when it is set aside, its conversations leave the cache and, where it was in
-  // use, a pull from the first cursor follows at once.
+  // Follows the store from the start: when it starts afresh, a pull from the first cursor follows, at once where the
+  // store was in use, and the cached conversations wait for it.
   static std::shared_ptr<MessageController> Create(std::shared_ptr<DBManager> dbManager,
                                                    const std::shared_ptr<IMClientController>& imClientController,
                                                    std::unique_ptr<MessageClient> messageClient);
@@ -38,16 +39,17 @@ class MessageController : public std::enable_shared_from_this<MessageController>
   Task<> MarkMessageAsRead(MessagePtr message);
   bool IsMessageFromSelf(const MessageModel& message) const { return message.SenderId == _userId; }
 
+  // Also for each conversation that the pull after a fresh start brings back, with the counts of what it brought.
   Event<const ConversationPtr&> OnConversationUpdated;
-  // Also for each conversation of a store that was set aside, in the store's turn, before anything comes of the pull
-  // that follows.
+  // Also for each conversation that the pull after a fresh start did not bring back by the service's end: neither
+  // the store nor the service has a message of it.
   Event<const ConversationPtr&> OnConversationDeleted;
   // For each pulled message, once its page is stored and counted.
   Event<const MessagePtr&> OnMessageReceived;
 
   // The rest is for IMClientController.
 
-  // Loads the stored conversations and starts a pull, unless the store was set aside meanwhile, which started one. The
+  // Loads the stored conversations and starts a pull, unless the store started afresh meanwhile, which started one. The
   // store must be open.
   Task<> Initialize();
 
@@ -77,17 +79,25 @@ class MessageController : public std::enable_shared_from_this<MessageController>
     bool WithConversationProgress = false;
   };
 
+  // A page of a pull, as the store takes it.
+  struct Page {
+    std::vector<MessagePtr> Messages;
+    std::int64_t Cursor = 0;
+    std::vector<std::pair<std::string, std::int64_t>> ReadMarks;
+    // The service has nothing after it.
+    bool Eos = false;
+  };
+
   MessageController(std::shared_ptr<DBManager> dbManager, const std::shared_ptr<IMClientController>& imClientController,
                     std::unique_ptr<MessageClient> messageClient);
 
-  void OnStoreStartedAfresh(bool whileOpen);
+  void OnStoreStartedAfresh(FoundWhile found);
   Task<> ServeFetchRequests();
   PullStart BeginPull(ChatDatabase& db);
   Task<> FetchMessagesInner(PullStart start);
   std::vector<MessagePtr> ToModels(std::vector<Message> messages, const ReadProgress& progress) const;
-  // Fails once the store that the pull began with has been set aside.
-  Task<> ReceivePage(std::vector<MessagePtr> messages, std::int64_t cursor,
-                     std::vector<std::pair<std::string, std::int64_t>> readMarks, std::uint64_t freshStarts);
+  // Fails once the store that the pull began with has started afresh.
+  Task<> ReceivePage(Page page, std::uint64_t freshStarts);
   // Gives the number of messages that became read.
   Task<std::int32_t> UpdateConversationProgress(ConversationPtr conversation, std::int64_t readMessageId);
   void AnnounceUpdate(const ConversationPtr& conversation);

@@ -5,15 +5,20 @@
 #include "quillmoor/im/store/sqlite.h"
 #include "quillmoor/platform/base/files.h"
 #include "testing/im/chat_fixture.h"
+#include "testing/platform/file_fault.h"
 #include "testing/platform/test_process.h"
 
 namespace quillmoor::im {
 namespace {
 
 using testing::AnyOf;
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::Pair;
+using testing::ThrowsMessage;
 
 json::Object Text(std::int64_t id, std::int64_t sender) {
   return {{"id", id},
@@ -189,6 +194,7 @@ TEST_F(MessageControllerTest, AStoreFoundDamagedOutsideAPullComesBackAtOnceWithT
   Chat.Edit([](host::ChatBook& book) { book.MarkRead(kMe, kWithFriend, 400); });
   Connect();
   ASSERT_THAT(Counts(), Pair(401, 1));
+  const auto shown = Messages().GetConversation(kWithFriend);
   Events.Follow(Messages().OnConversationDeleted, "deleted", [](auto conversation) { return conversation->Id; });
   Events.Take();
   Server.ClearRequests();
@@ -201,11 +207,113 @@ TEST_F(MessageControllerTest, AStoreFoundDamagedOutsideAPullComesBackAtOnceWithT
   EXPECT_THAT(Counts(), Pair(401, 1));
   EXPECT_EQ(Server.Requests(kPullPath).at(0).Body, R"({"cursor":0,"withConversationProgress":true})");
   EXPECT_EQ(Server.Count(kPullPath), 3);
+  EXPECT_EQ(Messages().GetConversation(kWithFriend), shown);
   const auto events = Events.Take();
-  EXPECT_THAT(std::vector(events.begin(), events.begin() + 4),
-              ElementsAre("deleted 5-9", "conversation 5-9", "unread 0", "batch 200"));
+  EXPECT_THAT(std::vector(events.begin(), events.begin() + 3),
+              ElementsAre("conversation 5-9", "unread 0", "batch 200"));
+  EXPECT_THAT(events, Not(Contains("deleted 5-9")));
   EXPECT_EQ(Log.Count("is set aside", LogLevel::Warning), 1);
   EXPECT_THAT(Log.Lines(LogLevel::Error), IsEmpty());
+}
+
+// The disk refuses once to set the damaged file aside. Damage that a use of the open store finds is seen to again at
+// the next use, here a wake-up; damage found as the store opens fails that initialisation, and the next one mends it.
+TEST_F(MessageControllerTest, AStoreThatTheDiskRefusedToSetAsideComesBackOnceTheDiskWorks) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Damage;
+    std::function<void()> Find;
+    std::function<void()> ComeBack;
+  };
+  const auto store = Folder / "data/5/msg.db";
+  const Case cases[] = {
+      {"in use", [&] { Scribble(store, 2, 0); },
+       [&] { EXPECT_THAT([&] { Recent(20); }, ThrowsMessage<Error>(HasSubstr("The disk failed."))); }, [&] { Pull(); }},
+      {"as it opens",
+       [&] {
+         NewClient();
+         ReplaceFile(store, std::string(8192, 'x'));
+       },
+       [&] {
+         Await(Client->Initialize());
+         EXPECT_EQ(Client->State(), IMClientState::InitializationFailed);
+       },
+       [&] { Connect(); }},
+  };
+  for (int i = 0; i < 3; ++i) Chat.Send(kFriend, kMe, "hi");
+  for (const auto& [name, damage, find, comeBack] : cases) {
+    SCOPED_TRACE(name);
+    Connect();
+    damage();
+    {
+      const auto refusal = test::FailFileStep(FileStep::Rename, "msg.db.damaged");
+      find();
+      Pull();
+    }
+    EXPECT_TRUE(FileExists(store));
+    Server.ClearRequests();
+    Log.Clear();
+    comeBack();
+
+    ASSERT_GT(Server.Count(kPullPath), 0);
+    EXPECT_EQ(Server.Requests(kPullPath).at(0).Json()["cursor"], 0);
+    EXPECT_THAT(Counts(), Pair(3, 3));
+    EXPECT_THAT(Sql("PRAGMA integrity_check"), ElementsAre("ok"));
+    EXPECT_TRUE(FileExists(Folder / "data/5/msg.db.damaged"));
+    EXPECT_THAT(Log.Lines(LogLevel::Error), IsEmpty());
+    std::filesystem::remove(Folder / "data/5/msg.db.damaged");
+  }
+}
+
+// The service no longer has the conversation with user 11, as if it had been deleted there while this client was
+// away. A fresh start deletes nothing, so only that one is announced as gone, once a pull has come to the end.
+TEST_F(MessageControllerTest, AfterAFreshStartOnlyTheConversationsThatThePullDoesNotBringBackAreDeleted) {
+  struct Case {
+    const char* Name;
+    std::function<void()> FindDamage;
+  };
+  const auto store = Folder / "data/5/msg.db";
+  const Case cases[] = {{"in use",
+                         [&] {
+                           Scribble(store, 2, 0);
+                           EXPECT_THROW(Recent(20), DamagedStoreError);
+                           AwaitPulls();
+                         }},
+                        {"in use, the first pull failing",
+                         [&] {
+                           Server.ReplyWith(kPullPath, host::StudioReply::Text("on fire", 500));
+                           Scribble(store, 2, 0);
+                           EXPECT_THROW(Recent(20), DamagedStoreError);
+                           AwaitPulls();
+                           EXPECT_NE(Messages().GetConversation("5-11"), nullptr);
+                           Pull();
+                         }},
+                        {"as it opens", [&] {
+                           Await(Client->Disconnect());
+                           ReplaceFile(store, std::string(8192, 'x'));
+                           Connect();
+                         }}};
+  Chat.AddProfile(11, "Eleven");
+  Chat.MakeFriends(kMe, 11);
+  for (int i = 0; i < 3; ++i) Chat.Send(kFriend, kMe, "hi");
+  const auto withoutEleven = Chat.Snapshot();
+  Events.Follow(Messages().OnConversationDeleted, "deleted", [](auto conversation) { return conversation->Id; });
+  for (const auto& [name, findDamage] : cases) {
+    SCOPED_TRACE(name);
+    Chat.Send(11, kMe, "bye");
+    Connect();
+    ASSERT_THAT(Counts("5-11"), Pair(1, 1));
+    const auto shown = Messages().GetConversation(kWithFriend);
+    Chat.Restore(withoutEleven);
+    Events.Take();
+    findDamage();
+
+    EXPECT_THAT(Events.Take(), ElementsAre("conversation 5-9", "unread 3", "batch 3", "message 1", "message 2",
+                                           "message 3", "deleted 5-11"));
+    EXPECT_EQ(Messages().GetConversation(kWithFriend), shown);
+    EXPECT_THAT(Counts(), Pair(3, 3));
+    EXPECT_EQ(Messages().GetConversation("5-11"), nullptr);
+  }
 }
 
 TEST_F(MessageControllerTest, RequestsDuringAPullCauseExactlyOneMore) {

@@ -1,4 +1,7 @@
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -27,44 +30,50 @@ struct Channel {
   const char* ServiceName;
   // Whether a login renews a cached session by default.
   bool AutoRenew;
+  // The block of its agents in kit::AndroidAgentType, which numbers an agent by its block times 100 plus its role; 0
+  // where the channel has no agent of its own.
+  int AgentBlock;
 };
+
+// Blocks of Android agents that no login channel owns: the iOS agent and the ad network.
+constexpr int kBlocksOfNoChannel[] = {1, 9};
 
 // Every channel, once.
 constexpr Channel kChannels[] = {
-    {Unknown, true, "Unknown", false},
-    {AccountName, true, "AccountName", false},
-    {Phone, true, "Phone", true},
-    {Email, true, "Email", true},
-    {Carrier, true, "Carrier", false},
-    {SMS, false, "Sms", false},
-    {HuLuXia, true, "HuLuXia", false},
-    {Google, true, "Google", false},
-    {AppleGameCenter, true, "AppleGameCenter", false},
-    {Steam, true, "Steam", true},
-    {Guest, true, "Guest", true},
-    {Apple, true, "Apple", false},
-    {BiliBili, true, "Bilibili", false},
-    {ZuvezUve, true, "ZuvezUve", false},
-    {Game4399, true, "FourThreeNineNine", false},
-    {GooglePlay, true, "GooglePlay", false},
-    {TapTap, true, "TapTap", false},
-    {SamSung, true, nullptr, false},
-    {LianYun233, true, "LianYun233", false},
-    {KuaiShou, true, "KuaiShou", false},
-    {XiaoMi, true, "XiaoMi", false},
-    {UC, true, "Uc", false},
-    {HeZi4399, true, "HeZi4399", false},
-    {ByteDance, true, "ByteDance", false},
-    {Game7723, true, "Game7723", false},
-    {BaiDu, true, "BaiDu", false},
-    {GlobalAggregation, false, nullptr, false},
-    {FaceBook, true, "Facebook", false},
-    {MuMu, true, "MuMu", false},
+    {Unknown, true, "Unknown", false, 0},
+    {AccountName, true, "AccountName", false, 0},
+    {Phone, true, "Phone", true, 0},
+    {Email, true, "Email", true, 0},
+    {Carrier, true, "Carrier", false, 0},
+    {SMS, false, "Sms", false, 0},
+    {HuLuXia, true, "HuLuXia", false, 11},
+    {Google, true, "Google", false, 2},
+    {AppleGameCenter, true, "AppleGameCenter", false, 0},
+    {Steam, true, "Steam", true, 0},
+    {Guest, true, "Guest", true, 0},
+    {Apple, true, "Apple", false, 0},
+    {BiliBili, true, "Bilibili", false, 8},
+    {ZuvezUve, true, "ZuvezUve", false, 12},
+    {Game4399, true, "FourThreeNineNine", false, 13},
+    {GooglePlay, true, "GooglePlay", false, 2},
+    {TapTap, true, "TapTap", false, 3},
+    {SamSung, true, nullptr, false, 10},
+    {LianYun233, true, "LianYun233", false, 15},
+    {KuaiShou, true, "KuaiShou", false, 7},
+    {XiaoMi, true, "XiaoMi", false, 17},
+    {UC, true, "Uc", false, 19},
+    {HeZi4399, true, "HeZi4399", false, 18},
+    {ByteDance, true, "ByteDance", false, 20},
+    {Game7723, true, "Game7723", false, 21},
+    {BaiDu, true, "BaiDu", false, 22},
+    {GlobalAggregation, false, nullptr, false, 0},
+    {FaceBook, true, "Facebook", false, 0},
+    {MuMu, true, "MuMu", false, 23},
 
-    {OneKey, false, "OneKey", false},
-    {HuaWei, true, "HuaWei", false},
-    {Oppo, true, "Oppo", false},
-    {Vivo, true, "Vivo", false},
+    {OneKey, false, "OneKey", false, 0},
+    {HuaWei, true, "HuaWei", false, 14},
+    {Oppo, true, "Oppo", false, 4},
+    {Vivo, true, "Vivo", false, 5},
 };
 
 TEST(Channels, EveryMemberOfTheLoginEnumerationsIsListedByName) {
@@ -82,7 +91,7 @@ TEST(Channels, EachIsNamedWhereverALoginNeedsIt) {
   std::set<std::string> serviceNames;
   for (const auto& member : test::DeclaredMembers<ServiceType, 0, 99>()) serviceNames.insert(member.Name);
 
-  for (const auto& [type, isConfigurable, serviceName, autoRenew] : kChannels) {
+  for (const auto& [type, isConfigurable, serviceName, autoRenew, agentBlock] : kChannels) {
     const auto name = EnumName(type);
     EXPECT_TRUE(listed.insert(type).second) << name << " is listed twice";
     EXPECT_EQ(configurable.contains(type), isConfigurable) << name;
@@ -93,6 +102,23 @@ TEST(Channels, EachIsNamedWhereverALoginNeedsIt) {
     EXPECT_TRUE(listed.contains(UniversalSdkType(member.Value))) << member.Name << " is missing from kChannels";
   }
   EXPECT_THAT(serviceNames, testing::IsEmpty()) << "the service names channels that we do not";
+}
+
+TEST(Channels, EveryBlockOfAndroidAgentsBelongsToAChannelThatHasAgentsThere) {
+  std::map<int, std::vector<std::string>> agentsByBlock;
+  for (const auto& member : MembersOf<kit::AndroidAgentType>()) {
+    if (member.Value != 0) agentsByBlock[int(member.Value) / 100].emplace_back(member.Name);
+  }
+  std::set<int> owned(std::begin(kBlocksOfNoChannel), std::end(kBlocksOfNoChannel));
+  for (const auto& channel : kChannels) {
+    if (channel.AgentBlock == 0) continue;
+    owned.insert(channel.AgentBlock);
+    EXPECT_TRUE(agentsByBlock.contains(channel.AgentBlock))
+        << EnumName(channel.Type) << " has no Android agent at block " << channel.AgentBlock;
+  }
+  for (const auto& [block, agents] : agentsByBlock) {
+    EXPECT_TRUE(owned.contains(block)) << testing::PrintToString(agents) << " belong to no channel in kChannels";
+  }
 }
 
 TEST(Channels, TheLaunchersDistroRulesEveryLoginThatItOffers) {

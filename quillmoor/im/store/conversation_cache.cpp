@@ -1,6 +1,7 @@
 #include "quillmoor/im/store/conversation_cache.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace quillmoor::im {
@@ -52,8 +53,16 @@ ConversationPtr ConversationCache::Find(const std::string& id) const {
   });
 }
 
-std::vector<ConversationPtr> ConversationCache::Clear() {
-  return ValuesOf(_byId.Exchange({}));
+void ConversationCache::StartAfresh() {
+  for (const auto& conversation : All()) _notPulledAgain.insert(conversation->Id);
+}
+
+std::vector<ConversationPtr> ConversationCache::RemoveThoseNotPulledAgain() {
+  std::vector<ConversationPtr> removed;
+  for (const auto& id : std::exchange(_notPulledAgain, {})) {
+    if (auto conversation = Remove(id)) removed.push_back(std::move(conversation));
+  }
+  return removed;
 }
 
 void ConversationCache::Load(ChatDatabase& db) {
@@ -97,9 +106,12 @@ ConversationPtr ConversationCache::Delete(ChatDatabase& db, const std::string& i
   return Remove(id);
 }
 
+// Also those that a fresh start left without messages, which would go as they came back.
 std::vector<ConversationPtr> ConversationCache::DeleteExcept(ChatDatabase& db, const std::set<std::string>& keep) {
+  auto ids = db.DeleteConversationExcept(keep);
+  std::ranges::set_difference(_notPulledAgain, keep, std::back_inserter(ids));
   std::vector<ConversationPtr> removed;
-  for (const auto& id : db.DeleteConversationExcept(keep)) {
+  for (const auto& id : ids) {
     if (auto conversation = Remove(id)) removed.push_back(std::move(conversation));
   }
   return removed;
@@ -110,7 +122,10 @@ std::vector<ConversationCache::Change> ConversationCache::Count(const std::vecto
   for (auto& batch : SplitByConversation(messages)) {
     const auto stats = StatsOf(batch);
     auto conversation = Find(stats.ConversationId);
-    if (conversation) {
+    if (conversation && _notPulledAgain.erase(stats.ConversationId)) {
+      conversation->TotalMessageCount = stats.TotalMessageCount;
+      conversation->UnreadCount = stats.UnreadCount;
+    } else if (conversation) {
       conversation->TotalMessageCount += stats.TotalMessageCount;
       conversation->UnreadCount += stats.UnreadCount;
     } else {
@@ -131,6 +146,7 @@ ConversationPtr ConversationCache::Add(const ConversationWithStats& stats) {
 }
 
 ConversationPtr ConversationCache::Remove(const std::string& id) {
+  _notPulledAgain.erase(id);
   auto entry = _byId.With([&](auto& byId) { return byId.extract(id); });
   return entry ? std::move(entry.mapped()) : nullptr;
 }

@@ -44,8 +44,12 @@ class ConversationCache {
   // Adds the stored conversations that are not cached yet.
   void Load(ChatDatabase& db);
 
-  // For a store that starts afresh, whose conversations are gone. Gives those that left the cache.
-  std::vector<ConversationPtr> Clear();
+  // For a store that starts afresh: each conversation stays, with its counts, until a page brings its messages again,
+  // which sets the counts anew.
+  void StartAfresh();
+  // Once a pull has come to the service's end, those of the conversations above that no page brought back are gone
+  // from the service as well as from the store. Gives those, which leave the cache.
+  std::vector<ConversationPtr> RemoveThoseNotPulledAgain();
 
   // Counts only the messages that were not stored before. Gives the page's conversations in the order of their first
   // new messages, then the others that a mark changed.
@@ -65,6 +69,8 @@ class ConversationCache {
   const std::int64_t _userId;
   const std::weak_ptr<IMClientController> _client;
   Guarded<std::map<std::string, ConversationPtr>> _byId;
+  // Of a store that started afresh, in the store's turns only.
+  std::set<std::string> _notPulledAgain;
 };
 
 }  // namespace quillmoor::im

@@ -45,36 +45,56 @@ Task<> DBManager::InitializeAsync() {
 }
 
 Task<> DBManager::CloseAsync() {
-  return RunOn(_queue, [self = shared_from_this()] { self->_db.reset(); });
+  return RunOn(_queue, [self = shared_from_this()] {
+    self->_db.reset();
+    self->_isOpen = false;
+  });
 }
 
 void DBManager::Open() {
-  if (_db) return;
+  if (_isOpen) return;
   if (!_encryptionKey.empty()) {
     throw Error(ErrorKind::NotSupported,
                 fmt::format("DBManager: This build cannot encrypt the database of user {}.", _userId));
   }
   EngineHelper::Trace("DBManager: Skipping migration from plaintext to encrypted database, encryption key is not set.");
-  try {
-    _db.emplace(_plaintextPath);
-  } catch (const DamagedStoreError& damage) {
-    StartAfresh(damage, false);
+  if (_unfinished != Unfinished::Nothing) {
+    FinishFreshStart(FoundWhile::Opening);
+  } else {
+    try {
+      _db.emplace(_plaintextPath);
+    } catch (const DamagedStoreError& damage) {
+      StartAfresh(damage, FoundWhile::Opening);
+    }
   }
+  _isOpen = true;
 }
 
 // Else chat would stay down for this user for good. The service still has the messages.
-void DBManager::StartAfresh(const DamagedStoreError& damage, bool whileOpen) {
+void DBManager::StartAfresh(const DamagedStoreError& damage, FoundWhile found) {
   LogWarning("DBManager: The database of user {} cannot be read and is set aside, so chat starts afresh: {}", _userId,
              damage.what());
   _db.reset();
-  SetAside(_plaintextPath);
+  _unfinished = Unfinished::SettingAside;
+  FinishFreshStart(found);
+}
+
+// Goes on from the step that the disk refused last time. A file opened before all of the damaged one is aside could
+// take in its journal, and one set aside again would replace the damaged copy.
+void DBManager::FinishFreshStart(FoundWhile found) {
+  if (_unfinished == Unfinished::SettingAside) {
+    SetAside(_plaintextPath);
+    _unfinished = Unfinished::OpeningEmpty;
+  }
   _db.emplace(_plaintextPath);
+  _unfinished = Unfinished::Nothing;
   ++_freshStarts;
-  OnStartedAfresh.Raise(whileOpen);
+  OnStartedAfresh.Raise(found);
 }
 
 ChatDatabase& DBManager::Db() {
-  if (!_db) throw Error(ErrorKind::InvalidOperation, "Call InitializeAsync before using DBManager.");
+  if (!_isOpen) throw Error(ErrorKind::InvalidOperation, "Call InitializeAsync before using DBManager.");
+  if (!_db) FinishFreshStart(FoundWhile::InUse);
   return *_db;
 }
 

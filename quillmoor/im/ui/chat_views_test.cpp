@@ -256,5 +256,29 @@ TEST_F(ChatViewsTest, ACardTakesItsTitleSizeAndPictureFromTheMessage) {
   EXPECT_EQ(sizeFor(messages[1]), glm::vec2(150, 200));
 }
 
+// A message may declare a card of any size; the cells of a list would otherwise hold each background whole.
+TEST_F(ChatViewsTest, ACardKeepsItsBackgroundAtTheSizeItIsShownAndNoLarger) {
+  host::SavePng(Bitmap(2048, 1536, kBlue), Folder / "large.png");
+  Server.Get("/large", [bytes = ReadFileBytes(Folder / "large.png")](auto&) { return host::StudioReply::Text(bytes); });
+  using Size = std::pair<int, int>;
+  const std::pair<Size, Size> cards[] = {{{320, 180}, {320, 180}}, {{4000, 100}, {1024, 100}}, {{0, 0}, {1, 1}}};
+  for (const auto& [size, kept] : cards) {
+    const json::Value card =
+        json::Object{{"width", size.first}, {"height", size.second}, {"backgroundImage", Server.Url("/large")}};
+    Chat.Send(kFriend, kMe, card.ToString(), 3001);
+  }
+  Connect();
+  const auto messages = Await(Messages().GetRecentMessagesFromConversation(kWithFriend, 3));
+  for (int index = 0; const auto& [size, kept] : cards) {
+    auto& cell = ui::Instantiate("Chat/CustomMessage", _canvas);
+    ui::Find<IMessageViewController>(cell, ".").SetMessage(*Messages().GetConversation(kWithFriend), messages[index++]);
+    const auto& image = ui::Find<ui::Image>(cell, "Card");
+    RunUntil([&] { return image.Sprite != nullptr; });
+    const auto& picture = image.Sprite->Picture;
+    EXPECT_EQ(Size(picture.Width(), picture.Height()), kept);
+    EXPECT_EQ(picture, Bitmap(kept.first, kept.second, kBlue));
+  }
+}
+
 }  // namespace
 }  // namespace quillmoor::im

@@ -15,6 +15,10 @@ namespace {
 constexpr float kAvatarWidth = 96;
 constexpr float kMargins = 20;
 
+// A card's background is kept at the size it is shown, and at most this many pixels along each axis, 4 MiB: a message
+// may declare a card of any size.
+constexpr std::uint32_t kLargestCardSide = 1024;
+
 std::shared_ptr<IMClientController> ClientOf(const ConversationModel& conversation) {
   auto client = conversation.IMClient();
   if (!client) throw Error(ErrorKind::Disposed, "The conversation's chat client is gone.");
@@ -47,6 +51,11 @@ std::string TextOf(const MessageModel& message, const IMClientController& client
   const auto card = CardOf(message);
   if (!card) return "";
   return Substitute(client.GetLocalizedText("MESSAGE_NOT_SUPPORTED_WITH_GAME"), client.GetGameName(card->AppId));
+}
+
+ui::PictureSize BackgroundFit(const ui::Image& background, glm::ivec2 size) {
+  const auto shown = ShownSizeOf(background, size);
+  return {std::min(shown.Width, kLargestCardSide), std::min(shown.Height, kLargestCardSide)};
 }
 
 glm::ivec2 RandomCardSize() {
@@ -112,10 +121,11 @@ void CustomMessageMessageViewController::SetMessage(const ConversationModel& con
   _background.Cancel();
   const auto client = ClientOf(conv);
   if (const auto card = IsExtended(*_message) ? CardOf(*_message) : std::nullopt) {
-    ShowCard(card->Title.value_or(""), {card->Width, card->Height});
+    const glm::ivec2 size{card->Width, card->Height};
+    ShowCard(card->Title.value_or(""), size);
     // A background that does not load is not worth a log line.
     if (!IsAbsentOrEmpty(card->BackgroundImage))
-      std::ignore = _background.Show(_textBackground, *card->BackgroundImage);
+      std::ignore = _background.Show(_textBackground, *card->BackgroundImage, BackgroundFit(*_textBackground, size));
   } else if (IsExtended(*_message)) {
     ShowCard(Unsupported(*client), {150, 200});
   } else if (_message->Type <= MessageType::Text) {

@@ -1,5 +1,6 @@
 #include "quillmoor/im/ui/remote_picture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "quillmoor/kit/settings.h"
@@ -7,6 +8,12 @@
 #include "quillmoor/platform/ui/widget.h"
 
 namespace quillmoor::im {
+namespace {
+
+// Far past any screen, and still a number of pixels that a fit can hold.
+constexpr float kLongestShownSide = 1 << 24;
+
+}  // namespace
 
 Task<> RemotePicture::Show(Weak<ui::Image> image, std::string url, ui::PictureSize fit) {
   const std::weak_ptr request = _latestRequest = std::make_shared<bool>();
@@ -18,9 +25,15 @@ Task<> RemotePicture::Show(Weak<ui::Image> image, std::string url, ui::PictureSi
 }
 
 ui::PictureSize ShownSizeOf(const ui::Image& image) {
-  const auto size = image.Transform().WorldRect().Size();
-  const auto pixels = [](float side) { return static_cast<std::uint32_t>(std::ceil(std::max(side, 0.f))); };
-  return {pixels(size.x), pixels(size.y)};
+  return ShownSizeOf(image, image.Transform().Size());
+}
+
+ui::PictureSize ShownSizeOf(const ui::Image& image, glm::vec2 size) {
+  const auto shown = image.Transform().LocalToWorld().Bounds({0, 0, size.x, size.y}).Size();
+  const auto pixels = [](float side) {
+    return static_cast<std::uint32_t>(std::ceil(std::clamp(side, 1.f, kLongestShownSide)));
+  };
+  return {pixels(shown.x), pixels(shown.y)};
 }
 
 }  // namespace quillmoor::im

@@ -23,7 +23,10 @@ class RemotePicture {
   std::shared_ptr<bool> _latestRequest;
 };
 
-// The screen pixels that the image covers now, rounded up, along each axis.
+// The screen pixels that the image covers now, rounded up and at least one, along each axis. A fit of zero would keep
+// the picture whole.
 ui::PictureSize ShownSizeOf(const ui::Image& image);
+// The same for the image once it is `size` large in its own units.
+ui::PictureSize ShownSizeOf(const ui::Image& image, glm::vec2 size);
 
 }  // namespace quillmoor::im

@@ -36,7 +36,10 @@ enum class AdType { RewardVideo, Interstitial, Banner, Splash };
 BOOST_DESCRIBE_ENUM(AdType, RewardVideo, Interstitial, Banner, Splash)
 constexpr void JsonByName(Tag<AdType>) {}
 
-// The agents of the Android side: the channel's block times 100, plus the role.
+// The agents of the Android side, numbered by a block of their own for each channel times 100, plus the role: 1 the
+// account agent, 3 the special agent, 4 the ad agent, but 3 the ad agent and 4 the special one for SamSung and HuaWei.
+// The blocks are not ChannelType's: HuaWei's is 14 where ChannelType has Steam, and HeZi4399 and UC swap 18 and 19. The
+// iOS agent and GamePop's have role 0.
 enum class AndroidAgentType {
   None = 0,
   IOS = 100,

@@ -55,8 +55,12 @@ class Exchange {
   const std::stop_callback<Drop> _onStop;
 };
 
-Task<std::string> TakeWhenBuffered(std::shared_ptr<HttpTransfer> transfer, Task<std::size_t> buffering) {
-  co_await std::move(buffering);
+Task<std::string> TakeWhenBuffered(std::shared_ptr<HttpTransfer> transfer, Task<std::size_t> buffering,
+                                   std::stop_token stop) {
+  {
+    const std::stop_callback onStop(std::move(stop), [&transfer] { transfer->Abort(); });
+    co_await std::move(buffering);
+  }
   co_return transfer->TakeBuffered();
 }
 
@@ -70,11 +74,11 @@ Task<std::size_t> HttpBody::Fill(std::shared_ptr<std::string> buffer) {
   return _transfer->Fill(std::move(buffer));
 }
 
-Task<std::string> HttpBody::ReadToEnd() {
+Task<std::string> HttpBody::ReadToEnd(std::stop_token stop) {
   auto buffering = _transfer->BufferToEnd();
   // A short reply often comes whole with its headers.
   if (buffering.Succeeded()) return CompletedTask(_transfer->TakeBuffered());
-  return TakeWhenBuffered(_transfer, std::move(buffering));
+  return TakeWhenBuffered(_transfer, std::move(buffering), std::move(stop));
 }
 
 HttpClient::HttpClient(HttpClientOptions options)

@@ -30,7 +30,8 @@ class HttpBody {
   // Buffers that are handed in together are filled in that order.
   Task<std::size_t> Fill(std::shared_ptr<std::string> buffer);
 
-  Task<std::string> ReadToEnd();
+  // A stop ends the transfer, and the read fails with a cancellation.
+  Task<std::string> ReadToEnd(std::stop_token stop = {});
 
  private:
   std::shared_ptr<HttpTransfer> _transfer;

@@ -201,6 +201,15 @@ TEST_F(HttpClientTest, ABodyThatStallsFailsWithATimeOutButOneThatWaitsForItsRead
   EXPECT_EQ(Await(waiting.Body.ReadToEnd()).size(), 8 * kMiB);
 }
 
+TEST_F(HttpClientTest, AStopEndsTheReadOfABody) {
+  const auto hold = server.Hold("/stalled", HoldPoint::InsideBody);
+  auto stalled = Await(client.Open({.Url = "/stalled"}));
+  std::stop_source stop;
+  const auto read = stalled.Body.ReadToEnd(stop.get_token());
+  stop.request_stop();
+  EXPECT_EQ(KindOf(AwaitFailure(read)), ErrorKind::Cancelled);
+}
+
 TEST_F(HttpClientTest, FollowsRedirectsWithoutLeakingTheToken) {
   server.Impersonate("cdn.test");
   server.ReplyWith("/old", StudioReply::Text("moved", 302).WithHeader("Location", "https://cdn.test/new"));

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/net/http_client.h"
 #include "quillmoor/platform/ui/picture_decoding.h"
@@ -18,8 +19,12 @@ constexpr std::size_t kPicturesKept = 64;
 constexpr std::uint64_t kPictureLimitsKept = 4;
 
 // Each picture in hand holds its file until it is decoded, so their number bounds the memory of a list of avatars
-// that all arrive at once. A host that trickles keeps its turn until the fetch times out, as a slow link must not fail.
+// that all arrive at once. A picture takes its turn only once its host has answered: a host that never does holds no
+// turn, only a connection, which it loses once it has sent nothing for `kLongestSilence`. A host that trickles keeps
+// its turn until `kLongestRead` has passed, as a slow link must not fail.
 constexpr int kPicturesInHand = 8;
+constexpr std::chrono::seconds kLongestSilence{10};
+constexpr Duration kLongestRead = net::HttpClient::kDefaultTimeout;
 
 struct Picture {
   std::string Url;
@@ -97,17 +102,33 @@ void CheckSize(std::string_view url, std::string_view file, const ImageLoader::L
   }
 }
 
+// The whole body, or a time-out once `kLongestRead` has passed.
+Task<std::string> ReceiveFile(std::string url, net::HttpBody body) {
+  std::stop_source late;
+  const Timer deadline(kLongestRead, [late]() mutable { late.request_stop(); });
+  try {
+    co_return co_await body.ReadToEnd(late.get_token());
+  } catch (const Error& error) {
+    if (error.Kind() != ErrorKind::Cancelled || !late.stop_requested()) throw;
+  }
+  throw Error(ErrorKind::Timeout, fmt::format("The picture at {} took longer than {} s to arrive.", url,
+                                              std::chrono::duration_cast<std::chrono::seconds>(kLongestRead).count()));
+}
+
 Task<Sprite> Fetch(std::string url, ImageLoader::Limits limits) {
   auto decode = installedDecoder->Get();
   if (!decode) throw Error(ErrorKind::NotSupported, "No image decoder is installed.");
   const auto turnsOfThisRun = turns->Of;
-  const auto turn = co_await turnsOfThisRun->Take();
-  auto reply = co_await net::MakeWebClient(true)->Send({.Url = url, .MostBodyBytes = limits.MostBytes});
+  auto reply = co_await net::MakeWebClient(true)->Open(
+      {.Url = url, .MostBodyBytes = limits.MostBytes, .LongestStall = kLongestSilence});
   if (reply.Status == 404) co_return nullptr;
   reply.EnsureSuccess();
-  CheckSize(url, reply.Body, limits);
+  // Until its turn the body waits at the socket, which takes no more than a read-ahead.
+  const auto turn = co_await turnsOfThisRun->Take();
+  auto file = co_await ReceiveFile(url, std::move(reply.Body));
+  CheckSize(url, file, limits);
   const DecodeRequest request{.Fit = limits.Fit, .MostPixels = limits.MostPixels, .MostScans = limits.MostScans};
-  co_return MakeSprite(co_await DecodeApart(std::move(decode), std::move(reply.Body), request));
+  co_return MakeSprite(co_await DecodeApart(std::move(decode), std::move(file), request));
 }
 
 std::uint64_t PixelsOf(const Picture& picture) {

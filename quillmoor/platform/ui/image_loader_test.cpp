@@ -1,13 +1,19 @@
 #include "quillmoor/platform/ui/image_loader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
+#include "host/studio/loopback_listener.h"
 #include "host/studio/studio_server.h"
+#include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/base/png.h"
+#include "quillmoor/platform/net/http_client.h"
 #include "quillmoor/platform/ui/picture_decoding.h"
 #include "testing/platform/wait.h"
 
@@ -32,6 +38,34 @@ Bitmap DecodeSlowOrRed(std::string_view bytes, const DecodeRequest& request) {
   return {};
 }
 
+// A host that accepts and reads the request, then sends nothing until it is told to speak, and then only `answer`.
+class MuteHost {
+ public:
+  explicit MuteHost(std::string answer = "")
+      : _listener([this, answer = std::move(answer)](int socket) {
+          char request[4096];
+          if (recv(socket, request, sizeof request, 0) <= 0) return;
+          ++_asked;
+          _speaking.wait(false);
+          send(socket, answer.data(), answer.size(), MSG_NOSIGNAL);
+          while (recv(socket, request, sizeof request, 0) > 0) {
+          }
+        }) {}
+  ~MuteHost() { Speak(); }
+
+  std::string Url() const { return fmt::format("http://127.0.0.1:{}/picture.png", _listener.Port()); }
+  bool IsAsked() const { return _asked > 0; }
+  void Speak() {
+    _speaking = true;
+    _speaking.notify_all();
+  }
+
+ private:
+  std::atomic<int> _asked = 0;
+  std::atomic<bool> _speaking = false;
+  host::LoopbackListener _listener;
+};
+
 class ImageLoaderTest : public testing::Test {
  protected:
   ImageLoaderTest() {
@@ -46,7 +80,7 @@ class ImageLoaderTest : public testing::Test {
   host::StudioServer Server;
 };
 
-// Two never end, then eight more wait for their turn: a picture still decodes beside the first, and a worker's task
+// Two never end, and eight more wait behind them: a picture still decodes beside the first, and a worker's task
 // runs beside them all.
 TEST_F(ImageLoaderTest, PicturesThatTakeLongHoldNoWorkerAndEndWhenTheAppQuits) {
   const auto first = LoadSlow(0);
@@ -54,11 +88,40 @@ TEST_F(ImageLoaderTest, PicturesThatTakeLongHoldNoWorkerAndEndWhenTheAppQuits) {
   EXPECT_EQ(test::Await(ImageLoader::Load(Server.Url("/small"), kLimits))->Picture, Bitmap(2, 2, kRed));
   std::vector<Task<Sprite>> waiting;
   for (int index = 1; index < 10; ++index) waiting.push_back(LoadSlow(index));
-  test::WaitUntil([&] { return slowDecodesBegun == 2 && Server.Count("/slow") == 8; });
+  test::WaitUntil([&] { return slowDecodesBegun == 2 && Server.Count("/slow") == 10; });
   EXPECT_EQ(test::Await(RunOnWorker([] { return 7; })), 7);
   // Returns at once, though two decodes would never end by themselves.
   ShutDownAsync();
   EXPECT_EQ(slowDecodesBegun, 2);
+}
+
+// As many hosts as there are turns, none of which ever answers.
+TEST_F(ImageLoaderTest, HostsThatNeverAnswerHoldUpNoOtherPicture) {
+  std::vector<std::unique_ptr<MuteHost>> hosts(8);
+  std::vector<Task<Sprite>> unanswered;
+  for (auto& host : hosts) {
+    host = std::make_unique<MuteHost>();
+    unanswered.push_back(ImageLoader::Load(host->Url(), kLimits));
+  }
+  test::WaitUntil([&] { return std::ranges::all_of(hosts, &MuteHost::IsAsked); });
+  EXPECT_EQ(test::Await(ImageLoader::Load(Server.Url("/small"), kLimits))->Picture, Bitmap(2, 2, kRed));
+  EXPECT_TRUE(std::ranges::none_of(unanswered, &Task<Sprite>::IsDone));
+}
+
+// One that answers holds a turn while it sends the file, and gives it up once that takes too long.
+TEST_F(ImageLoaderTest, AFileThatTakesTooLongToArriveFails) {
+  ManualClock clock;
+  MuteHost host("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+  const auto load = ImageLoader::Load(host.Url(), kLimits);
+  test::WaitUntil([&] { return host.IsAsked(); });
+  // Sets the time-out of the request apart from the time that the file may take.
+  clock.Advance(std::chrono::seconds(1));
+  host.Speak();
+  test::WaitUntil([&] { return clock.HasTimerIn(net::HttpClient::kDefaultTimeout); });
+  clock.Advance(net::HttpClient::kDefaultTimeout);
+  const auto failure = test::AwaitFailure(load);
+  EXPECT_EQ(KindOf(failure), ErrorKind::Timeout);
+  EXPECT_EQ(MessageOf(failure), fmt::format("The picture at {} took longer than 100 s to arrive.", host.Url()));
 }
 
 TEST(ScaledToFit, AveragesEachAxisThatIsLargerByOpacity) {
