@@ -125,6 +125,11 @@ bool Input::Back() {
   return false;
 }
 
+bool BackOnQuestion(std::initializer_list<QuestionButton> buttons, const std::function<void()>& close) {
+  if (std::ranges::any_of(buttons, [](QuestionButton button) { return button.Shown && button.OnlyCloses; })) close();
+  return true;
+}
+
 SceneObject* Input::Selected() {
   return state->Selected.Get();
 }

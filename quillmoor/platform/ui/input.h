@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 
 #include "quillmoor/platform/ui/widget.h"
@@ -83,6 +84,18 @@ class BackHandler {
  protected:
   ~BackHandler() = default;
 };
+
+// One button of a question, as the Back key sees it.
+struct QuestionButton {
+  bool Shown = false;
+  // Runs nothing but the closing of the question.
+  bool OnlyCloses = false;
+};
+
+// What the Back key does to a question, which takes it whatever it does. Back answers nothing in the player's stead: it
+// never withdraws, quits, sends or buys. It closes the question, as `close`, when a button that shows would only have
+// closed it, and does nothing to a question whose every button acts. Returns true.
+bool BackOnQuestion(std::initializer_list<QuestionButton> buttons, const std::function<void()>& close);
 
 // Gives a window the action that the Back key runs, and takes the key for it.
 class BackAction final : public Component, public BackHandler {

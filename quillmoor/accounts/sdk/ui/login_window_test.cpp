@@ -340,6 +340,51 @@ TEST_F(LoginWindowTest, TheAccountPageShowsWhatIsKnownAndLeadsToItsForms) {
   EXPECT_FALSE(IsShown(buttons));
 }
 
+// Back answers no question in the player's stead: it neither skips binding a phone nor picks a way to reset the
+// password, and it closes the question whose "取消" only closes it.
+TEST_F(LoginWindowTest, BackClosesAnAccountQuestionOnlyAsItsButtonThatOnlyClosesWould) {
+  Config.Distro.Profiles->Phone->Required = true;
+  Accounts.AddUser(kEmail, "secret1");
+  Open();
+  SubmitEmailLogin();
+  const auto question = [&] {
+    RunUntil([&] { return Sdk->Root->Find("window_dialog") && !IsLoading(); });
+    Step();
+    return Weak(Sdk->Root->Find("window_dialog"));
+  };
+  const auto back = [&] {
+    EXPECT_TRUE(ui::Input::Back());
+    StepFrames(2);
+  };
+
+  const auto bindPhone = question();
+  back();
+  EXPECT_TRUE(bindPhone);
+  EXPECT_THAT(LoginEvents, testing::IsEmpty());
+  EXPECT_FALSE(Shown("CommonPhoneVerifyView"));
+  AnswerDialog("DisAgreeBtn");
+  ASSERT_EQ(LoginEvents.size(), 1u);
+  WaitUntilHidden("AccountLoginView");
+
+  SceneObject& buttons = At("AccountInformationView/BtnContent");
+  Press("AccountInformationBtn");
+  Press(buttons, "ChangePasswordBtn");
+  const auto resetBy = question();
+  back();
+  EXPECT_TRUE(resetBy);
+  EXPECT_TRUE(Shown("AccountInformationView"));
+  EXPECT_FALSE(Shown("AccountChangePasswordView"));
+  resetBy->Destroy();
+  Step();
+
+  Press(buttons, "LogOutBtn");
+  const auto logOut = question();
+  back();
+  EXPECT_FALSE(logOut);
+  EXPECT_EQ(State().Status, LoginStatus::LoggedIn);
+  EXPECT_TRUE(Shown("AccountInformationView"));
+}
+
 TEST_F(LoginWindowTest, TheAccountPageOffersWhatTheKindOfLoginAllows) {
   AddChannel(UniversalSdkType::Google, kit::AndroidAgentType::GoogleAccount);
   Config.Distro.Profiles->Google = kEditable;
