@@ -236,6 +236,26 @@ TEST_F(LoginWindowTest, RegistersAPhoneInTwoStepsAndReturnsToTheLogin) {
   EXPECT_TRUE(Shown("AccountLoginView"));
 }
 
+// "注册" takes the place of "立即验证" as soon as the code is checked, sooner than a double-click ends.
+TEST_F(LoginWindowTest, ADoubleClickOnVerifyLeavesTheNextStepUnpressed) {
+  Open();
+  Press("AccountLoginView/SundryContent/GotoPhoneRegisteViewBtn");
+  SceneObject& step1 = At("PhoneRegisteView/TwoStepRegiste/Step1");
+  SceneObject& step2 = At("PhoneRegisteView/TwoStepRegiste/Step2");
+  TypeInto(step1, "PhoneNumberInputField", "13800138000");
+  Click(step1, "PrivacyTog/Background");
+  TypeInto(step1, "SmsInputField", SendCode(step1, "SendSmsBtn", kPhone));
+  Toasts.clear();
+  Click(step1, "ConfirmSmsBtn");
+  WaitUntilHidden("PhoneRegisteView/TwoStepRegiste/Step1");
+  ClickAgain(step2, "SetPasswordBtn");
+  StepFrames(2);
+  EXPECT_THAT(Toasts, ElementsAre("验证成功"));
+  Click(step2, "SetPasswordBtn");
+  StepFrames(2);
+  EXPECT_THAT(Toasts, ElementsAre("验证成功", "密码不少于八个字符，必须包含字母和数字"));
+}
+
 TEST_F(LoginWindowTest, AnEmailOnlyDistroRegistersAndLogsInOnOneView) {
   PasswordGrant->AllowLogin = PasswordGrant->AllowRegister->AccountType = kit::PasswordAuthAccountType::Email;
   Open();
