@@ -20,7 +20,7 @@ struct Gesture {
   Weak<SceneObject> Clicked;
   Weak<SceneObject> Dragged;
   bool Dragging = false;
-  bool EndsDoubleClick = false;
+  bool IsDoubleClick = false;
 };
 
 struct InputState {
@@ -108,7 +108,7 @@ void Input::PointerUp(glm::vec2 position) {
   Send(gesture.Pressed, &PressHandler::OnPointerUp, event);
   if (gesture.Dragging) Send(gesture.Dragged, &DragHandler::OnEndDrag, event);
   if (gesture.Clicked && gesture.Clicked.Get() == NearestWith<ClickHandler>(ObjectAt(position))) {
-    state->HandlingDoubleClick = gesture.EndsDoubleClick;
+    state->HandlingDoubleClick = gesture.IsDoubleClick;
     Send(gesture.Clicked, &ClickHandler::OnPointerClick, event);
     state->HandlingDoubleClick = false;
   }
