@@ -61,6 +61,16 @@ class LoginWindowTest : public SdkFixture {
     return Accounts.CodeFor(phone);
   }
 
+  // With the number typed and the policy accepted. Gives the code that the studio sent.
+  std::string BeginPhoneRegistration() {
+    Open();
+    Press("AccountLoginView/SundryContent/GotoPhoneRegisteViewBtn");
+    SceneObject& step1 = At("PhoneRegisteView/TwoStepRegiste/Step1");
+    TypeInto(step1, "PhoneNumberInputField", "13800138000");
+    Click(step1, "PrivacyTog/Background");
+    return SendCode(step1, "SendSmsBtn", kPhone);
+  }
+
   void WaitUntilHidden(std::string_view view) {
     RunUntil([&] { return !Shown(view) && !IsLoading(); });
     StepFrames(2);
@@ -204,13 +214,9 @@ TEST_F(LoginWindowTest, ADistroWithFewRulesGetsACompactFormAndAClosedGate) {
 }
 
 TEST_F(LoginWindowTest, RegistersAPhoneInTwoStepsAndReturnsToTheLogin) {
-  Open();
-  Press("AccountLoginView/SundryContent/GotoPhoneRegisteViewBtn");
+  const std::string code = BeginPhoneRegistration();
   SceneObject& step1 = At("PhoneRegisteView/TwoStepRegiste/Step1");
   SceneObject& step2 = At("PhoneRegisteView/TwoStepRegiste/Step2");
-  TypeInto(step1, "PhoneNumberInputField", "13800138000");
-  Click(step1, "PrivacyTog/Background");
-  const std::string code = SendCode(step1, "SendSmsBtn", kPhone);
   EXPECT_EQ(TextOf(step1, "SendSmsBtn"), "(60)秒后重新获取");
   TypeInto(step1, "SmsInputField", code);
   Picture("register_step1");
@@ -238,13 +244,10 @@ TEST_F(LoginWindowTest, RegistersAPhoneInTwoStepsAndReturnsToTheLogin) {
 
 // "注册" takes the place of "立即验证" as soon as the code is checked, sooner than a double-click ends.
 TEST_F(LoginWindowTest, ADoubleClickOnVerifyLeavesTheNextStepUnpressed) {
-  Open();
-  Press("AccountLoginView/SundryContent/GotoPhoneRegisteViewBtn");
+  const std::string code = BeginPhoneRegistration();
   SceneObject& step1 = At("PhoneRegisteView/TwoStepRegiste/Step1");
   SceneObject& step2 = At("PhoneRegisteView/TwoStepRegiste/Step2");
-  TypeInto(step1, "PhoneNumberInputField", "13800138000");
-  Click(step1, "PrivacyTog/Background");
-  TypeInto(step1, "SmsInputField", SendCode(step1, "SendSmsBtn", kPhone));
+  TypeInto(step1, "SmsInputField", code);
   Toasts.clear();
   Click(step1, "ConfirmSmsBtn");
   WaitUntilHidden("PhoneRegisteView/TwoStepRegiste/Step1");
