@@ -17,7 +17,8 @@ class BackKeyTest : public test::TourFixture {
   }
 };
 
-TEST_F(BackKeyTest, ADialogOverTheRegistrationFormTakesItAsItsCancelButton) {
+// Both of the question's buttons answer it: "取消" tells the form that nothing was sent.
+TEST_F(BackKeyTest, AQuestionOverTheRegistrationFormWaitsForItsAnswer) {
   constexpr std::string_view kForm = "TwoStepRegiste";
   _tour.Press("Login");
   _tour.Click("AccountLoginView", "SundryContent/GotoPhoneRegisteViewBtn");
@@ -27,7 +28,10 @@ TEST_F(BackKeyTest, ADialogOverTheRegistrationFormTakesItAsItsCancelButton) {
   _tour.Window("window_dialog");
 
   PressBack();
-  EXPECT_FALSE(Scene::Find("window_dialog"));
+  EXPECT_TRUE(Scene::Find("window_dialog"));
+  EXPECT_FALSE(host::IsReachable(_tour.Window(kForm), "Step1/SendSmsBtn"));
+  _tour.Click("window_dialog", "DialogContent/Btns/DisAgreeBtn");
+  _tour.Pass(250ms);
   EXPECT_TRUE(host::IsReachable(_tour.Window(kForm), "Step1/SendSmsBtn"));
   EXPECT_EQ(_tour.Studio().Accounts.CodeFor("+86 13800138001"), "");
 

@@ -19,13 +19,8 @@ constexpr std::size_t kLinesShown = 6;
 // Above the accounts canvas, whose order the library gives, and below the SDK's own windows.
 constexpr int kWindowSortingOrder = 1100;
 
-// The second press of a double-click comes this soon after the first.
-constexpr Duration kDoubleClick = std::chrono::milliseconds(500);
-
-// A double-click is one press, however soon the action ends.
 Task<> OffUntil(Weak<ui::Button> button, Task<> ended) {
   button->SetInteractable(false);
-  co_await RealDelay(kDoubleClick);
   co_await OnMainThread(ended);
   if (button) button->SetInteractable(true);
 }
@@ -38,7 +33,10 @@ Lobby& Lobby::Open() {
 
 void Lobby::Offer(std::string_view button, std::function<Task<std::string>()> action) {
   auto* const widget = Object().FindDescendant(button)->GetComponent<ui::Button>();
-  widget->OnClick.Add([this, widget, action] { OffUntil(widget, Report(action())).Forget(); });
+  // A double-click is one press, however soon the action ends.
+  widget->OnClick.Add([this, widget, action] {
+    if (!ui::Input::IsDoubleClick()) OffUntil(widget, Report(action())).Forget();
+  });
 }
 
 Task<> Lobby::Report(Task<std::string> outcome) {

@@ -14,7 +14,7 @@ class Lobby final : public Component {
  public:
   static Lobby& Open();
 
-  // The button runs the action, and is off until that has ended, and for at least as long as a double-click lasts.
+  // The button runs the action, and is off until that has ended; the second press of a double-click is none.
   void Offer(std::string_view button, std::function<Task<std::string>()> action);
 
   // Writes the task's text in the journal, or its error. An empty text is left out.

@@ -34,7 +34,7 @@ class LobbyTest : public test::TourFixture {
     const auto elapsed = Clock::Now() - pressed;
     ASSERT_LT(elapsed, 120ms);
     _tour.Pass(120ms - elapsed);
-    host::Click(*_tour.Window("Lobby").FindDescendant(button), ".");
+    host::ClickAgain(*_tour.Window("Lobby").FindDescendant(button), ".");
   }
 
   const std::vector<std::string>& Journal() { return _tour.Game().Lobby().Journal(); }

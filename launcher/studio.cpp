@@ -42,7 +42,8 @@ std::string Studio::Snapshot() const {
                                   {"chat", Chat.Snapshot()},
                                   {"giftCodes", GiftCodes.Snapshot()},
                                   {"identities", Idcheck.Snapshot()},
-                                  {"welcomed", json::ToValue(std::vector(_welcomed.begin(), _welcomed.end()))}})
+                                  {"welcomed", json::ToValue(std::vector(_welcomed.begin(), _welcomed.end()))},
+                                  {"chatter", json::ToValue(_chatter)}})
       .ToIndentedString();
 }
 
@@ -55,6 +56,8 @@ void Studio::Restore(const std::string& snapshot) try {
   Idcheck.Restore(kept["identities"]);
   const auto welcomed = json::FromValue<std::vector<std::int64_t>>(kept["welcomed"]);
   _welcomed = {welcomed.begin(), welcomed.end()};
+  // Records from before the friend's place was kept have none.
+  if (!kept["chatter"].IsNull()) _chatter = json::FromValue<std::map<std::int64_t, std::size_t>>(kept["chatter"]);
 } catch (const Error&) {
   throw Error(ErrorKind::InvalidData, _records->string() + " is damaged; delete it to start afresh");
 }
@@ -77,7 +80,7 @@ void Studio::Welcome(std::int64_t userId) {
 }
 
 void Studio::Chatter(std::int64_t userId) {
-  Chat.Send(kFriend, userId, std::string(kChatter[_chatter++ % std::size(kChatter)]));
+  Chat.Send(kFriend, userId, std::string(kChatter[_chatter[userId]++ % std::size(kChatter)]));
 }
 
 void Studio::SetTime(Instant now) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -38,7 +39,7 @@ class Studio {
 
   void SetTime(Instant now);
 
-  // The friend writes to the player, one of a few lines in turn.
+  // The friend writes to the player, one of a few lines in turn, going on with each player where it left off.
   void Chatter(std::int64_t userId);
 
   host::BrokerProcess Broker;
@@ -57,7 +58,8 @@ class Studio {
   const std::optional<std::filesystem::path> _records;
   std::string _saved;
   std::set<std::int64_t> _welcomed;
-  std::size_t _chatter = 0;
+  // By player, the number of lines the friend has written.
+  std::map<std::int64_t, std::size_t> _chatter;
 };
 
 }  // namespace quillmoor::launcher

@@ -12,6 +12,7 @@
 namespace quillmoor::launcher {
 namespace {
 
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -79,6 +80,39 @@ TEST(StudioRecords, ASecondStudioTakesUpWhereTheFirstLeftOff) {
   const auto mails = Post(studio, "/Mail/GetMails", "{}", token);
   EXPECT_THAT(mails, HasSubstr("Supplies"));
   EXPECT_EQ(mails.find("Supplies"), mails.rfind("Supplies"));
+}
+
+// How often the friend has written each of its lines to the player, in the order of its lines.
+std::vector<int> LinesFromTheFriend(Studio& studio, std::int64_t player) {
+  std::string page;
+  studio.Chat.Edit([&](host::ChatBook& book) { page = book.Page(player, 0, false).Text(); });
+  std::vector<int> counts;
+  for (const std::string_view line :
+       {"北门外有火光", "我的箭塔修好了", "集市上石料便宜", "城东的麦田熟了", "今晚记得上线"}) {
+    int count = 0;
+    for (auto at = page.find(line); at != std::string::npos; at = page.find(line, at + 1)) ++count;
+    counts.push_back(count);
+  }
+  return counts;
+}
+
+TEST(StudioRecords, TheFriendGoesOnWithEachPlayerWhereItLeftOff) {
+  const test::TempFolder folder;
+  const auto records = folder / "studio.json";
+  std::int64_t first = 0;
+  std::int64_t second = 0;
+  {
+    Studio studio(records);
+    first = studio.Accounts.AddUser("+86 13800138000", "walls1234");
+    second = studio.Accounts.AddUser("+86 13900139000", "walls1234");
+    for (const auto player : {first, second}) studio.Welcome(player);
+    for (const auto player : {first, first, second}) studio.Chatter(player);
+    studio.Save();
+  }
+  Studio studio(records);
+  for (const auto player : {first, first, first, second}) studio.Chatter(player);
+  EXPECT_THAT(LinesFromTheFriend(studio, first), ElementsAre(1, 1, 1, 1, 1));
+  EXPECT_THAT(LinesFromTheFriend(studio, second), ElementsAre(1, 1, 0, 0, 0));
 }
 
 TEST(StudioRecords, RefusesADamagedFileAndLeavesItAsItIs) {

@@ -23,14 +23,14 @@ bool Reaches(glm::vec2 point, const SceneObject& widget) {
   return topmost && topmost->Object().IsWithin(widget);
 }
 
-void PressAt(glm::vec2 point, const SceneObject& widget) {
-  if (Reaches(point, widget)) return ui::Input::PointerDown(point);
+void PressAt(glm::vec2 point, const SceneObject& widget, int clicks = 1) {
+  if (Reaches(point, widget)) return ui::Input::PointerDown(point, clicks);
   const ui::Graphic* topmost = ui::GraphicAt(point);
   Refuse("The pointer meets " + (topmost ? topmost->Object().Path() : "nothing") + " instead of " + widget.Path());
 }
 
-void ClickAt(glm::vec2 point, const SceneObject& widget) {
-  PressAt(point, widget);
+void ClickAt(glm::vec2 point, const SceneObject& widget, int clicks = 1) {
+  PressAt(point, widget, clicks);
   ui::Input::PointerUp(point);
 }
 
@@ -39,6 +39,11 @@ void ClickAt(glm::vec2 point, const SceneObject& widget) {
 void Click(SceneObject& root, std::string_view path) {
   SceneObject& widget = ui::Child(root, path);
   ClickAt(MiddleOf(widget), widget);
+}
+
+void ClickAgain(SceneObject& root, std::string_view path) {
+  SceneObject& widget = ui::Child(root, path);
+  ClickAt(MiddleOf(widget), widget, 2);
 }
 
 void ClickText(SceneObject& root, std::string_view path, std::string_view part) {

@@ -13,6 +13,9 @@ namespace quillmoor::host {
 // Sends a real press and release to the middle of the widget, which must be what the pointer meets there.
 void Click(SceneObject& root, std::string_view path = ".");
 
+// The same as the second press of a double-click whose first went to that spot.
+void ClickAgain(SceneObject& root, std::string_view path = ".");
+
 // Clicks the first character of `part` in the label at the path.
 void ClickText(SceneObject& root, std::string_view path, std::string_view part);
 

@@ -44,7 +44,9 @@ void TrackLetter(SDL_Keycode code, void (*track)(char)) {
 void FeedInput(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT) ui::Input::PointerDown(FromWindow(event.button.x, event.button.y));
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        ui::Input::PointerDown(FromWindow(event.button.x, event.button.y), event.button.clicks);
+      }
       return;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) ui::Input::PointerUp(FromWindow(event.button.x, event.button.y));

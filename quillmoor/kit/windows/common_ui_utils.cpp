@@ -48,12 +48,10 @@ void QMPopWindowView::Close() {
   Object().Destroy();
 }
 
-// Back answers nothing in the player's stead: it never withdraws, quits, sends or buys. It closes the window when one
-// of its buttons would only have closed it, and keeps the window whose every button acts.
 bool QMPopWindowView::OnBack() {
-  const bool cancelOnlyCloses = _type == PopWindowType::DoubleOption && !_onCancelClick;
-  if (!_onConfirmClick || cancelOnlyCloses) Close();
-  return true;
+  return ui::BackOnQuestion({{.Shown = true, .OnlyCloses = !_onConfirmClick},
+                             {.Shown = _type == PopWindowType::DoubleOption, .OnlyCloses = !_onCancelClick}},
+                            [this] { Close(); });
 }
 
 void QMPopWindowView::OnCreate() {

@@ -14,7 +14,7 @@ enum class PopWindowType { SingleOption = 0, DoubleOption = 1 };
 
 // A message with one or two buttons. A click runs that button's action, if it has one, and then closes the window. The
 // Back key closes a window that has a button without an action, as that button would, and does nothing to a window
-// whose every button acts.
+// whose every button acts (`ui::BackOnQuestion`).
 class QMPopWindowView final : public ui::Widget, public ui::BackHandler {
  public:
   using Callback = std::function<void()>;

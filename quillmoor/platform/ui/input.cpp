@@ -20,10 +20,14 @@ struct Gesture {
   Weak<SceneObject> Clicked;
   Weak<SceneObject> Dragged;
   bool Dragging = false;
+  bool IsDoubleClick = false;
 };
 
 struct InputState {
   Gesture Current;
+  // What the presses of a double-click are meant for: what was under the pointer at the first of them.
+  Weak<SceneObject> MeantFor;
+  bool HandlingDoubleClick = false;
   Weak<SceneObject> Selected;
 };
 AppStatic<InputState> state;
@@ -70,10 +74,16 @@ bool OfferBack(SceneObject& object, std::vector<const BackHandler*>& asked) {
 
 }  // namespace
 
-void Input::PointerDown(glm::vec2 position) {
+void Input::PointerDown(glm::vec2 position, int clicks) {
   SceneObject* hit = ObjectAt(position);
-  state->Current = {position, NearestWith<PressHandler>(hit), NearestWith<ClickHandler>(hit),
-                    NearestWith<DragHandler>(hit)};
+  SceneObject* clicked = NearestWith<ClickHandler>(hit);
+  const bool isRepeat = clicks > 1;
+  if (!isRepeat) state->MeantFor = clicked;
+  if (state->MeantFor.Get() != clicked) {
+    state->Current = {.Start = position, .Dragged = NearestWith<DragHandler>(hit)};
+    return;
+  }
+  state->Current = {position, NearestWith<PressHandler>(hit), clicked, NearestWith<DragHandler>(hit), false, isRepeat};
   SceneObject* control = NearestWith<Control>(hit);
   Select(control && control->GetComponent<Control>()->AcceptsInput() ? control : nullptr);
   Send(state->Current.Pressed, &PressHandler::OnPointerDown, PointerEvent{position});
@@ -98,7 +108,9 @@ void Input::PointerUp(glm::vec2 position) {
   Send(gesture.Pressed, &PressHandler::OnPointerUp, event);
   if (gesture.Dragging) Send(gesture.Dragged, &DragHandler::OnEndDrag, event);
   if (gesture.Clicked && gesture.Clicked.Get() == NearestWith<ClickHandler>(ObjectAt(position))) {
+    state->HandlingDoubleClick = gesture.IsDoubleClick;
     Send(gesture.Clicked, &ClickHandler::OnPointerClick, event);
+    state->HandlingDoubleClick = false;
   }
 }
 
@@ -123,6 +135,15 @@ bool Input::Back() {
     }
   }
   return false;
+}
+
+bool BackOnQuestion(std::initializer_list<QuestionButton> buttons, const std::function<void()>& close) {
+  if (std::ranges::any_of(buttons, [](QuestionButton button) { return button.Shown && button.OnlyCloses; })) close();
+  return true;
+}
+
+bool Input::IsDoubleClick() {
+  return state->HandlingDoubleClick;
 }
 
 SceneObject* Input::Selected() {

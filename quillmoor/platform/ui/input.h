@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 
 #include "quillmoor/platform/ui/widget.h"
@@ -84,6 +85,18 @@ class BackHandler {
   ~BackHandler() = default;
 };
 
+// One button of a question, as the Back key sees it.
+struct QuestionButton {
+  bool Shown = false;
+  // Runs nothing but the closing of the question.
+  bool OnlyCloses = false;
+};
+
+// What the Back key does to a question, which takes it whatever it does. Back answers nothing in the player's stead: it
+// never withdraws, quits, sends or buys. It closes the question, as `close`, when a button that shows would only have
+// closed it, and does nothing to a question whose every button acts. Returns true.
+bool BackOnQuestion(std::initializer_list<QuestionButton> buttons, const std::function<void()>& close);
+
 // Gives a window the action that the Back key runs, and takes the key for it.
 class BackAction final : public Component, public BackHandler {
  public:
@@ -101,7 +114,10 @@ class BackAction final : public Component, public BackHandler {
 // Where the host feeds its events in, between frames. They are handled at once.
 class Input {
  public:
-  static void PointerDown(glm::vec2 position);
+  // `clicks` counts the presses in a row at about this place, as the device's own double-click setting has it: 2 for
+  // the second of a double-click. A press after the first goes only to what the first went to: on a button that has
+  // appeared under the pointer since, it is no press at all, for the player meant what was there.
+  static void PointerDown(glm::vec2 position, int clicks = 1);
   static void PointerMove(glm::vec2 position);
   static void PointerUp(glm::vec2 position);
   static void Wheel(glm::vec2 position, float notches);
@@ -110,6 +126,9 @@ class Input {
   // Offers the phone's Back key to the windows on the screen, from the one the player sees on top downwards, each
   // window before those it lies in. Tells whether one took it.
   static bool Back();
+
+  // Whether the click being handled is a second or later press of a double-click.
+  static bool IsDoubleClick();
 
   static SceneObject* Selected();
   static void Select(SceneObject* object);

@@ -158,6 +158,27 @@ TEST_F(WidgetsTest, OnlyWhatIsInReachTakesAClick) {
   EXPECT_TRUE(IsReachable(window, "Ok"));
 }
 
+// "Verify" gives way to "Register" on the spot, as a form's next step does.
+TEST_F(WidgetsTest, TheSecondPressOfADoubleClickReachesOnlyWhatTheFirstDid) {
+  auto& window = Open("Window Image\n  Verify .primary\n  Register .primary active=false");
+  std::string presses;
+  const auto record = [&](std::string_view name) {
+    presses += std::string(name) + (Input::IsDoubleClick() ? " again" : "") + ", ";
+  };
+  Find<Button>(window, "Verify").OnClick.Add([&] {
+    record("verify");
+    Child(window, "Verify").SetActive(false);
+    Child(window, "Register").SetActive(true);
+  });
+  Find<Button>(window, "Register").OnClick.Add([&] { record("register"); });
+  Click(window, "Verify");
+  ClickAgain(window, "Register");
+  ClickAgain(window, "Register");
+  Click(window, "Register");
+  ClickAgain(window, "Register");
+  EXPECT_EQ(presses, "verify, register, register again, ");
+}
+
 TEST_F(WidgetsTest, AHandlerMayDestroyItsWindowOrThrow) {
   auto& window = Open("Ok .primary");
   Find<Button>(window, ".").OnClick.Add([&] {

@@ -42,6 +42,15 @@ void AntiAddictionView::DoDestroy() {
   Close();
 }
 
+// Acknowledging only closes the notice; quitting and changing the account are the player's own answers.
+bool AntiAddictionView::OnBack() {
+  const auto shown = [](const Weak<ui::Button>& button) { return button && button->Object().ActiveSelf(); };
+  return ui::BackOnQuestion({{.Shown = shown(_quitButton)},
+                             {.Shown = shown(_logoutButton)},
+                             {.Shown = shown(_confirmButton), .OnlyCloses = true}},
+                            DoDestroy);
+}
+
 void AntiAddictionView::OnCreate() {
   _descText = Under<ui::Label>(Object(), "content/description");
   _quitButton = Wire(kQuitButton, App::Quit);

@@ -18,6 +18,7 @@ class AntiAddictionView final : public SingleWindow<AntiAddictionView> {
   static void DoDestroy();
 
   void RefreshDesc(const std::string& text) { _descText->SetText(text); }
+  bool OnBack() override;
 
  protected:
   void OnCreate() override;

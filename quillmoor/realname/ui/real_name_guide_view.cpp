@@ -11,6 +11,11 @@ void RealNameGuideView::Destroy() {
   Live() == this ? Close() : Object().Destroy();
 }
 
+bool RealNameGuideView::OnBack() {
+  const SceneObject* close = Object().Find("close");
+  return ui::BackOnQuestion({{.Shown = close && close->ActiveSelf(), .OnlyCloses = true}}, [this] { Destroy(); });
+}
+
 void RealNameGuideView::OnCreate() {
   Object().KeepAcrossScenes();
   if (Object().Find("close")) Wire("close", [this] { Destroy(); });

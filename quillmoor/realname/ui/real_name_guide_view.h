@@ -14,6 +14,7 @@ class RealNameGuideView final : public SingleWindow<RealNameGuideView> {
 
   // The whole window, not only this component.
   void Destroy();
+  bool OnBack() override;
 
  protected:
   void OnCreate() override;

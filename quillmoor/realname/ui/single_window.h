@@ -23,7 +23,8 @@ T* Under(SceneObject& root, std::string_view path) {
 
 // A window of which at most one lives: made when it is first shown, and used again until it is closed. `View` derives
 // from this and names its `CustomPrefabPath` and `FallbackPrefabPath`. It waits for its buttons: the Back key does
-// nothing to it, nor to what lies below it. Main thread only.
+// nothing to it, nor to what lies below it, unless the view has a button that only closes it (`ui::BackOnQuestion`).
+// Main thread only.
 template <class View>
 class SingleWindow : public Component, public ui::BackHandler {
  public:

@@ -162,6 +162,21 @@ TEST_F(ViewsTest, BackLeavesTheRealNameWindowsWaitingForTheirButtons) {
   EXPECT_EQ(Answers.size(), 2u);
 }
 
+// A notice that is only acknowledged, and the guide, have one button, which only closes them.
+TEST_F(ViewsTest, BackClosesTheWindowsWhoseOnlyButtonOnlyClosesThem) {
+  const Weak guide(&RealNameGuideView::Show());
+  const Weak notice(&AntiAddictionView::Show("还剩15分钟", true).Object());
+  Step();
+  EXPECT_TRUE(ui::Input::Back());
+  Step();
+  EXPECT_FALSE(notice);
+  EXPECT_TRUE(guide);
+  EXPECT_TRUE(ui::Input::Back());
+  Step();
+  EXPECT_FALSE(guide);
+  EXPECT_THAT(Events, ElementsAre("show notice", "close notice"));
+}
+
 TEST_F(ViewsTest, TheFormsHideTheWaysOutThatAreSwitchedOff) {
   RealNameRules().UiOption.IsShowExitButton = false;
   auto& mainland = Launch<VerifyRealNameView>();

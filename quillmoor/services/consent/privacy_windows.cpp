@@ -19,11 +19,12 @@ struct PopButton {
   std::string_view Path;
   std::string_view TextKey;
   bool IsForGranted;
+  bool OnlyCloses = false;
 };
 
 constexpr PopButton kAgree{"content/agreeButton", "agreeButton", false};
 constexpr PopButton kRefuse{"content/refuseButton", "exitButton", false};
-constexpr PopButton kCancel{"content/cancelButton", "cancelButton", true};
+constexpr PopButton kCancel{"content/cancelButton", "cancelButton", true, true};
 constexpr PopButton kReset{"content/resetButton", "disagreeButton", true};
 
 template <class Window>
@@ -115,8 +116,12 @@ Task<std::optional<std::string>> PrivacyPopWindow::GetHTMLString(std::string url
 }
 
 bool PrivacyPopWindow::OnBack() {
-  if (PrivacyViewManager::GetLocalGrantState()) Cancel();
-  return true;
+  const bool isGranted = PrivacyViewManager::GetLocalGrantState();
+  const auto asShown = [isGranted](const PopButton& button) {
+    return ui::QuestionButton{.Shown = button.IsForGranted == isGranted, .OnlyCloses = button.OnlyCloses};
+  };
+  return ui::BackOnQuestion({asShown(kAgree), asShown(kRefuse), asShown(kCancel), asShown(kReset)},
+                            [this] { Cancel(); });
 }
 
 void PrivacyPopWindow::OnCreate() {

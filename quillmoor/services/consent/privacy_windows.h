@@ -32,7 +32,8 @@ class PrivacyWindow : public ui::Widget {
 };
 
 // The consent text with its links. It offers to agree or exit or, once consent is given, to cancel or withdraw. The
-// Back key cancels once consent is given, and does nothing before: the question must be answered.
+// Back key cancels once consent is given, and does nothing before: the question must be answered
+// (`ui::BackOnQuestion`).
 class PrivacyPopWindow final : public PrivacyWindow, public ui::BackHandler {
  public:
   // Null, after an error line, when the build lacks the template.

@@ -61,6 +61,16 @@ class LoginWindowTest : public SdkFixture {
     return Accounts.CodeFor(phone);
   }
 
+  // With the number typed and the policy accepted. Gives the code that the studio sent.
+  std::string BeginPhoneRegistration() {
+    Open();
+    Press("AccountLoginView/SundryContent/GotoPhoneRegisteViewBtn");
+    SceneObject& step1 = At("PhoneRegisteView/TwoStepRegiste/Step1");
+    TypeInto(step1, "PhoneNumberInputField", "13800138000");
+    Click(step1, "PrivacyTog/Background");
+    return SendCode(step1, "SendSmsBtn", kPhone);
+  }
+
   void WaitUntilHidden(std::string_view view) {
     RunUntil([&] { return !Shown(view) && !IsLoading(); });
     StepFrames(2);
@@ -204,13 +214,9 @@ TEST_F(LoginWindowTest, ADistroWithFewRulesGetsACompactFormAndAClosedGate) {
 }
 
 TEST_F(LoginWindowTest, RegistersAPhoneInTwoStepsAndReturnsToTheLogin) {
-  Open();
-  Press("AccountLoginView/SundryContent/GotoPhoneRegisteViewBtn");
+  const std::string code = BeginPhoneRegistration();
   SceneObject& step1 = At("PhoneRegisteView/TwoStepRegiste/Step1");
   SceneObject& step2 = At("PhoneRegisteView/TwoStepRegiste/Step2");
-  TypeInto(step1, "PhoneNumberInputField", "13800138000");
-  Click(step1, "PrivacyTog/Background");
-  const std::string code = SendCode(step1, "SendSmsBtn", kPhone);
   EXPECT_EQ(TextOf(step1, "SendSmsBtn"), "(60)秒后重新获取");
   TypeInto(step1, "SmsInputField", code);
   Picture("register_step1");
@@ -234,6 +240,23 @@ TEST_F(LoginWindowTest, RegistersAPhoneInTwoStepsAndReturnsToTheLogin) {
   Press("AccountLoginView/SundryContent/GotoChangePasswordViewBtn");
   Press("AccountChangePasswordView/Title/ExitBtn");
   EXPECT_TRUE(Shown("AccountLoginView"));
+}
+
+// "注册" takes the place of "立即验证" as soon as the code is checked, sooner than a double-click ends.
+TEST_F(LoginWindowTest, ADoubleClickOnVerifyLeavesTheNextStepUnpressed) {
+  const std::string code = BeginPhoneRegistration();
+  SceneObject& step1 = At("PhoneRegisteView/TwoStepRegiste/Step1");
+  SceneObject& step2 = At("PhoneRegisteView/TwoStepRegiste/Step2");
+  TypeInto(step1, "SmsInputField", code);
+  Toasts.clear();
+  Click(step1, "ConfirmSmsBtn");
+  WaitUntilHidden("PhoneRegisteView/TwoStepRegiste/Step1");
+  ClickAgain(step2, "SetPasswordBtn");
+  StepFrames(2);
+  EXPECT_THAT(Toasts, ElementsAre("验证成功"));
+  Click(step2, "SetPasswordBtn");
+  StepFrames(2);
+  EXPECT_THAT(Toasts, ElementsAre("验证成功", "密码不少于八个字符，必须包含字母和数字"));
 }
 
 TEST_F(LoginWindowTest, AnEmailOnlyDistroRegistersAndLogsInOnOneView) {
@@ -338,6 +361,51 @@ TEST_F(LoginWindowTest, TheAccountPageShowsWhatIsKnownAndLeadsToItsForms) {
   EXPECT_EQ(State().Status, LoginStatus::UnLogin);
   Press("AccountInformationBtn");
   EXPECT_FALSE(IsShown(buttons));
+}
+
+// Back answers no question in the player's stead: it neither skips binding a phone nor picks a way to reset the
+// password, and it closes the question whose "取消" only closes it.
+TEST_F(LoginWindowTest, BackClosesAnAccountQuestionOnlyAsItsButtonThatOnlyClosesWould) {
+  Config.Distro.Profiles->Phone->Required = true;
+  Accounts.AddUser(kEmail, "secret1");
+  Open();
+  SubmitEmailLogin();
+  const auto question = [&] {
+    RunUntil([&] { return Sdk->Root->Find("window_dialog") && !IsLoading(); });
+    Step();
+    return Weak(Sdk->Root->Find("window_dialog"));
+  };
+  const auto back = [&] {
+    EXPECT_TRUE(ui::Input::Back());
+    StepFrames(2);
+  };
+
+  const auto bindPhone = question();
+  back();
+  EXPECT_TRUE(bindPhone);
+  EXPECT_THAT(LoginEvents, testing::IsEmpty());
+  EXPECT_FALSE(Shown("CommonPhoneVerifyView"));
+  AnswerDialog("DisAgreeBtn");
+  ASSERT_EQ(LoginEvents.size(), 1u);
+  WaitUntilHidden("AccountLoginView");
+
+  SceneObject& buttons = At("AccountInformationView/BtnContent");
+  Press("AccountInformationBtn");
+  Press(buttons, "ChangePasswordBtn");
+  const auto resetBy = question();
+  back();
+  EXPECT_TRUE(resetBy);
+  EXPECT_TRUE(Shown("AccountInformationView"));
+  EXPECT_FALSE(Shown("AccountChangePasswordView"));
+  resetBy->Destroy();
+  Step();
+
+  Press(buttons, "LogOutBtn");
+  const auto logOut = question();
+  back();
+  EXPECT_FALSE(logOut);
+  EXPECT_EQ(State().Status, LoginStatus::LoggedIn);
+  EXPECT_TRUE(Shown("AccountInformationView"));
 }
 
 TEST_F(LoginWindowTest, TheAccountPageOffersWhatTheKindOfLoginAllows) {

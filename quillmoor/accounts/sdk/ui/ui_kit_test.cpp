@@ -54,7 +54,7 @@ TEST_F(UiKitTest, TheLoadingWindowRestartsItsTimerOrStaysUntilHidden) {
   EXPECT_EQ(Canvas().Children().size(), 1u);
 }
 
-TEST_F(UiKitTest, ADialogAnswersOnceTakesBackAsItsCancelButtonAndCentresOnlyShortTexts) {
+TEST_F(UiKitTest, ADialogAnswersOnceAndCentresOnlyShortTexts) {
   int answers = 0;
   for (const int length : {28, 29}) {
     SceneObject& dialog =
@@ -66,23 +66,51 @@ TEST_F(UiKitTest, ADialogAnswersOnceTakesBackAsItsCancelButtonAndCentresOnlyShor
     EXPECT_EQ(ui::Find<ui::Label>(dialog, "DialogContent/Content").Style.Alignment,
               length == 28 ? ui::Alignment::MiddleCenter : ui::Alignment::MiddleLeft);
     EXPECT_FALSE(IsShown(dialog, "DialogContent/Btns/DisAgreeBtn"));
-    EXPECT_TRUE(ui::Input::Back());
-    Step();
-    ASSERT_EQ(Canvas().Children().size(), 1u);
     Click(dialog, "DialogContent/Btns/AgreeBtn");
     Click(dialog, "DialogContent/Btns/AgreeBtn");
     Step();
     EXPECT_TRUE(Canvas().Children().empty());
   }
   EXPECT_EQ(answers, 2);
+}
 
-  int cancels = 0;
-  UiUtil::ShowDialogWindow(&Canvas(), "t", "c", [&] { ++answers; }, [&] { ++cancels; }, DialogOption::Both);
-  Step();
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
-  EXPECT_EQ(std::pair(answers, cancels), std::pair(2, 1));
-  EXPECT_TRUE(Canvas().Children().empty());
+// A button counts only while it shows: a hidden cancel button's callback can never run.
+TEST_F(UiKitTest, BackClosesADialogAsItsShownButtonWithoutACallbackWouldAndRunsNone) {
+  std::string answers;
+  const UiCallback acts = [&] { answers += "acted"; };
+  const auto named = [](DialogButton confirm, DialogButton cancel) {
+    return [confirm, cancel] { return &UiUtil::ShowDialogWindow(&Canvas(), "忘记密码", "c", confirm, cancel); };
+  };
+  const auto optioned = [](UiCallback confirm, UiCallback cancel, DialogOption option) {
+    return [confirm, cancel, option] {
+      return &UiUtil::ShowDialogWindow(&Canvas(), "警告", "c", confirm, cancel, option);
+    };
+  };
+  const struct {
+    const char* Name;
+    std::function<UIWindowDialog*()> Show;
+    bool Closes;
+  } cases[] = {
+      {"phone or e-mail", named({"手机号", acts}, {"邮箱", acts}), false},
+      {"log out or not", named({"确定", acts}, {"取消", nullptr}), true},
+      {"one button that acts", named({"确定", acts}, {"", nullptr}), false},
+      {"bind or go on", optioned(acts, acts, DialogOption::Both), false},
+      {"acknowledge", optioned(nullptr, nullptr, DialogOption::OnlyAgreeBtn), true},
+      {"acknowledge and log out", optioned(acts, nullptr, DialogOption::OnlyAgreeBtn), false},
+      {"a hidden cancel that acts", optioned(nullptr, acts, DialogOption::OnlyAgreeBtn), true},
+      {"a hidden confirm without a callback", optioned(nullptr, acts, DialogOption::OnlyDisAgreeBtn), false},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.Name);
+    const Weak dialog = &each.Show()->Object();
+    Step();
+    EXPECT_TRUE(ui::Input::Back());
+    Step();
+    EXPECT_EQ(!dialog, each.Closes);
+    if (dialog) dialog->Destroy();
+    Step();
+  }
+  EXPECT_EQ(answers, "");
 }
 
 TEST_F(UiKitTest, AToastRestsBelowTheNotchAndLeaves) {
@@ -158,6 +186,18 @@ TEST_F(UiKitTest, ADelayedConfirmationUnlocksAndForgetsAnAbandonedCountdown) {
   ask(0);
   EXPECT_EQ(TextOf(panel, "Yes"), "好");
   Click(panel, "Yes");
+  EXPECT_EQ(agreed, 2);
+
+  // Back hides the panel as "不" without an action would, and keeps it where both buttons act.
+  ask(0);
+  EXPECT_TRUE(ui::Input::Back());
+  Step();
+  EXPECT_FALSE(IsShown(panel));
+  ui::Find<DelayConfirm>(panel, ".").ShowDelayConfirm("", "", [&] { ++agreed; }, [&] { ++agreed; }, 0, "好", "不");
+  Step();
+  EXPECT_TRUE(ui::Input::Back());
+  Step();
+  EXPECT_TRUE(IsShown(panel));
   EXPECT_EQ(agreed, 2);
 }
 

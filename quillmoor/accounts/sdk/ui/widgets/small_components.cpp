@@ -43,6 +43,13 @@ void DelayConfirm::OnClickDisagree() {
   afterDisagreeClick.Raise();
 }
 
+bool DelayConfirm::OnBack() {
+  const auto shown = [](const Weak<ui::Button>& button) { return button && button->Object().ActiveSelf(); };
+  return ui::BackOnQuestion({{.Shown = shown(AgreeButton), .OnlyCloses = afterAgreeClick.Empty()},
+                             {.Shown = shown(DisagreeButton), .OnlyCloses = afterDisagreeClick.Empty()}},
+                            [this] { Object().SetActive(false); });
+}
+
 void DelayConfirm::Expose(ui::Properties& properties) {
   properties.Add("NeedDealyTime", NeedDealyTime).Add("DelayTime", DelayTime);
   properties.Add("DefaultAgreeBtnString", DefaultAgreeBtnString);

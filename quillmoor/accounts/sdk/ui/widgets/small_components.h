@@ -5,14 +5,17 @@
 #include <vector>
 
 #include "quillmoor/platform/async/task.h"
+#include "quillmoor/platform/ui/input.h"
 #include "quillmoor/platform/ui/input_field.h"
 
 // Building blocks that window templates attach under their class names. Main thread only.
 
 namespace quillmoor::accounts {
 
-// A question whose confirm button unlocks after a countdown, which starts each time the panel is enabled.
-class DelayConfirm final : public ui::Widget {
+// A question whose confirm button unlocks after a countdown, which starts each time the panel is enabled. The Back key
+// hides a panel that shows a button without an action, as that button would, and does nothing to one whose every shown
+// button acts (`ui::BackOnQuestion`).
+class DelayConfirm final : public ui::Widget, public ui::BackHandler {
  public:
   // Callers use this spelling: keep it.
   bool NeedDealyTime = true;
@@ -31,6 +34,7 @@ class DelayConfirm final : public ui::Widget {
                         std::string disagreeBtnString);
   void OnClickAgree();
   void OnClickDisagree();
+  bool OnBack() override;
 
   void Expose(ui::Properties& properties) override;
 

@@ -84,8 +84,9 @@ UIWindowDialog& UIWindowDialog::SetBgWidth(float width) {
 }
 
 bool UIWindowDialog::OnBack() {
-  if (_disAgreeBtn->Object().ActiveSelf()) OnClickCancel();
-  return true;
+  return ui::BackOnQuestion({{.Shown = _agreeBtn->Object().ActiveSelf(), .OnlyCloses = !_onConfirm},
+                             {.Shown = _disAgreeBtn->Object().ActiveSelf(), .OnlyCloses = !_onCancel}},
+                            [this] { Answer(nullptr); });
 }
 
 void UIWindowDialog::FindWidgets() {

@@ -10,8 +10,9 @@
 namespace quillmoor::accounts {
 
 // A message with a confirm and a cancel button. A click runs that button's callback, if it has one, and closes the
-// dialog; the Back key is its cancel button, and does nothing when the cancel button is hidden. A backslash and an n in
-// the title or the content break the line. Main thread only.
+// dialog. The Back key closes a dialog that shows a button without a callback, as that button would, and does nothing
+// to one whose every shown button acts (`ui::BackOnQuestion`). A backslash and an n in the title or the content break
+// the line. Main thread only.
 class UIWindowDialog final : public ui::Widget, public ui::BackHandler {
  public:
   static UIWindowDialog& ShowDialog(SceneObject* parent, std::string_view title, std::string_view content,
