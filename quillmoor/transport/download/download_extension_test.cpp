@@ -209,6 +209,25 @@ TEST_F(DownloadTest, EveryFileEndsOverASlowLinkThatTheyShare) {
     EXPECT_EQ(ReadFileBytes(files[i].Path), "/" + std::to_string(i) + std::string(1250, '.'));
 }
 
+TEST_F(DownloadTest, AFileNamedLikeTheValidatorOfAnotherIsKeptWhole) {
+  const auto notes = folder / "notes";
+  const auto notesValidator = kit::ResumableFile::ValidatorPath(notes);
+  const std::vector<DownloadExtension::UrlAndPath> batch{{server.Url("/notes.validator"), notesValidator},
+                                                         {server.Url("/notes"), notes}};
+  for (const bool resume : {false, true}) {
+    server.ReplyWith("/notes.validator", StudioReply{.Body = "listed"}.WithHeader("ETag", "\"v\""));
+    server.ReplyWith("/notes", StudioReply{.Body = remote}.WithHeader("ETag", "\"n\""));
+    // A part of the second file that is long enough to continue, had its validator been kept.
+    ReplaceFile(notes, remote.substr(0, 2 * kMiB + 1));
+    server.ClearRequests();
+    const auto failure = AwaitFailure(DownloadExtension::DownloadAsync(client, batch, resume, 1));
+    ASSERT_FALSE(failure) << MessageOf(failure);
+    EXPECT_EQ(ReadFileBytes(notesValidator), "listed") << resume;
+    EXPECT_EQ(ReadFileBytes(notes), remote) << resume;
+    EXPECT_FALSE(server.LastRequest("/notes").Headers.Has("Range")) << resume;
+  }
+}
+
 TEST_F(DownloadTest, ReportsEmptyAndUnknownTotals) {
   EXPECT_FALSE(Resume("old", {{}}));
   EXPECT_THAT(percentages, ElementsAre(100));
