@@ -6,6 +6,7 @@
 namespace quillmoor::kit {
 namespace {
 
+constexpr std::string_view kValidatorExtension = ".validator";
 constexpr int kPartialContent = 206;
 constexpr int kRangeNotSatisfiable = 416;
 
@@ -65,7 +66,8 @@ ResumableFile ResumableFile::WithoutValidator(std::filesystem::path path) {
 
 Task<> ResumableFile::Fetch(ResumableFile file, std::shared_ptr<const net::HttpClient> client, net::HttpRequest request,
                             BodyWriter write) {
-  auto asked = request;
+  // Only a continuation may have to ask again.
+  auto asked = file._kept > 0 ? request : std::move(request);
   file.Ask(asked);
   auto answer = co_await client->Open(std::move(asked));
   const auto plan = file.Judge(answer);
@@ -78,7 +80,8 @@ Task<> ResumableFile::Fetch(ResumableFile file, std::shared_ptr<const net::HttpC
     co_return;
   }
 
-  const Start start{.From = plan == Plan::Append ? file._kept : 0, .Total = TotalLengthOf(answer)};
+  const Start start{
+      .From = plan == Plan::Append ? file._kept : 0, .Total = TotalLengthOf(answer), .Length = answer.ContentLength()};
   OutputFile output(file._path, start.From);
   if (plan == Plan::Write) file.KeepValidatorOf(answer);
   const auto written = co_await write(std::move(answer.Body), output, start);
@@ -95,7 +98,13 @@ void ResumableFile::Forget() {
 }
 
 std::filesystem::path ResumableFile::ValidatorPath(const std::filesystem::path& file) {
-  return std::filesystem::path(file) += ".validator";
+  return std::filesystem::path(file) += kValidatorExtension;
+}
+
+std::optional<std::filesystem::path> ResumableFile::FileOfValidator(const std::filesystem::path& path) {
+  const auto& name = path.native();
+  if (!name.ends_with(kValidatorExtension) || !path.has_filename()) return std::nullopt;
+  return name.substr(0, name.size() - kValidatorExtension.size());
 }
 
 void ResumableFile::Ask(net::HttpRequest& request) const {

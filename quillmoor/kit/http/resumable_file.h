@@ -31,6 +31,9 @@ class ResumableFile {
 
     // The whole file's length, when the answer tells it.
     std::optional<std::int64_t> Total;
+
+    // The body's, when the answer tells it.
+    std::optional<std::int64_t> Length;
   };
 
   // Writes the body into the file, which is open at `Start::From`, and gives how many bytes it wrote.
@@ -63,6 +66,9 @@ class ResumableFile {
 
   // Beside the file: "<file name>.validator".
   static std::filesystem::path ValidatorPath(const std::filesystem::path& file);
+
+  // The file whose validator `path` names, if it names one.
+  static std::optional<std::filesystem::path> FileOfValidator(const std::filesystem::path& path);
 
  private:
   // How the answer to a request with the Range of the kept part goes on.

@@ -37,8 +37,8 @@ struct Batch {
   // One for each file, written by whoever fetches that file.
   std::vector<std::exception_ptr> Failures;
 
-  // Each file's path as the batch compares them.
-  std::set<std::filesystem::path> Listed;
+  // The files whose validator would have the name of another file of the batch, as the batch compares paths.
+  std::set<std::filesystem::path> Overshadowed;
 };
 
 std::filesystem::path Compared(const std::filesystem::path& path) {
@@ -55,7 +55,7 @@ struct FileJob {
   // A file whose validator would take the name of another file of the batch keeps none, and so is never continued.
   ResumableFile Kept() const {
     const auto& path = File().Path;
-    if (Owner->Listed.contains(Compared(ResumableFile::ValidatorPath(path)))) {
+    if (!Owner->Overshadowed.empty() && Owner->Overshadowed.contains(Compared(path))) {
       return ResumableFile::WithoutValidator(path);
     }
     return Owner->Resume ? ResumableFile::Found(path, kLongestRefetched) : ResumableFile(path);
@@ -76,41 +76,49 @@ struct FileJob {
   }
 };
 
-// The rest of a file that one buffer holds, and one byte more, which lets the first chunk end the body without a read
-// that gives nothing; most files are far smaller than a chunk.
-std::optional<std::size_t> SingleBufferSize(ResumableFile::Start start) {
-  if (!start.Total || *start.Total - start.From >= static_cast<std::int64_t>(kChunkSize)) return std::nullopt;
-  return static_cast<std::size_t>(std::max<std::int64_t>(*start.Total - start.From, 0)) + 1;
+// Enough for the rest of the file when its length is known. One byte more lets the first chunk end the body, without a
+// read that gives nothing.
+std::size_t BufferSize(ResumableFile::Start start) {
+  if (!start.Total) return kChunkSize;
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(*start.Total - start.From + 1, 1, kChunkSize));
 }
 
-// The network thread fills one buffer while this writes the other; a file that fits in one needs the other only if its
-// host sends more than it said. However it ends, the body goes with it, and that ends the transfer.
-Task<std::int64_t> WriteBody(FileJob job, net::HttpBody body, kit::OutputFile& file, ResumableFile::Start start) {
-  job.Begin(start);
-  const auto single = SingleBufferSize(start);
-  const auto size = single.value_or(kChunkSize);
-  std::array<std::shared_ptr<std::string>, 2> buffers;
-  std::array<Task<std::size_t>, 2> chunks;
-  const auto fill = [&](std::size_t turn) {
-    if (!buffers[turn]) buffers[turn] = std::make_shared<std::string>(size, '\0');
-    chunks[turn] = body.Fill(buffers[turn]);
-  };
-  fill(0);
-  if (!single) fill(1);
+// Most files are far smaller than a chunk, and their body has most often come whole with the headers: it is written as
+// it came, with no buffer of its own and no copy.
+bool IsShort(ResumableFile::Start start) {
+  return start.Length && *start.Length < static_cast<std::int64_t>(kChunkSize);
+}
+
+Task<std::int64_t> WriteShortBody(FileJob job, net::HttpBody body, kit::OutputFile& file) {
+  const auto bytes = co_await body.ReadToEnd();
+  file.Write(bytes);
+  job.CountChunk(bytes.size());
+  co_return static_cast<std::int64_t>(bytes.size());
+}
+
+// The network thread fills one buffer while this writes the other. However it ends, the body goes with it, and that
+// ends the transfer.
+Task<std::int64_t> WriteLongBody(FileJob job, net::HttpBody body, kit::OutputFile& file, std::size_t bufferSize) {
+  std::array buffers{std::make_shared<std::string>(bufferSize, '\0'), std::make_shared<std::string>(bufferSize, '\0')};
+  std::array chunks{body.Fill(buffers[0]), body.Fill(buffers[1])};
   std::int64_t written = 0;
-  for (std::size_t count = 0;; ++count) {
+  for (std::size_t count = 0, length = bufferSize; length == bufferSize; ++count) {
     const auto turn = count % 2;
     // With a disk slower than the network this would otherwise keep its worker for the whole file.
     if (count % kChunksPerYield == kChunksPerYield - 1) co_await WorkerThread();
-    const auto length = co_await chunks[turn];
+    length = co_await chunks[turn];
     file.Write(std::string_view(*buffers[turn]).substr(0, length));
+    chunks[turn] = body.Fill(buffers[turn]);
     written += static_cast<std::int64_t>(length);
-    const bool ended = length < size;
-    if (!ended && !chunks[1 - turn]) fill(1 - turn);
-    if (!ended) fill(turn);
     job.CountChunk(length);
-    if (ended) co_return written;
   }
+  co_return written;
+}
+
+Task<std::int64_t> WriteBody(FileJob job, net::HttpBody body, kit::OutputFile& file, ResumableFile::Start start) {
+  job.Begin(start);
+  if (IsShort(start)) return WriteShortBody(std::move(job), std::move(body), file);
+  return WriteLongBody(std::move(job), std::move(body), file, BufferSize(start));
 }
 
 Task<> DownloadFileCoreAsync(FileJob job) {
@@ -148,7 +156,7 @@ void Prepare(Batch& batch) {
       throw Error(ErrorKind::InvalidArgument, "No folder to download into: " + path.string());
     CreateFolders(path.parent_path());
     batch.Progress->DownloadProgress.emplace_back(url);
-    batch.Listed.insert(Compared(path));
+    if (const auto file = ResumableFile::FileOfValidator(path)) batch.Overshadowed.insert(Compared(*file));
     ++batch.Progress->TotalFiles;
   }
   batch.Failures.resize(batch.Files.size());

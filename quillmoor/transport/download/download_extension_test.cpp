@@ -212,9 +212,10 @@ TEST_F(DownloadTest, EveryFileEndsOverASlowLinkThatTheyShare) {
 TEST_F(DownloadTest, AFileNamedLikeTheValidatorOfAnotherIsKeptWhole) {
   const auto notes = folder / "notes";
   const auto notesValidator = kit::ResumableFile::ValidatorPath(notes);
-  const std::vector<DownloadExtension::UrlAndPath> batch{{server.Url("/notes.validator"), notesValidator},
-                                                         {server.Url("/notes"), notes}};
-  for (const bool resume : {false, true}) {
+  const DownloadExtension::UrlAndPath first{server.Url("/notes.validator"), notesValidator};
+  const DownloadExtension::UrlAndPath second{server.Url("/notes"), notes};
+  for (const auto& [batch, resume] : std::vector<std::pair<std::vector<DownloadExtension::UrlAndPath>, bool>>{
+           {{first, second}, false}, {{first, second}, true}, {{second, first}, true}}) {
     server.ReplyWith("/notes.validator", StudioReply{.Body = "listed"}.WithHeader("ETag", "\"v\""));
     server.ReplyWith("/notes", StudioReply{.Body = remote}.WithHeader("ETag", "\"n\""));
     // A part of the second file that is long enough to continue, had its validator been kept.
