@@ -41,6 +41,7 @@ struct Batch {
   std::set<std::filesystem::path> Overshadowed;
 };
 
+// The one spelling of a path that the batch compares, so that "a/./b" and "a/b" are one file. Reads nothing from disk.
 std::filesystem::path Compared(const std::filesystem::path& path) {
   return std::filesystem::absolute(path).lexically_normal();
 }
