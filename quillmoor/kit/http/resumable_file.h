@@ -48,8 +48,6 @@ class ResumableFile {
   // A file that starts anew and keeps no validator, for one whose validator's name belongs to another file.
   static ResumableFile WithoutValidator(std::filesystem::path path);
 
-  const std::filesystem::path& Path() const { return _path; }
-
   // 0 when the file starts anew.
   std::int64_t KeptLength() const { return _kept; }
 
