@@ -209,6 +209,15 @@ Measurement MeasureSmallFiles() {
   return measurement;
 }
 
+// In processor time of the whole process, the test server's threads among them, as the other rows of processor time
+// count it: the client's threads pay for the hand-overs that let it write files while it receives.
+Measurement MeasureSmallFilesProcessorTime() {
+  SmallFiles files;
+  files.WarmUp();
+  return Ratio({"download", [&] { return files.ThroughLibrary().CpuSeconds; }},
+               {"libcurl", [&] { return files.ThroughBareCurl().CpuSeconds; }});
+}
+
 }  // namespace
 }  // namespace quillmoor::bench
 
@@ -218,5 +227,6 @@ int main(int argc, char** argv) {
   return RunRows(argc, argv,
                  {{"download_memory_mib", 8, MeasureMemory},
                   {"download", 1.15, MeasureTime},
-                  {"download_small_files", 1.15, MeasureSmallFiles}});
+                  {"download_small_files", 1.15, MeasureSmallFiles},
+                  {"download_small_files_cpu", 1.15, MeasureSmallFilesProcessorTime}});
 }

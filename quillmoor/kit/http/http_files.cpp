@@ -17,13 +17,17 @@ namespace {
 constexpr int kNotModified = 304;
 constexpr std::size_t kPieceSize = 64 * 1024;
 
+// Gives the number of bytes written.
 template <class File>
-Task<> SaveBody(net::HttpBody body, File& file) {
+Task<std::int64_t> SaveBody(net::HttpBody body, File& file) {
   const auto piece = std::make_shared<std::string>(kPieceSize, '\0');
+  std::int64_t written = 0;
   for (auto count = kPieceSize; count == kPieceSize;) {
     count = co_await body.Fill(piece);
     file.Write({piece->data(), count});
+    written += static_cast<std::int64_t>(count);
   }
+  co_return written;
 }
 
 net::HttpRequest FileRequest(std::string url, std::optional<std::size_t> mostBytes) {
@@ -51,27 +55,13 @@ Task<> Fetch(std::string url, std::string localFile, bool checkEtag, std::option
   file.Commit();
 }
 
-Task<> FetchRest(std::string url, ResumableFile kept) {
+Task<> FetchRest(std::string url, std::string localFile) {
   co_await WorkerThread();
-  CreateFolders(kept.Path().parent_path());
-  auto request = FileRequest(url, std::nullopt);
-  kept.Ask(request);
-  auto response = co_await net::MakeWebClient(/*decompress=*/true)->Open(std::move(request));
-  const auto plan = kept.Judge(response);
-  if (plan == ResumableFile::Plan::StartAnew) {
-    co_await FetchRest(std::move(url), ResumableFile(kept.Path()));
-    co_return;
-  }
-  if (plan == ResumableFile::Plan::Complete) {
-    kept.Forget();
-    co_return;
-  }
-  const bool append = plan == ResumableFile::Plan::Append;
-  OutputFile file(kept.Path(), append ? kept.KeptLength() : 0);
-  if (!append) kept.KeepValidatorOf(response);
-  co_await SaveBody(std::move(response.Body), file);
-  file.Close();
-  kept.Forget();
+  CreateFolders(std::filesystem::path(localFile).parent_path());
+  co_await ResumableFile::Fetch(
+      ResumableFile::Found(localFile, 0), net::MakeWebClient(/*decompress=*/true),
+      FileRequest(std::move(url), std::nullopt),
+      [](net::HttpBody body, OutputFile& file, ResumableFile::Start) { return SaveBody(std::move(body), file); });
 }
 
 // Logs each failure, and gives whether an attempt succeeded.
@@ -109,7 +99,7 @@ Task<bool> HttpDownload::Download(std::string url, std::string localFile, bool c
 }
 
 Task<bool> HttpDownload::DownloadResuming(std::string url, std::string localFile, int retry) {
-  return Attempt(retry, [=] { return FetchRest(url, ResumableFile::Found(localFile, 0)); });
+  return Attempt(retry, [=] { return FetchRest(url, localFile); });
 }
 
 std::string HttpUpload::Upload(const std::string& url, const std::string& path) {

@@ -206,6 +206,16 @@ TEST_F(HttpFiles, AFileThatBreaksOffGoesOnFromThePiecesItKept) {
   EXPECT_TRUE(LocalFiles() == (Tree{{"a", content}}));
 }
 
+TEST_F(HttpFiles, ARestThatEndsBeforeTheFileDoesFailsAndCanBeContinued) {
+  Keep({{"a", "abc"}, {"a.validator", "\"a1\""}});
+  _server.ReplyWith("/pack/a", StudioReply{.Status = 206, .Body = "de"}
+                                   .WithHeader("ETag", "\"a1\"")
+                                   .WithHeader("Content-Range", "bytes 3-4/10"));
+  EXPECT_FALSE(Await(HttpDownload::DownloadResuming(_server.Url("/pack/a"), _root / "a")));
+  EXPECT_EQ(_server.LastRequest().Header("Range"), "bytes=3-");
+  EXPECT_EQ(LocalFiles(), (Tree{{"a", "abcde"}, {"a.validator", "\"a1\""}}));
+}
+
 TEST_F(HttpFiles, ABadManifestTouchesNothing) {
   Keep({{"a", "kept"}});
   EXPECT_FALSE(FileSync::IsSyncSuccessful(Sync()));

@@ -6,6 +6,7 @@
 namespace quillmoor::kit {
 namespace {
 
+constexpr std::string_view kValidatorExtension = ".validator";
 constexpr int kPartialContent = 206;
 constexpr int kRangeNotSatisfiable = 416;
 
@@ -25,13 +26,29 @@ bool IsHeaderValue(std::string_view validator) {
   return validator.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+bool IsMissing(const std::filesystem::path& path) {
+  std::error_code unknown;
+  return std::filesystem::symlink_status(path, unknown).type() == std::filesystem::file_type::not_found;
+}
+
+// Of an answer that is a success; absent for a body that the client decoded, whose length the host does not give.
+std::optional<std::int64_t> TotalLengthOf(const net::HttpResponseHead& answer) {
+  if (answer.Decoded) return std::nullopt;
+  return answer.Status == kPartialContent ? answer.ContentRange().CompleteLength : answer.ContentLength();
+}
+
 }  // namespace
 
 ResumableFile ResumableFile::Found(std::filesystem::path path, std::int64_t shortestContinued) {
   ResumableFile file(std::move(path));
+  // Most files have no validator, which this tells without a look at the file.
+  if (IsMissing(ValidatorPath(file._path))) {
+    file._mayHaveValidator = false;
+    return file;
+  }
   std::error_code missing;
   const auto length = static_cast<std::int64_t>(std::filesystem::file_size(file._path, missing));
-  if (missing || length <= shortestContinued || !FileExists(ValidatorPath(file._path))) return file;
+  if (missing || length <= shortestContinued) return file;
   try {
     file._validator = ReadFileBytes(ValidatorPath(file._path));
   } catch (const Error&) {
@@ -39,6 +56,55 @@ ResumableFile ResumableFile::Found(std::filesystem::path path, std::int64_t shor
   }
   if (!file._validator.empty() && IsHeaderValue(file._validator)) file._kept = length;
   return file;
+}
+
+ResumableFile ResumableFile::WithoutValidator(std::filesystem::path path) {
+  ResumableFile file(std::move(path));
+  file._keepsValidator = file._mayHaveValidator = false;
+  return file;
+}
+
+Task<> ResumableFile::Fetch(ResumableFile file, std::shared_ptr<const net::HttpClient> client, net::HttpRequest request,
+                            BodyWriter write) {
+  // Only a continuation may have to ask again.
+  auto asked = file._kept > 0 ? request : std::move(request);
+  file.Ask(asked);
+  auto answer = co_await client->Open(std::move(asked));
+  const auto plan = file.Judge(answer);
+  if (plan == Plan::StartAnew) {
+    co_await Fetch(file.Anew(), std::move(client), std::move(request), std::move(write));
+    co_return;
+  }
+  if (plan == Plan::Complete) {
+    file.Forget();
+    co_return;
+  }
+
+  const Start start{
+      .From = plan == Plan::Append ? file._kept : 0, .Total = TotalLengthOf(answer), .Length = answer.ContentLength()};
+  OutputFile output(file._path, start.From);
+  if (plan == Plan::Write) file.KeepValidatorOf(answer);
+  const auto written = co_await write(std::move(answer.Body), output, start);
+  output.Close();
+  if (start.From + written < start.Total.value_or(0)) {
+    throw Error(ErrorKind::Io, "The download ended before the end of the file");
+  }
+  file.Forget();
+}
+
+void ResumableFile::Forget() {
+  if (_mayHaveValidator) RemoveFile(ValidatorPath(_path));
+  _mayHaveValidator = false;
+}
+
+std::filesystem::path ResumableFile::ValidatorPath(const std::filesystem::path& file) {
+  return std::filesystem::path(file) += kValidatorExtension;
+}
+
+std::optional<std::filesystem::path> ResumableFile::FileOfValidator(const std::filesystem::path& path) {
+  const auto& name = path.native();
+  if (!name.ends_with(kValidatorExtension) || !path.has_filename()) return std::nullopt;
+  return name.substr(0, name.size() - kValidatorExtension.size());
 }
 
 void ResumableFile::Ask(net::HttpRequest& request) const {
@@ -62,17 +128,21 @@ ResumableFile::Plan ResumableFile::Judge(const net::HttpResponseHead& answer) co
   return !answer.Decoded && given.value_or(_validator) == _validator ? Plan::Append : Plan::StartAnew;
 }
 
-void ResumableFile::KeepValidatorOf(const net::HttpResponseHead& answer) const {
-  const auto validator = ValidatorOf(answer);
-  validator.empty() ? RemoveFile(ValidatorPath(_path)) : ReplaceFile(ValidatorPath(_path), validator);
+ResumableFile ResumableFile::Anew() const {
+  ResumableFile file(_path);
+  file._keepsValidator = _keepsValidator;
+  file._mayHaveValidator = _mayHaveValidator;
+  return file;
 }
 
-void ResumableFile::Forget() const {
-  RemoveFile(ValidatorPath(_path));
-}
-
-std::filesystem::path ResumableFile::ValidatorPath(const std::filesystem::path& file) {
-  return std::filesystem::path(file) += ".validator";
+void ResumableFile::KeepValidatorOf(const net::HttpResponseHead& answer) {
+  if (!_keepsValidator) return;
+  if (const auto validator = ValidatorOf(answer); !validator.empty()) {
+    ReplaceFile(ValidatorPath(_path), validator);
+    _mayHaveValidator = true;
+  } else {
+    Forget();
+  }
 }
 
 }  // namespace quillmoor::kit

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
-#include "quillmoor/platform/net/http_message.h"
+#include "quillmoor/kit/http/output_file.h"
+#include "quillmoor/platform/net/http_client.h"
 
 namespace quillmoor::kit {
 
@@ -17,10 +21,55 @@ namespace quillmoor::kit {
 // old start and new end would pass for the whole file. The same goes for a part of a reply whose content coding the
 // client undid, since the host's ranges count the coded bytes.
 //
-// One download at a time may use a file's; any thread.
+// Only one download at a time may work on a file and its validator; it may do so on any thread.
 class ResumableFile {
  public:
-  // How the answer to the request that `Ask` completed goes on.
+  // Where the body of an answer starts.
+  struct Start {
+    // The bytes of the kept part, which the body follows; 0 when the file starts anew.
+    std::int64_t From = 0;
+
+    // The whole file's length, when the answer tells it.
+    std::optional<std::int64_t> Total;
+
+    // The body's, when the answer tells it.
+    std::optional<std::int64_t> Length;
+  };
+
+  // Writes the body into the file, which is open at `Start::From`, and gives how many bytes it wrote.
+  using BodyWriter = std::function<Task<std::int64_t>(net::HttpBody body, OutputFile& file, Start start)>;
+
+  // A file that starts anew.
+  explicit ResumableFile(std::filesystem::path path) : _path(std::move(path)) {}
+
+  // Continues the part on disk when it is longer than `shortestContinued` bytes and its validator was kept.
+  static ResumableFile Found(std::filesystem::path path, std::int64_t shortestContinued);
+
+  // A file that starts anew and keeps no validator, for one whose validator's name belongs to another file.
+  static ResumableFile WithoutValidator(std::filesystem::path path);
+
+  // 0 when the file starts anew.
+  std::int64_t KeptLength() const { return _kept; }
+
+  // One try at the file, on `request`: asks for the rest of the kept part, and asks again for the whole file when the
+  // answer does not show that the part belongs to it. A whole file's validator is kept while its body is written, and
+  // forgotten once the file is whole. Throws the status error of an answer that is no success, an error of kind
+  // InvalidData for a range that starts elsewhere than the kept part ends, what the client and `write` throw, and an
+  // error of kind Io for a body that ends before the file does; what was written stays.
+  static Task<> Fetch(ResumableFile file, std::shared_ptr<const net::HttpClient> client, net::HttpRequest request,
+                      BodyWriter write);
+
+  // Once the file is whole, or given up.
+  void Forget();
+
+  // Beside the file: "<file name>.validator".
+  static std::filesystem::path ValidatorPath(const std::filesystem::path& file);
+
+  // The file whose validator `path` names, if it names one.
+  static std::optional<std::filesystem::path> FileOfValidator(const std::filesystem::path& path);
+
+ private:
+  // How the answer to a request with the Range of the kept part goes on.
   enum class Plan {
     // The whole file follows.
     Write,
@@ -32,38 +81,26 @@ class ResumableFile {
     StartAnew,
   };
 
-  // A file that starts anew.
-  explicit ResumableFile(std::filesystem::path path) : _path(std::move(path)) {}
-
-  // Continues the part on disk when it is longer than `shortestContinued` bytes and its validator was kept.
-  static ResumableFile Found(std::filesystem::path path, std::int64_t shortestContinued);
-
-  const std::filesystem::path& Path() const { return _path; }
-
-  // 0 when the file starts anew.
-  std::int64_t KeptLength() const { return _kept; }
-
   // Adds the Range and If-Range headers of a continuation.
   void Ask(net::HttpRequest& request) const;
 
-  // Throws the status error of an answer that is no success, and an error of kind InvalidData for a range that starts
-  // elsewhere than the kept part ends. A 416 completes the file only when it gives the kept length as the file's.
+  // Throws as `Fetch` does. A 416 completes the file only when it gives the kept length as the file's.
   Plan Judge(const net::HttpResponseHead& answer) const;
+
+  // The same file, without its part.
+  ResumableFile Anew() const;
 
   // Before the body of a whole file is written, once the file has been emptied: keeps the answer's validator, or
   // forgets the one kept, so that no validator ever stands beside a part of another file.
-  void KeepValidatorOf(const net::HttpResponseHead& answer) const;
+  void KeepValidatorOf(const net::HttpResponseHead& answer);
 
-  // Once the file is whole, or given up.
-  void Forget() const;
-
-  // Beside the file: "<file name>.validator".
-  static std::filesystem::path ValidatorPath(const std::filesystem::path& file);
-
- private:
   std::filesystem::path _path;
   std::int64_t _kept = 0;
   std::string _validator;
+  bool _keepsValidator = true;
+
+  // False while it is known that no validator stands beside the file, which spares asking the disk again.
+  bool _mayHaveValidator = true;
 };
 
 }  // namespace quillmoor::kit

@@ -23,7 +23,7 @@ bool KeptOptions::Change(int option, bool absent, std::string_view value) {
   return true;
 }
 
-PooledHandle::PooledHandle(ConnectionPool& pool, bool setUpInFull) : _pool(pool) {
+PooledHandle::PooledHandle(ConnectionPool& pool, bool largeBuffer) : _pool(pool), _largeBuffer(largeBuffer) {
   auto& spares = pool._spareHandles;
   if (spares.empty()) {
     _easy = curl_easy_init();
@@ -32,11 +32,16 @@ PooledHandle::PooledHandle(ConnectionPool& pool, bool setUpInFull) : _pool(pool)
     _setUp = false;
     return;
   }
-  _easy = spares.back().Easy;
-  _setUp = spares.back().SetUp;
-  _kept = std::move(spares.back().Kept);
-  spares.pop_back();
-  if (_setUp && setUpInFull) {
+  const auto alike = std::ranges::find_if(spares.rbegin(), spares.rend(), [&](const ConnectionPool::Spare& spare) {
+    return spare.SetUp && spare.LargeBuffer == largeBuffer;
+  });
+  const auto taken = alike == spares.rend() ? spares.end() - 1 : std::prev(alike.base());
+  _easy = taken->Easy;
+  _setUp = taken->SetUp;
+  _kept = std::move(taken->Kept);
+  const bool otherBuffer = taken->LargeBuffer != largeBuffer;
+  spares.erase(taken);
+  if (_setUp && otherBuffer) {
     curl_easy_reset(_easy);
     _setUp = false;
   }
@@ -50,7 +55,7 @@ PooledHandle::~PooledHandle() {
   } else {
     // Clears every option but the share.
     if (!_keepOptions) curl_easy_reset(_easy);
-    spares.push_back({_easy, _keepOptions, std::move(_kept)});
+    spares.push_back({_easy, _keepOptions, _keepOptions && _largeBuffer, std::move(_kept)});
   }
 }
 

@@ -27,8 +27,10 @@ class KeptOptions {
 // An easy handle borrowed from a pool, which goes back to it at the end.
 class PooledHandle {
  public:
-  // A handle that is to be set up in full gets one with no option set.
-  PooledHandle(ConnectionPool& pool, bool setUpInFull);
+  // Takes the handle that went back last among those set up for a buffer of the same size, else any, which goes back
+  // to no option set when it was set up for the other size: a download goes on from the options of the last, and no
+  // short reply is given the large buffer.
+  PooledHandle(ConnectionPool& pool, bool largeBuffer);
   PooledHandle(const PooledHandle&) = delete;
   PooledHandle& operator=(const PooledHandle&) = delete;
   ~PooledHandle();
@@ -49,6 +51,7 @@ class PooledHandle {
   ConnectionPool& _pool;
   void* _easy;
   bool _setUp;
+  const bool _largeBuffer;
   bool _keepOptions = false;
   KeptOptions _kept;
 };
@@ -67,6 +70,7 @@ class ConnectionPool {
   struct Spare {
     void* Easy;
     bool SetUp;
+    bool LargeBuffer;
     KeptOptions Kept;
   };
 

@@ -67,9 +67,9 @@ Endpoint DestinationOf(const TransferPlan& plan) {
   return plan.Network->RedirectionOf(found).value_or(found);
 }
 
-// A download gains from a large buffer; for the short reply to a post, allocating one is much of the work. A handle
-// that had the large one goes back clean.
-bool SetsBufferSize(const TransferPlan& plan) {
+// A download gains from a large buffer; for the short reply to a post, allocating one is much of the work. libcurl
+// allocates the buffer for each transfer, whatever the handle kept.
+bool HasLargeBuffer(const TransferPlan& plan) {
   return plan.Streamed && !plan.Request.Body;
 }
 
@@ -170,7 +170,7 @@ CurlRequest::CurlRequest(std::shared_ptr<HttpTransfer> transfer, void* multi, Co
       _verifier(verifier),
       _multi(multi),
       _connectTo(nullptr, curl_slist_free_all),
-      _easy(pool, SetsBufferSize(_plan)) {
+      _easy(pool, HasLargeBuffer(_plan)) {
   static_assert(sizeof _errorText >= CURL_ERROR_SIZE);
   if (!_easy.IsSetUp()) SetCommonOptions();
   Set(_easy.get(), CURLOPT_ERRORBUFFER, _errorText.data());
@@ -277,7 +277,7 @@ void CurlRequest::SetCallbacks() {
   Set(easy, CURLOPT_SSL_CTX_DATA, this);
   Set(easy, CURLOPT_HEADERDATA, this);
   Set(easy, CURLOPT_WRITEDATA, this);
-  if (SetsBufferSize(_plan)) Set(easy, CURLOPT_BUFFERSIZE, kStreamBufferBytes);
+  if (HasLargeBuffer(_plan)) SetKept(CURLOPT_BUFFERSIZE, kStreamBufferBytes);
   SetKept(CURLOPT_SOCKOPTFUNCTION, _plan.Options->PrepareSocket ? Callbacks::OnSocket : nullptr);
   Set(easy, CURLOPT_SOCKOPTDATA, this);
 }
@@ -335,7 +335,7 @@ void CurlRequest::Finish(int curlResult) {
   // which it fails the next: a request that had to connect may have met one.
   long connects = 0;
   curl_easy_getinfo(_easy.get(), CURLINFO_NUM_CONNECTS, &connects);
-  if (curlResult == CURLE_OK && connects == 0 && !SetsBufferSize(_plan)) _easy.KeepOptions();
+  if (curlResult == CURLE_OK && connects == 0) _easy.KeepOptions();
   _transfer->End(curlResult == CURLE_OK ? nullptr : FailureOf(curlResult));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include "quillmoor/kit/http/output_file.h"
 #include "quillmoor/kit/http/resumable_file.h"
@@ -23,8 +24,6 @@ constexpr std::size_t kChunksPerYield = 16;
 // A shorter file is quicker to fetch anew than to ask about.
 constexpr std::int64_t kLongestRefetched = 2 * 1024 * 1024;
 
-constexpr int kPartialContent = 206;
-
 struct Batch {
   std::shared_ptr<const net::HttpClient> Client;
   std::vector<DownloadExtension::UrlAndPath> Files;
@@ -37,7 +36,15 @@ struct Batch {
 
   // One for each file, written by whoever fetches that file.
   std::vector<std::exception_ptr> Failures;
+
+  // The files whose validator would have the name of another file of the batch, as the batch compares paths.
+  std::set<std::filesystem::path> Overshadowed;
 };
+
+// The one spelling of a path that the batch compares, so that "a/./b" and "a/b" are one file. Reads nothing from disk.
+std::filesystem::path Compared(const std::filesystem::path& path) {
+  return std::filesystem::absolute(path).lexically_normal();
+}
 
 struct FileJob {
   std::shared_ptr<Batch> Owner;
@@ -46,8 +53,18 @@ struct FileJob {
   const DownloadExtension::UrlAndPath& File() const { return Owner->Files[Index]; }
   DownloadProgress& Report() const { return Owner->Progress->DownloadProgress[Index]; }
 
+  // A file whose validator would take the name of another file of the batch keeps none, and so is never continued.
   ResumableFile Kept() const {
-    return Owner->Resume ? ResumableFile::Found(File().Path, kLongestRefetched) : ResumableFile(File().Path);
+    const auto& path = File().Path;
+    if (!Owner->Overshadowed.empty() && Owner->Overshadowed.contains(Compared(path))) {
+      return ResumableFile::WithoutValidator(path);
+    }
+    return Owner->Resume ? ResumableFile::Found(path, kLongestRefetched) : ResumableFile(path);
+  }
+
+  void Begin(ResumableFile::Start start) const {
+    Report().TotalFileSize.Set(start.Total);
+    Report().ReceivedBytes = start.From;
   }
 
   void CountChunk(std::size_t length) const {
@@ -60,18 +77,32 @@ struct FileJob {
   }
 };
 
-// Enough for the rest of the file when its length is known, since most files are far smaller than a chunk. One byte
-// more lets the first chunk end the body, without a read that gives nothing.
-std::size_t BufferSize(std::optional<std::int64_t> total, std::int64_t received, bool decoded) {
-  if (!total || decoded) return kChunkSize;
-  return static_cast<std::size_t>(std::clamp<std::int64_t>(*total - received + 1, 1, kChunkSize));
+// Enough for the rest of the file when its length is known. One byte more lets the first chunk end the body, without a
+// read that gives nothing.
+std::size_t BufferSize(ResumableFile::Start start) {
+  if (!start.Total) return kChunkSize;
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(*start.Total - start.From + 1, 1, kChunkSize));
+}
+
+// Most files are far smaller than a chunk, and their body has most often come whole with the headers: it is written as
+// it came, with no buffer of its own and no copy.
+bool IsShort(ResumableFile::Start start) {
+  return start.Length && *start.Length < static_cast<std::int64_t>(kChunkSize);
+}
+
+Task<std::int64_t> WriteShortBody(FileJob job, net::HttpBody body, kit::OutputFile& file) {
+  const auto bytes = co_await body.ReadToEnd();
+  file.Write(bytes);
+  job.CountChunk(bytes.size());
+  co_return static_cast<std::int64_t>(bytes.size());
 }
 
 // The network thread fills one buffer while this writes the other. However it ends, the body goes with it, and that
 // ends the transfer.
-Task<> WriteBody(FileJob job, net::HttpBody body, kit::OutputFile& file, std::size_t bufferSize) {
+Task<std::int64_t> WriteLongBody(FileJob job, net::HttpBody body, kit::OutputFile& file, std::size_t bufferSize) {
   std::array buffers{std::make_shared<std::string>(bufferSize, '\0'), std::make_shared<std::string>(bufferSize, '\0')};
   std::array chunks{body.Fill(buffers[0]), body.Fill(buffers[1])};
+  std::int64_t written = 0;
   for (std::size_t count = 0, length = bufferSize; length == bufferSize; ++count) {
     const auto turn = count % 2;
     // With a disk slower than the network this would otherwise keep its worker for the whole file.
@@ -79,43 +110,30 @@ Task<> WriteBody(FileJob job, net::HttpBody body, kit::OutputFile& file, std::si
     length = co_await chunks[turn];
     file.Write(std::string_view(*buffers[turn]).substr(0, length));
     chunks[turn] = body.Fill(buffers[turn]);
+    written += static_cast<std::int64_t>(length);
     job.CountChunk(length);
   }
-  file.Close();
+  co_return written;
 }
 
-Task<> DownloadFileCoreAsync(FileJob job, ResumableFile kept) {
-  auto& report = job.Report();
-  report.ReceivedBytes = kept.KeptLength();
+Task<std::int64_t> WriteBody(FileJob job, net::HttpBody body, kit::OutputFile& file, ResumableFile::Start start) {
+  job.Begin(start);
+  if (IsShort(start)) return WriteShortBody(std::move(job), std::move(body), file);
+  return WriteLongBody(std::move(job), std::move(body), file, BufferSize(start));
+}
+
+Task<> DownloadFileCoreAsync(FileJob job) {
+  auto kept = job.Kept();
+  job.Report().ReceivedBytes = kept.KeptLength();
   const auto settings = kit::Settings::Current();
   net::HttpRequest request{.Url = job.File().Url,
                            .LongestStall = settings->LongestDownloadStall,
                            .LeastBytesPerSecond = settings->SlowestDownloadRate,
                            .IsFileDownload = true};
-  kept.Ask(request);
-  auto reply = co_await job.Owner->Client->Open(std::move(request));
-  const auto plan = kept.Judge(reply);
-  if (plan == ResumableFile::Plan::StartAnew) {
-    co_await DownloadFileCoreAsync(job, ResumableFile(kept.Path()));
-    co_return;
-  }
-  if (plan == ResumableFile::Plan::Complete) {
-    kept.Forget();
-    co_return;
-  }
-
-  const bool append = plan == ResumableFile::Plan::Append;
-  const auto total = reply.Status == kPartialContent ? reply.ContentRange().CompleteLength : reply.ContentLength();
-  report.TotalFileSize.Set(total);
-  if (!append) report.ReceivedBytes = 0;
-  kit::OutputFile file(kept.Path(), report.ReceivedBytes);
-  if (!append) kept.KeepValidatorOf(reply);
-
-  co_await WriteBody(job, std::move(reply.Body), file, BufferSize(total, report.ReceivedBytes, reply.Decoded));
-  if (!reply.Decoded && report.ReceivedBytes < total.value_or(0)) {
-    throw Error(ErrorKind::Io, "The download ended before the end of the file");
-  }
-  kept.Forget();
+  co_await ResumableFile::Fetch(std::move(kept), job.Owner->Client, std::move(request),
+                                [job](net::HttpBody body, kit::OutputFile& file, ResumableFile::Start start) {
+                                  return WriteBody(job, std::move(body), file, start);
+                                });
 }
 
 // Takes the next file that nobody has taken, until there are none.
@@ -124,7 +142,7 @@ Task<> DownloadInTurn(std::shared_ptr<Batch> batch) {
   co_await WorkerThread();
   for (FileJob job{batch}; (job.Index = batch->NextFile++) < batch->Files.size();) {
     try {
-      co_await DownloadFileCoreAsync(job, job.Kept());
+      co_await DownloadFileCoreAsync(job);
       ++batch->Progress->CompletedFiles;
       if (batch->OnFileCompleted) batch->OnFileCompleted(job.File());
     } catch (...) {
@@ -139,6 +157,7 @@ void Prepare(Batch& batch) {
       throw Error(ErrorKind::InvalidArgument, "No folder to download into: " + path.string());
     CreateFolders(path.parent_path());
     batch.Progress->DownloadProgress.emplace_back(url);
+    if (const auto file = ResumableFile::FileOfValidator(path)) batch.Overshadowed.insert(Compared(*file));
     ++batch.Progress->TotalFiles;
   }
   batch.Failures.resize(batch.Files.size());

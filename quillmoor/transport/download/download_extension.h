@@ -54,7 +54,8 @@ class DownloadExtension {
   // the host's whole file. Both run on workers, possibly side by side.
   //
   // A file that fails, or whose callback throws, stays as far as it was written and stops no other; when all have
-  // ended, the task fails with the error of the first such file.
+  // ended, the task fails with the error of the first such file. A file whose validator would have the name of another
+  // file of the batch is always fetched whole, so that neither touches the other.
   static Task<> DownloadAsync(std::shared_ptr<const net::HttpClient> client, std::vector<UrlAndPath> urlAndPaths,
                               bool resumeDownload, std::int32_t maxConcurrency, ProgressCallback progress = {},
                               FileCallback fileCompleted = {});

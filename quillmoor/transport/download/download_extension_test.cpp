@@ -209,6 +209,26 @@ TEST_F(DownloadTest, EveryFileEndsOverASlowLinkThatTheyShare) {
     EXPECT_EQ(ReadFileBytes(files[i].Path), "/" + std::to_string(i) + std::string(1250, '.'));
 }
 
+TEST_F(DownloadTest, AFileNamedLikeTheValidatorOfAnotherIsKeptWhole) {
+  const auto notes = folder / "notes";
+  const auto notesValidator = kit::ResumableFile::ValidatorPath(notes);
+  const DownloadExtension::UrlAndPath first{server.Url("/notes.validator"), notesValidator};
+  const DownloadExtension::UrlAndPath second{server.Url("/notes"), notes};
+  for (const auto& [batch, resume] : std::vector<std::pair<std::vector<DownloadExtension::UrlAndPath>, bool>>{
+           {{first, second}, false}, {{first, second}, true}, {{second, first}, true}}) {
+    server.ReplyWith("/notes.validator", StudioReply{.Body = "listed"}.WithHeader("ETag", "\"v\""));
+    server.ReplyWith("/notes", StudioReply{.Body = remote}.WithHeader("ETag", "\"n\""));
+    // A part of the second file that is long enough to continue, had its validator been kept.
+    ReplaceFile(notes, remote.substr(0, 2 * kMiB + 1));
+    server.ClearRequests();
+    const auto failure = AwaitFailure(DownloadExtension::DownloadAsync(client, batch, resume, 1));
+    ASSERT_FALSE(failure) << MessageOf(failure);
+    EXPECT_EQ(ReadFileBytes(notesValidator), "listed") << resume;
+    EXPECT_EQ(ReadFileBytes(notes), remote) << resume;
+    EXPECT_FALSE(server.LastRequest("/notes").Headers.Has("Range")) << resume;
+  }
+}
+
 TEST_F(DownloadTest, ReportsEmptyAndUnknownTotals) {
   EXPECT_FALSE(Resume("old", {{}}));
   EXPECT_THAT(percentages, ElementsAre(100));
