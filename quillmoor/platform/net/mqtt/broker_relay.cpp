@@ -90,7 +90,8 @@ std::uint16_t PortOf(const Descriptor& socket) {
 // Follows the fixed headers of the packets that a broker sends, wherever they fall between reads.
 class PacketReader {
  public:
-  PacketReader(std::uint32_t maximumPacketSize, int maximumQos, std::atomic<std::int64_t>& lastPacketAt)
+  PacketReader(std::uint32_t maximumPacketSize, const std::atomic<int>& maximumQos,
+               std::atomic<std::int64_t>& lastPacketAt)
       : _maximumPacketSize(maximumPacketSize), _maximumQos(maximumQos), _lastPacketAt(lastPacketAt) {}
 
   // Gives how the bytes break the protocol, if they do.
@@ -116,11 +117,11 @@ class PacketReader {
     if (first >> 4 != kPublish) return {};
     const int qos = (first >> 1) & 3;
     if (qos == 3) return Malformed();
-    if (qos > _maximumQos) {
+    if (const int allowed = _maximumQos.load(std::memory_order_relaxed); qos > allowed) {
       return BrokerBreach{MqttReason::ProtocolError,
                           fmt::format("The broker sent a message at QoS {}, above the QoS {} subscribed at, so the "
                                       "connection was closed.",
-                                      qos, _maximumQos)};
+                                      qos, allowed)};
     }
     return {};
   }
@@ -151,7 +152,7 @@ class PacketReader {
   }
 
   const std::uint32_t _maximumPacketSize;
-  const int _maximumQos;
+  const std::atomic<int>& _maximumQos;
   std::atomic<std::int64_t>& _lastPacketAt;
   std::size_t _lengthBytes = 0;  // 0 before a packet's first byte, then 1 and one more for each byte of its length
   std::size_t _length = 0;
@@ -244,11 +245,10 @@ int MillisecondsToFirstDeadline(const std::deque<Caller>& callers) {
 }  // namespace
 
 struct BrokerRelay::State {
-  State(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, MqttQos maximumQos, std::string secret)
+  State(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, std::string secret)
       : Host(std::move(host)),
         Port(port),
         MaximumPacketSize(maximumPacketSize),
-        MaximumQos(static_cast<int>(maximumQos)),
         Secret(std::move(secret)),
         Authorization("Basic " + ToBase64(fmt::format("{}:{}", kUser, Secret))) {}
 
@@ -369,20 +369,19 @@ struct BrokerRelay::State {
   const std::string Host;
   const std::uint16_t Port;
   const std::uint32_t MaximumPacketSize;
-  const int MaximumQos;
   const std::string Secret;
   const std::string Authorization;
   Descriptor Listener = ListenOnLoopback();
   const Descriptor Wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
   std::atomic<bool> Closed = false;
   std::atomic<bool> PassesLast = false;
+  std::atomic<int> MaximumQos = static_cast<int>(MqttQos::AtMostOnce);
   std::atomic<std::int64_t> LastPacketAt = kNever;
   Guarded<std::optional<BrokerBreach>> Breach;
 };
 
-BrokerRelay::BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, MqttQos maximumQos)
-    : _state(
-          std::make_shared<State>(std::move(host), port, maximumPacketSize, maximumQos, ToLowerHex(RandomBytes(16)))),
+BrokerRelay::BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize)
+    : _state(std::make_shared<State>(std::move(host), port, maximumPacketSize, ToLowerHex(RandomBytes(16)))),
       _proxyAddress(fmt::format("http://{}:{}@127.0.0.1:{}", kUser, _state->Secret, PortOf(_state->Listener))) {
   std::thread([state = _state] { state->Run(); }).detach();
 }
@@ -394,6 +393,12 @@ std::optional<Duration> BrokerRelay::LastPacketAt() const {
 
 std::optional<BrokerBreach> BrokerRelay::Breach() const {
   return _state->Breach.Get();
+}
+
+void BrokerRelay::AllowQos(MqttQos qos) {
+  auto& allowed = _state->MaximumQos;
+  for (auto was = allowed.load(); was < static_cast<int>(qos) && !allowed.compare_exchange_weak(was, int(qos));)
+    continue;
 }
 
 void BrokerRelay::Close(bool passWhatPahoWrote) {

@@ -43,7 +43,7 @@ struct RelayToBroker {
     listen(broker.Descriptor(), 4);
     return broker;
   }();
-  BrokerRelay Relay{"127.0.0.1", Broker.Port(), 0, MqttQos::ExactlyOnce};
+  BrokerRelay Relay{"127.0.0.1", Broker.Port(), 0};
   // "http://relay:<secret>@127.0.0.1:<port>"
   std::string Credentials = Relay.ProxyAddress().substr(7, Relay.ProxyAddress().rfind('@') - 7);
   std::uint16_t Port =
