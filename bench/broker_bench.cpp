@@ -142,5 +142,5 @@ int main(int argc, char** argv) {
   return RunRows(argc, argv,
                  {{"broker_delivery", 1.2, [] { return MeasureDelivery(20'000, Seconds); }},
                   {"broker_delivery_200k", 1.2, [] { return MeasureDelivery(200'000, Seconds); }},
-                  {"broker_delivery_cpu", 2, [] { return MeasureDelivery(20'000, SubscriberCpuSeconds); }}});
+                  {"broker_delivery_cpu", 3, [] { return MeasureDelivery(20'000, SubscriberCpuSeconds); }}});
 }
