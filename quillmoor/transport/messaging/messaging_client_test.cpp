@@ -220,7 +220,10 @@ TEST_F(MessagingClientTest, RefusesWhatAReceiverCannotDo) {
   EXPECT_EQ(KindOf(AwaitFailure(receiver->PublishText("x"))), ErrorKind::InvalidArgument);
   EXPECT_THAT([&] { MessagingClient::Create(7, "other")->TerminateConnection(*receiver); },
               testing::ThrowsMessage<Error>("Receiver not created by this client"));
+  // A handler that runs on a worker just then holds the client a moment longer.
+  const std::weak_ptr<MessagingClient> gone = client;
   client.reset();
+  WaitUntil([&] { return gone.expired(); });
   EXPECT_EQ(KindOf(AwaitFailure(receiver->PublishText("x"))), ErrorKind::Disposed);
 }
 
