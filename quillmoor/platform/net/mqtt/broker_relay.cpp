@@ -215,6 +215,11 @@ void AcceptAll(int listener, std::deque<Caller>& callers) {
   while (true) {
     Descriptor accepted(accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!accepted && errno == ECONNABORTED) continue;
+    // Out of descriptors, the first caller makes room; else the listener would wake the poll again and again.
+    if (!accepted && (errno == EMFILE || errno == ENFILE) && !callers.empty()) {
+      callers.pop_front();
+      continue;
+    }
     if (!accepted) return;
     if (send(accepted.Get(), kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL) != ssize_t(kAnswer.size())) continue;
     if (callers.size() == kMostCallers) callers.pop_front();
