@@ -30,7 +30,8 @@ class Tally {
     }
   }
 
-  double SecondsToDeliver(const host::BrokerProcess& broker) {
+  // The publisher runs on the calling thread.
+  Cost CostToDeliver(const host::BrokerProcess& broker) {
     // Empty messages probe for the subscription.
     const auto giveUp = std::chrono::steady_clock::now() + 1min;
     while (!_subscribed && broker.PublishText(kTopic, "")) {
@@ -41,7 +42,7 @@ class Tally {
                                                            .Payload = R"({"conversationId":"1001","seq":123456})",
                                                            .Format = net::MqttPayloadFormat::Text,
                                                            .ContentType = "application/json"});
-    return SecondsOf([&] {
+    return CostOf([&] {
       if (!broker.Publish(messages) || _complete.get_future().wait_for(2min) != std::future_status::ready) {
         throw Error(ErrorKind::Io, "Not every message arrived");
       }
@@ -55,14 +56,14 @@ class Tally {
   std::promise<void> _complete;
 };
 
-double ThroughReceiver(const host::BrokerProcess& broker, int messages) {
+Cost ThroughReceiver(const host::BrokerProcess& broker, int messages) {
   Tally tally(messages);
   const auto client = transport::MessagingClient::Create(7, "127.0.0.1");
   const ScopeExit dispose([&] { client->Dispose(); });
   client->OpenSubscribingConnection("im/message/42")
       ->OnReceiveStringMessage.Add([&](const std::string& text, const auto&) { tally.Count(text.size()); });
   client->ConnectAsUser(42, "token").Get();
-  return tally.SecondsToDeliver(broker);
+  return tally.CostToDeliver(broker);
 }
 
 int OnBareMessage(void* tally, char* topic, int, MQTTAsync_message* message) {
@@ -95,7 +96,7 @@ void OnBareFailed(void* handle, MQTTAsync_failureData5*) {
   ConnectBare(handle);
 }
 
-double ThroughBarePaho(const host::BrokerProcess& broker, int messages) {
+Cost ThroughBarePaho(const host::BrokerProcess& broker, int messages) {
   Tally tally(messages);
   MQTTAsync handle = nullptr;
   MQTTAsync_createOptions create = MQTTAsync_createOptions_initializer5;
@@ -104,15 +105,32 @@ double ThroughBarePaho(const host::BrokerProcess& broker, int messages) {
   const ScopeExit destroy([&] { MQTTAsync_destroy(&handle); });
   MQTTAsync_setCallbacks(handle, &tally, nullptr, OnBareMessage, nullptr);
   ConnectBare(handle);
-  return tally.SecondsToDeliver(broker);
+  return tally.CostToDeliver(broker);
 }
 
-Measurement MeasureDelivery(int messages) {
+double Seconds(const Cost& cost) {
+  return cost.Seconds;
+}
+
+// Of every thread but the publisher's: the subscriber's, and in the client those of the relay and the workers.
+double SubscriberCpuSeconds(const Cost& cost) {
+  return cost.CpuSeconds - cost.CallerCpuSeconds;
+}
+
+Measurement MeasureDelivery(int messages, double (*figure)(const Cost&)) {
   const host::BrokerProcess broker;
   kit::Settings::Edit([&](kit::Settings& settings) { settings.BrokerPort = broker.Port(); });
-  auto measurement = Ratio({"receiver", [&] { return ThroughReceiver(broker, messages); }},
-                           {"bare Paho", [&] { return ThroughBarePaho(broker, messages); }});
-  measurement.Details += fmt::format(" of {} messages", messages);
+  std::vector<double> perMessage[2];
+  const auto side = [&](int index, Cost (*through)(const host::BrokerProcess&, int)) {
+    return [&, index, through] {
+      const double spent = figure(through(broker, messages));
+      perMessage[index].push_back(spent / messages * 1e6);
+      return spent;
+    };
+  };
+  auto measurement = Ratio({"receiver", side(0, ThroughReceiver)}, {"bare Paho", side(1, ThroughBarePaho)});
+  measurement.Details += fmt::format(" of {} messages; {:.1f} against {:.1f} µs a message, medians", messages,
+                                     Median(perMessage[0]), Median(perMessage[1]));
   return measurement;
 }
 
@@ -122,6 +140,7 @@ Measurement MeasureDelivery(int messages) {
 int main(int argc, char** argv) {
   using namespace quillmoor::bench;
   return RunRows(argc, argv,
-                 {{"broker_delivery", 1.2, [] { return MeasureDelivery(20'000); }},
-                  {"broker_delivery_200k", 1.2, [] { return MeasureDelivery(200'000); }}});
+                 {{"broker_delivery", 1.2, [] { return MeasureDelivery(20'000, Seconds); }},
+                  {"broker_delivery_200k", 1.2, [] { return MeasureDelivery(200'000, Seconds); }},
+                  {"broker_delivery_cpu", 3, [] { return MeasureDelivery(20'000, SubscriberCpuSeconds); }}});
 }

@@ -32,10 +32,10 @@ int RoundsOr(int rounds) {
   return asked ? std::max(1, std::atoi(asked)) : rounds;
 }
 
-double Median(std::vector<double> values) {
-  std::ranges::sort(values);
-  const auto middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+double CallerCpuSeconds() {
+  timespec spent{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+  return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
 }
 
 }  // namespace
@@ -68,6 +68,12 @@ int RunRows(int argc, char** argv, std::initializer_list<Row> rows) try {
   return EXIT_FAILURE;
 }
 
+double Median(std::vector<double> values) {
+  std::ranges::sort(values);
+  const auto middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 double SecondsOf(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
@@ -76,8 +82,9 @@ double SecondsOf(const std::function<void()>& work) {
 
 Cost CostOf(const std::function<void()>& work) {
   const auto cpuStart = std::clock();
+  const auto callerStart = CallerCpuSeconds();
   const double seconds = SecondsOf(work);
-  return {seconds, static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC};
+  return {seconds, static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC, CallerCpuSeconds() - callerStart};
 }
 
 Measurement Ratio(const Contender& ours, const Contender& floor, int rounds) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the benchmark programs share. A figure is a count, or a ratio to a floor that is measured in the same run.
 
@@ -26,11 +27,14 @@ struct Row {
 int RunRows(int argc, char** argv, std::initializer_list<Row> rows);
 
 double SecondsOf(const std::function<void()>& work);
+double Median(std::vector<double> values);
 
-// What some work cost: the time that passed, and the processor time that all the process's threads spent meanwhile.
+// What some work cost: the time that passed, the processor time that all the process's threads spent meanwhile, and
+// the share of it that the calling thread spent.
 struct Cost {
   double Seconds = 0;
   double CpuSeconds = 0;
+  double CallerCpuSeconds = 0;
 };
 
 Cost CostOf(const std::function<void()>& work);

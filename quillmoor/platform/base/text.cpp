@@ -54,6 +54,15 @@ std::string ToValidUtf8(std::string_view bytes) {
   return MapCharacters(bytes, [](char32_t character) { return character; });
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+  for (std::size_t position = 0; position < bytes.size();) {
+    UChar32 character = 0;
+    U8_NEXT(bytes.data(), position, bytes.size(), character);
+    if (character < 0) return false;
+  }
+  return true;
+}
+
 std::string_view WithoutBom(std::string_view text) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   return text.starts_with(kBom) ? text.substr(kBom.size()) : text;

@@ -19,6 +19,7 @@ void AppendCodePoint(std::string& text, char32_t character);
 
 // The bytes as text, with U+FFFD in place of whatever is not UTF-8.
 std::string ToValidUtf8(std::string_view bytes);
+bool IsValidUtf8(std::string_view bytes);
 std::string_view WithoutBom(std::string_view text);
 
 std::u16string ToUtf16(std::string_view text);

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <unicode/uchar.h>
 
+#include "quillmoor/platform/base/encoding.h"
 #include "quillmoor/platform/base/numbers.h"
 #include "quillmoor/platform/base/regex.h"
 #include "testing/platform/wait.h"
@@ -28,6 +29,11 @@ TEST(Text, CountsUtf16UnitsAndNeverCutsACharacter) {
 TEST(Text, ReadsBrokenTextAsReplacementCharacters) {
   EXPECT_EQ(ToValidUtf8("a\xFF好\xE4\xBD"), "a\uFFFD好\uFFFD");
   EXPECT_EQ(FromUtf16(std::u16string{0xD83D, 'x'}), "\uFFFDx");
+  // Text is valid exactly where mending leaves it as it is: a cut sequence, a surrogate, an overlong form, beyond
+  // U+10FFFF.
+  for (const std::string_view text :
+       {"", "a你😀b", "a\xFF", "\xE4\xBD", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80"})
+    EXPECT_EQ(IsValidUtf8(text), ToValidUtf8(text) == text) << ToUpperHex(text);
 }
 
 TEST(Text, TrimsAndComparesInEveryScript) {

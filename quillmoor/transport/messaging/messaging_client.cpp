@@ -61,7 +61,6 @@ Task<> MessagingClient::ConnectAsUser(std::int64_t uId, std::string token) {
       .UserName = std::to_string(uId),
       .Password = std::move(token),
       .MaximumPacketSize = settings->BrokerMaximumPacketSize,
-      .MaximumQos = kReceiverQos,
   };
   std::uint64_t request = 0;
   Task<> stopped;

@@ -39,8 +39,10 @@ class MessagingClientTest : public testing::Test {
     UsePort(broker.Port());
     client->OnConnectionSuccess.Add([this] { Record("up"); });
     client->OnConnectionFailed.Add([this](MqttReason reason) { Record(fmt::format("failed {}", int(reason))); });
-    client->OnDisConnect.Add(
-        [this](MqttReason reason, bool was) { Record(fmt::format("down {} {}", int(reason), was)); });
+    client->OnDisConnect.Add([this](MqttReason reason, bool was) {
+      warningsWhenDown.Set(log.Lines(LogLevel::Warning));
+      Record(fmt::format("down {} {}", int(reason), was));
+    });
   }
 
   void TearDown() override { ShutDownAsync(); }
@@ -80,10 +82,16 @@ class MessagingClientTest : public testing::Test {
     clock.Advance(time);
   }
 
+  // A second at a time, each once the connection loop has set its next check, so that no check falls behind the clock.
+  void PassSeconds(int seconds) {
+    for (int second = 0; second < seconds; ++second) Pass(1s);
+  }
+
   test::LogCapture log;
   ManualClock clock;
   test::ScriptedBroker broker;
   Guarded<Lines> heard;
+  Guarded<Lines> warningsWhenDown;  // what had been logged when the last disconnection was heard
   std::shared_ptr<MessagingClient> client = MessagingClient::Create(7, "127.0.0.1");
 };
 
@@ -110,6 +118,8 @@ TEST_F(MessagingClientTest, RoutesBySubscriptionIdentifier) {
   client->TerminateConnection(*Open("ended"));
   Open("bad")->OnReceiveMessage.Add([](const auto&, const auto&) { throw Error(ErrorKind::General, "boom"); });
   Connect();
+  // A message at QoS 1 before the first subscription would break the protocol.
+  broker.AwaitTranscript(2);
 
   broker.Deliver({.Topic = "c/a", .Payload = "unmarked"});
   broker.Deliver({.Topic = "c/a", .Payload = "1", .SubscriptionIds = {2, 3, 999, 1}});
@@ -155,6 +165,7 @@ TEST_F(MessagingClientTest, ABrokerThatBreaksTheProtocolIsLeftWithOneWarningAndT
     log.Clear();
     broker.Write(breach.Bytes);
     EXPECT_THAT(Heard(1), ElementsAre(fmt::format("down {} true", int(breach.Reason))));
+    EXPECT_THAT(warningsWhenDown.Get(), ElementsAre(breach.Warning));
     Pass(1s);
     EXPECT_THAT(Heard(1), ElementsAre("up"));
     EXPECT_THAT(log.Lines(LogLevel::Warning), ElementsAre(breach.Warning));
@@ -168,18 +179,20 @@ TEST_F(MessagingClientTest, ABrokerThatBreaksTheProtocolIsLeftWithOneWarningAndT
 TEST_F(MessagingClientTest, AConnectionThatCompletesNoPacketInOneAndAHalfKeepAlivesIsDroppedAndMadeAgain) {
   Open("a");
   Connect();
-  clock.Advance(20s);
+  // The subscription's answer goes out before the message below, and is complete at 20 s at the latest.
+  broker.AwaitTranscript(2);
+  PassSeconds(20);
   broker.Deliver({.Topic = "c/a", .Payload = "late", .SubscriptionIds = {1}});
   EXPECT_THAT(Heard(1), ElementsAre("a bytes late -"));
   // A message that trickles in keeps the connection busy, but completes nothing.
   broker.Write("\x30\x64\x00\x03c/a");
-  clock.Advance(5s);
+  PassSeconds(5);
   broker.Write("x");
   EXPECT_TRUE(heard.Get().empty());
-  Pass(17500ms);
+  PassSeconds(18);  // to 43 s, past 22.5 s after the last complete packet
 
   EXPECT_THAT(Heard(1), ElementsAre("down 141 true"));
-  EXPECT_THAT(log.Lines(LogLevel::Warning),
+  EXPECT_THAT(warningsWhenDown.Get(),
               ElementsAre("The broker completed no packet in 22.5 s, so the connection was closed."));
   Pass(1s);
   EXPECT_THAT(Heard(1), ElementsAre("up"));
@@ -207,7 +220,10 @@ TEST_F(MessagingClientTest, RefusesWhatAReceiverCannotDo) {
   EXPECT_EQ(KindOf(AwaitFailure(receiver->PublishText("x"))), ErrorKind::InvalidArgument);
   EXPECT_THAT([&] { MessagingClient::Create(7, "other")->TerminateConnection(*receiver); },
               testing::ThrowsMessage<Error>("Receiver not created by this client"));
+  // A handler that runs on a worker just then holds the client a moment longer.
+  const std::weak_ptr<MessagingClient> gone = client;
   client.reset();
+  WaitUntil([&] { return gone.expired(); });
   EXPECT_EQ(KindOf(AwaitFailure(receiver->PublishText("x"))), ErrorKind::Disposed);
 }
 

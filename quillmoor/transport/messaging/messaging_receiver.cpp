@@ -27,9 +27,10 @@ Task<> MessagingReceiver::PublishText(std::string_view text, std::optional<std::
 void MessagingReceiver::NotifyReceivedMessage(const std::string& message, net::MqttPayloadFormat format,
                                               const std::optional<std::string>& mime) const {
   OnReceiveMessage.Raise(message, mime);
-  if (format == net::MqttPayloadFormat::Text && !OnReceiveStringMessage.Empty()) {
-    OnReceiveStringMessage.Raise(ToValidUtf8(message), mime);
-  }
+  if (format != net::MqttPayloadFormat::Text || OnReceiveStringMessage.Empty()) return;
+  // Text that is whole, as nearly all is, goes out as it came, without a copy.
+  IsValidUtf8(message) ? OnReceiveStringMessage.Raise(message, mime)
+                       : OnReceiveStringMessage.Raise(ToValidUtf8(message), mime);
 }
 
 }  // namespace quillmoor::transport

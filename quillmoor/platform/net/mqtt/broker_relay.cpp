@@ -1,9 +1,12 @@
 #include "quillmoor/platform/net/mqtt/broker_relay.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -29,7 +32,14 @@ constexpr std::string_view kUser = "relay";
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kLongestRequest = 8 * 1024;
 constexpr std::string_view kRequestEnd = "\r\n\r\n";
-constexpr int kRequestTimeoutMs = 5'000;  // for whoever connects to the proxy port
+// Whoever connects to the proxy port has this long to give the whole request. Real time: it guards the process's
+// descriptors, not the app's clock.
+constexpr auto kRequestTime = std::chrono::seconds(5);
+// Callers beyond this many push out the one that came first, so that no number of them can use the process's
+// descriptors up.
+constexpr std::size_t kMostCallers = 64;
+constexpr int kBacklog = 128;
+constexpr std::string_view kAnswer = "HTTP/1.1 200 Connection established\r\n\r\n";
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
 constexpr std::uint8_t kPublish = 3;
 
@@ -61,10 +71,10 @@ void SetUpStream(int socket) {
 }
 
 Descriptor ListenOnLoopback() {
-  Descriptor listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  Descriptor listener(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   const sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
   if (bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener.Get(), 4) != 0) {
+      listen(listener.Get(), kBacklog) != 0) {
     throw Error(ErrorKind::Io, fmt::format("The MQTT relay cannot listen: {}", std::strerror(errno)));
   }
   return listener;
@@ -80,7 +90,8 @@ std::uint16_t PortOf(const Descriptor& socket) {
 // Follows the fixed headers of the packets that a broker sends, wherever they fall between reads.
 class PacketReader {
  public:
-  PacketReader(std::uint32_t maximumPacketSize, int maximumQos, std::atomic<std::int64_t>& lastPacketAt)
+  PacketReader(std::uint32_t maximumPacketSize, const std::atomic<int>& maximumQos,
+               std::atomic<std::int64_t>& lastPacketAt)
       : _maximumPacketSize(maximumPacketSize), _maximumQos(maximumQos), _lastPacketAt(lastPacketAt) {}
 
   // Gives how the bytes break the protocol, if they do.
@@ -106,11 +117,11 @@ class PacketReader {
     if (first >> 4 != kPublish) return {};
     const int qos = (first >> 1) & 3;
     if (qos == 3) return Malformed();
-    if (qos > _maximumQos) {
+    if (const int allowed = _maximumQos.load(std::memory_order_relaxed); qos > allowed) {
       return BrokerBreach{MqttReason::ProtocolError,
                           fmt::format("The broker sent a message at QoS {}, above the QoS {} subscribed at, so the "
                                       "connection was closed.",
-                                      qos, _maximumQos)};
+                                      qos, allowed)};
     }
     return {};
   }
@@ -141,7 +152,7 @@ class PacketReader {
   }
 
   const std::uint32_t _maximumPacketSize;
-  const int _maximumQos;
+  const std::atomic<int>& _maximumQos;
   std::atomic<std::int64_t>& _lastPacketAt;
   std::size_t _lengthBytes = 0;  // 0 before a packet's first byte, then 1 and one more for each byte of its length
   std::size_t _length = 0;
@@ -192,14 +203,57 @@ bool CanRead(const pollfd& polled) {
   return polled.revents & (POLLIN | POLLHUP | POLLERR);
 }
 
+// Someone who has connected to the proxy port and not yet given a whole request.
+struct Caller {
+  Descriptor Socket;
+  std::string Request;
+  std::chrono::steady_clock::time_point Deadline;
+};
+
+// Accepts every connection that waits, and answers each at once. The callers stay in the order they came.
+void AcceptAll(int listener, std::deque<Caller>& callers) {
+  while (true) {
+    Descriptor accepted(accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!accepted && errno == ECONNABORTED) continue;
+    // Out of descriptors, the first caller makes room; else the listener would wake the poll again and again.
+    if (!accepted && (errno == EMFILE || errno == ENFILE) && !callers.empty()) {
+      callers.pop_front();
+      continue;
+    }
+    if (!accepted) return;
+    if (send(accepted.Get(), kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL) != ssize_t(kAnswer.size())) continue;
+    if (callers.size() == kMostCallers) callers.pop_front();
+    callers.push_back({std::move(accepted), {}, std::chrono::steady_clock::now() + kRequestTime});
+  }
+}
+
+// Gives the request's head once it is whole, the empty text while it is not, and nothing once the caller can no
+// longer give one: it has hung up, or sent more than a request may hold.
+std::optional<std::string_view> ReadMore(Caller& caller) {
+  auto& request = caller.Request;
+  const auto had = request.size();
+  request.resize(kLongestRequest);
+  const auto got = recv(caller.Socket.Get(), request.data() + had, request.size() - had, MSG_DONTWAIT);
+  request.resize(had + std::max<ssize_t>(got, 0));
+  if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return {};
+  if (const auto end = request.find(kRequestEnd); end != std::string::npos)
+    return std::string_view(request).substr(0, end);
+  return request.size() < kLongestRequest ? std::optional(std::string_view()) : std::nullopt;
+}
+
+int MillisecondsToFirstDeadline(const std::deque<Caller>& callers) {
+  if (callers.empty()) return -1;
+  const auto left = callers.front().Deadline - std::chrono::steady_clock::now();
+  return static_cast<int>(std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+}
+
 }  // namespace
 
 struct BrokerRelay::State {
-  State(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, MqttQos maximumQos, std::string secret)
+  State(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, std::string secret)
       : Host(std::move(host)),
         Port(port),
         MaximumPacketSize(maximumPacketSize),
-        MaximumQos(static_cast<int>(maximumQos)),
         Secret(std::move(secret)),
         Authorization("Basic " + ToBase64(fmt::format("{}:{}", kUser, Secret))) {}
 
@@ -226,40 +280,40 @@ struct BrokerRelay::State {
     return false;
   }
 
-  // Paho waits a quarter of a second for an answer that is not there when it asks, so the answer comes first. Nothing
-  // passes to the broker before the request has shown the secret.
+  // Paho waits a quarter of a second for an answer that is not there when it asks, so every caller is answered at
+  // once. Callers are read side by side, so that one that trickles or keeps silent holds up nobody: the first to show
+  // the secret is Paho, and the others are closed. Nothing passes to the broker before that.
   Descriptor AcceptPaho(std::string& early) const {
-    constexpr std::string_view kAnswer = "HTTP/1.1 200 Connection established\r\n\r\n";
-    while (WaitFor(Listener.Get(), POLLIN)) {
-      Descriptor accepted(accept4(Listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (!accepted || send(accepted.Get(), kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL) != ssize_t(kAnswer.size()))
-        continue;
-      auto request = ReadRequest(accepted.Get());
-      if (!IsAuthorized(request)) continue;
-      early = request.substr(request.find(kRequestEnd) + kRequestEnd.size());
-      return accepted;
+    std::deque<Caller> callers;
+    std::vector<pollfd> polled;
+    while (!Closed) {
+      polled.assign({{Listener.Get(), POLLIN, 0}, {Wake.Get(), POLLIN, 0}});
+      for (const auto& caller : callers) polled.push_back({caller.Socket.Get(), POLLIN, 0});
+      if (poll(polled.data(), polled.size(), MillisecondsToFirstDeadline(callers)) < 0 && errno != EINTR) break;
+      if (polled[1].revents) break;
+      // Read before accepting, so that a crowd of new callers never pushes out one whose request is there.
+      for (std::size_t index = 0; index < callers.size(); ++index) {
+        auto& caller = callers[index];
+        if (polled[index + 2].revents == 0) continue;
+        const auto request = ReadMore(caller);
+        if (!request || request->empty()) continue;
+        if (IsAuthorized(*request)) {
+          early = caller.Request.substr(request->size() + kRequestEnd.size());
+          return std::move(caller.Socket);
+        }
+        caller.Socket = Descriptor();
+      }
+      const auto now = std::chrono::steady_clock::now();
+      std::erase_if(callers, [&](const Caller& caller) { return !caller.Socket || caller.Deadline <= now; });
+      if (polled[0].revents) AcceptAll(Listener.Get(), callers);
     }
     return Descriptor();
   }
 
-  // Gives what has arrived by the end of the request, or as much as has arrived in time.
-  std::string ReadRequest(int socket) const {
-    std::string request;
-    std::array<char, 1024> chunk{};
-    while (request.find(kRequestEnd) == std::string::npos && request.size() < kLongestRequest &&
-           WaitFor(socket, POLLIN, kRequestTimeoutMs)) {
-      const auto got = recv(socket, chunk.data(), chunk.size(), MSG_DONTWAIT);
-      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) break;
-      if (got > 0) request.append(chunk.data(), got);
-    }
-    return request;
-  }
-
-  bool IsAuthorized(std::string_view request) const {
+  // `head` is the request without its blank line.
+  bool IsAuthorized(std::string_view head) const {
     constexpr std::string_view kHeader = "proxy-authorization:";
-    const auto end = request.find(kRequestEnd);
-    if (end == std::string_view::npos) return false;
-    for (const auto& line : Split(request.substr(0, end), '\n')) {
+    for (const auto& line : Split(head, '\n')) {
       if (line.size() > kHeader.size() && EqualsIgnoreCase(std::string_view(line).substr(0, kHeader.size()), kHeader))
         return Trim(std::string_view(line).substr(kHeader.size())) == Authorization;
     }
@@ -320,20 +374,19 @@ struct BrokerRelay::State {
   const std::string Host;
   const std::uint16_t Port;
   const std::uint32_t MaximumPacketSize;
-  const int MaximumQos;
   const std::string Secret;
   const std::string Authorization;
   Descriptor Listener = ListenOnLoopback();
   const Descriptor Wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
   std::atomic<bool> Closed = false;
   std::atomic<bool> PassesLast = false;
+  std::atomic<int> MaximumQos = static_cast<int>(MqttQos::AtMostOnce);
   std::atomic<std::int64_t> LastPacketAt = kNever;
   Guarded<std::optional<BrokerBreach>> Breach;
 };
 
-BrokerRelay::BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, MqttQos maximumQos)
-    : _state(
-          std::make_shared<State>(std::move(host), port, maximumPacketSize, maximumQos, ToLowerHex(RandomBytes(16)))),
+BrokerRelay::BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize)
+    : _state(std::make_shared<State>(std::move(host), port, maximumPacketSize, ToLowerHex(RandomBytes(16)))),
       _proxyAddress(fmt::format("http://{}:{}@127.0.0.1:{}", kUser, _state->Secret, PortOf(_state->Listener))) {
   std::thread([state = _state] { state->Run(); }).detach();
 }
@@ -345,6 +398,12 @@ std::optional<Duration> BrokerRelay::LastPacketAt() const {
 
 std::optional<BrokerBreach> BrokerRelay::Breach() const {
   return _state->Breach.Get();
+}
+
+void BrokerRelay::AllowQos(MqttQos qos) {
+  auto& allowed = _state->MaximumQos;
+  for (auto was = allowed.load(); was < static_cast<int>(qos) && !allowed.compare_exchange_weak(was, int(qos));)
+    continue;
 }
 
 void BrokerRelay::Close(bool passWhatPahoWrote) {

@@ -19,16 +19,18 @@ struct BrokerBreach {
 // header before Paho reads a byte of it. Paho takes as much memory as a header declares, before it has read the packet
 // and before our code hears of it, and keeps its largest buffer for good; and it takes a packet that trickles in as
 // a sign of life. Here a packet above the announced size or the QoS subscribed at ends the connection before Paho sees
-// it.
+// it. docs/broker_guard.md follows a broken packet from here to the reconnect.
 //
-// Paho reaches the relay as its HTTP proxy on a loopback port, and must give the relay's secret. The relay then
-// connects to the broker itself, and passes bytes both ways on a thread of its own. Any thread may call it.
+// Paho reaches the relay as its HTTP proxy on a loopback port, and must give the relay's secret. Any app on the device
+// can reach that port too, so the relay reads every caller side by side until one gives the secret, and closes the
+// rest. It then connects to the broker itself, and passes bytes both ways on a thread of its own, which ends with the
+// connection. Any thread may call it.
 class BrokerRelay {
  public:
-  // Listens at once. A `maximumPacketSize` of 0 sets no limit.
-  BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize, MqttQos maximumQos);
+  // Listens at once. A `maximumPacketSize` of 0 sets no limit. Until `AllowQos`, only messages at QoS 0 pass.
+  BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize);
   BrokerRelay(const BrokerRelay&) = delete;
-  ~BrokerRelay() { Close(false); }
+  ~BrokerRelay() { CloseAtOnce(); }
 
   // The proxy address to give Paho, secret included.
   const std::string& ProxyAddress() const { return _proxyAddress; }
@@ -39,13 +41,20 @@ class BrokerRelay {
   // Why the relay ended the connection, if the broker broke the protocol.
   std::optional<BrokerBreach> Breach() const;
 
-  // Ends both sides, without waiting for the thread. With `passWhatPahoWrote`, what Paho has written by then, its
-  // DISCONNECT say, still reaches the broker; without it nothing more does, not even the DISCONNECT that Paho sends
-  // as its handle is destroyed.
-  void Close(bool passWhatPahoWrote);
+  // Lets messages up to `qos` pass from now on. Called before each SUBSCRIBE is sent, so that the limit is the highest
+  // QoS subscribed at on this connection, with no second place to keep it.
+  void AllowQos(MqttQos qos);
+
+  // These end both sides, without waiting for the thread. After the first, what Paho has written by then, its
+  // DISCONNECT say, still reaches the broker; after the second nothing more does, not even the DISCONNECT that Paho
+  // sends as its handle is destroyed.
+  void CloseAfterWhatPahoWrote() { Close(true); }
+  void CloseAtOnce() { Close(false); }
 
  private:
   struct State;
+
+  void Close(bool passWhatPahoWrote);
 
   const std::shared_ptr<State> _state;
   const std::string _proxyAddress;

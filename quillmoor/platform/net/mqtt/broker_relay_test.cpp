@@ -1,10 +1,14 @@
 #include "quillmoor/platform/net/mqtt/broker_relay.h"
 
+#include <array>
+
 #include <gmock/gmock.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include "host/studio/mqtt_wire.h"
 #include "quillmoor/platform/base/encoding.h"
+#include "testing/platform/wait.h"
 
 namespace quillmoor::net {
 namespace {
@@ -18,17 +22,40 @@ std::string Request(std::string_view credentials) {
          "\r\n\r\n";
 }
 
-TEST(BrokerRelayTest, PassesBytesOnlyForWhoeverGivesTheSecret) {
-  const auto broker = MqttSocket::OnFreePort();
-  listen(broker.Descriptor(), 4);
-  const BrokerRelay relay("127.0.0.1", broker.Port(), 0, MqttQos::ExactlyOnce);
-  // "http://relay:<secret>@127.0.0.1:<port>"
-  const auto& address = relay.ProxyAddress();
-  const auto credentials = address.substr(7, address.rfind('@') - 7);
-  const auto port = static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
+// Whether someone waits to be accepted.
+bool IsCalled(const MqttSocket& listener) {
+  pollfd polled{listener.Descriptor(), POLLIN, 0};
+  return poll(&polled, 1, 0) == 1;
+}
 
+// Whether the other side has closed the connection. Takes what it sent before.
+bool IsClosed(const MqttSocket& socket) {
+  std::array<char, 256> bytes{};
+  ssize_t got = 0;
+  while ((got = recv(socket.Descriptor(), bytes.data(), bytes.size(), MSG_DONTWAIT)) > 0) continue;
+  return got == 0 || (got < 0 && errno != EAGAIN);
+}
+
+// A broker's listener and a relay in front of it.
+struct RelayToBroker {
+  MqttSocket Broker = [] {
+    auto broker = MqttSocket::OnFreePort();
+    listen(broker.Descriptor(), 4);
+    return broker;
+  }();
+  BrokerRelay Relay{"127.0.0.1", Broker.Port(), 0};
+  // "http://relay:<secret>@127.0.0.1:<port>"
+  std::string Credentials = Relay.ProxyAddress().substr(7, Relay.ProxyAddress().rfind('@') - 7);
+  std::uint16_t Port =
+      static_cast<std::uint16_t>(std::stoi(Relay.ProxyAddress().substr(Relay.ProxyAddress().rfind(':') + 1)));
+
+  MqttSocket Passed() const { return MqttSocket(accept4(Broker.Descriptor(), nullptr, nullptr, SOCK_CLOEXEC)); }
+};
+
+TEST(BrokerRelayTest, PassesBytesOnlyForWhoeverGivesTheSecret) {
+  const RelayToBroker relay;
   for (const auto& request : {Request("relay:guess"), std::string("CONNECT broker:1883 HTTP/1.1\r\n\r\n")}) {
-    const auto intruder = MqttSocket::ConnectTo(port);
+    const auto intruder = MqttSocket::ConnectTo(relay.Port);
     // Should the relay pass it on, the broker's first connection below tells.
     const timeval patience{.tv_sec = 2};
     setsockopt(intruder.Descriptor(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
@@ -36,15 +63,42 @@ TEST(BrokerRelayTest, PassesBytesOnlyForWhoeverGivesTheSecret) {
     intruder.Write(request + "intruder");
     EXPECT_EQ(intruder.Read(1), std::nullopt);
   }
-  const auto paho = MqttSocket::ConnectTo(port);
+  const auto paho = MqttSocket::ConnectTo(relay.Port);
   ASSERT_EQ(paho.Read(kAnswer.size()), kAnswer);
-  paho.Write(Request(credentials) + "hello");
+  paho.Write(Request(relay.Credentials) + "hello");
 
   // The first connection that reaches the broker.
-  const MqttSocket passed(accept4(broker.Descriptor(), nullptr, nullptr, SOCK_CLOEXEC));
+  const auto passed = relay.Passed();
   EXPECT_EQ(passed.Read(5), "hello");
   passed.Write("back");
   EXPECT_EQ(paho.Read(4), "back");
+}
+
+TEST(BrokerRelayTest, CallersWithoutTheSecretHoldUpNobody) {
+  const struct {
+    bool FirstTrickles;
+    int Silent;
+  } crowds[] = {{true, 3}, {false, 100}};  // the second more than the relay keeps waiting
+  for (const auto& crowd : crowds) {
+    const RelayToBroker relay;
+    std::vector<MqttSocket> squatters;
+    if (crowd.FirstTrickles) {
+      squatters.push_back(MqttSocket::ConnectTo(relay.Port));
+      squatters.back().Write("CONNECT broker:1883 HTTP/1.1\r\n");
+    }
+    for (int silent = 0; silent < crowd.Silent; ++silent) squatters.push_back(MqttSocket::ConnectTo(relay.Port));
+    const auto paho = MqttSocket::ConnectTo(relay.Port);
+    paho.Write(Request(relay.Credentials) + "hello");
+
+    // A byte now and then, more seldom than a read could time out.
+    int steps = 0;
+    test::WaitUntil([&] { return IsCalled(relay.Broker); },
+                    [&] {
+                      if (crowd.FirstTrickles && ++steps % 500 == 0) squatters.front().Write("X");
+                    });
+    EXPECT_EQ(relay.Passed().Read(5), "hello");
+    for (const auto& squatter : squatters) test::WaitUntil([&] { return IsClosed(squatter); });
+  }
 }
 
 }  // namespace

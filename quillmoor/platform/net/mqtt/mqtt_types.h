@@ -57,7 +57,8 @@ struct MqttSubscribeOptions {
   std::uint32_t SubscriptionId = 0;  // 0 for none
 };
 
-// Every connection is plain TCP and asks for a clean start.
+// Every connection is plain TCP and asks for a clean start. A message above the highest QoS subscribed at on the
+// connection ends it.
 struct MqttConnectOptions {
   std::string Host;
   std::uint16_t Port = 1883;
@@ -69,8 +70,6 @@ struct MqttConnectOptions {
   // Announced to the broker, which sends nothing larger; a larger packet that arrives all the same ends the connection.
   // 0 for no limit.
   std::uint32_t MaximumPacketSize = 0;
-  // The highest QoS at which the client subscribes. A message above it ends the connection.
-  MqttQos MaximumQos = MqttQos::ExactlyOnce;
 };
 
 struct MqttConnectResult {

@@ -145,10 +145,8 @@ struct PahoConnection::Callbacks {
 
   static void Lost(void* context, char*) {
     auto& connection = *static_cast<PahoConnection*>(context);
-    const auto breach = connection._relay.Breach();
-    if (!breach) return connection.End({});
-    PostToWorker([warning = breach->Warning] { LogWarning(warning); });
-    connection.End({.Reason = breach->Reason});
+    auto breach = connection._relay.Breach();
+    breach ? connection.EndFor(std::move(*breach)) : connection.End({});
   }
 
   static void Dismissed(void* context, MQTTProperties* properties, MQTTReasonCodes reason) {
@@ -172,7 +170,7 @@ PahoConnection::PahoConnection(MqttConnectOptions options, std::function<void(Mq
     : _options(std::move(options)),
       _onMessage(std::move(onMessage)),
       _onEnded(std::move(onEnded)),
-      _relay(_options.Host, _options.Port, _options.MaximumPacketSize, _options.MaximumQos) {}
+      _relay(_options.Host, _options.Port, _options.MaximumPacketSize) {}
 
 PahoConnection::~PahoConnection() {
   Abort();
@@ -256,6 +254,8 @@ Task<MqttReason> PahoConnection::Subscribe(const MqttSubscribeOptions& options) 
   for (const auto& filter : options.Filters) {
     topics.push_back(const_cast<char*>(filter.Topic.c_str()));
     levels.push_back(static_cast<int>(filter.MaximumQos));
+    // Before the broker can send anything at that QoS.
+    _relay.AllowQos(filter.MaximumQos);
   }
   return Ask(Phase::Open, [&](MQTTAsync handle, Request* request) {
     auto response = Callbacks::For(request);
@@ -323,7 +323,7 @@ void PahoConnection::End(MqttDisconnection how) {
   if (_phase == Phase::Ended) return;
   how.WasConnected = std::exchange(_phase, Phase::Ended) == Phase::Open;
   // Only a clean end says goodbye; otherwise the DISCONNECT that destroying the handle sends must not pass.
-  _relay.Close(how.Reason == MqttReason::Success);
+  how.Reason == MqttReason::Success ? _relay.CloseAfterWhatPahoWrote() : _relay.CloseAtOnce();
   _watchdog.Cancel();
   Callbacks::Tell(*this, _onEnded, std::move(how));
   for (const auto& request : _requests) {
@@ -350,9 +350,16 @@ void PahoConnection::Watch() {
     });
     return;
   }
-  PostToWorker([warning = fmt::format("The broker completed no packet in {:.1f} s, so the connection was closed.",
-                                      ToSeconds(idle))] { LogWarning(warning); });
-  PostToWorker([self = shared_from_this()] { self->End({.Reason = MqttReason::KeepAliveTimeout}); });
+  EndFor({MqttReason::KeepAliveTimeout,
+          fmt::format("The broker completed no packet in {:.1f} s, so the connection was closed.", ToSeconds(idle))});
+}
+
+// One worker logs the warning and then ends the connection, so that whoever hears of the end finds the warning logged.
+void PahoConnection::EndFor(BrokerBreach breach) {
+  PostToWorker([weak = weak_from_this(), breach = std::move(breach)] {
+    LogWarning(breach.Warning);
+    if (const auto self = weak.lock()) self->End({.Reason = breach.Reason});
+  });
 }
 
 void PahoConnection::DestroyHandle() {

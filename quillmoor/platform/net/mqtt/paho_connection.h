@@ -54,6 +54,8 @@ class PahoConnection : public std::enable_shared_from_this<PahoConnection> {
   void Answer(Request* request, MqttReason reason, std::exception_ptr error = nullptr);
   int SendConnect(void*& handle, Request* request);
   void End(MqttDisconnection how);
+  // Ends it later, from a worker: it may be called under `_mutex`.
+  void EndFor(BrokerBreach breach);
   void DestroyHandle();
   void Watch() QM_REQUIRES(_mutex);
 
