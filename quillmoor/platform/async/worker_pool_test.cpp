@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,33 @@ TEST(Workers, PiecesPostedTogetherRunSideBySideOnEveryWorker) {
   }
   for (unsigned count = 0; (count = done) < WorkerCount();) done.wait(count);
   EXPECT_EQ(metAll, WorkerCount());
+}
+
+// Pieces that each wait, as `BlockOn` does, until every other has begun: more of them than the pool has workers.
+TEST(WorkerPool, WorkersThatWaitOnOtherWorkLetOthersIn) {
+  struct Case {
+    unsigned Workers;
+    int Waiting;
+  };
+  for (const auto [workers, waiting] : {Case{8, 9}, Case{4, 16}, Case{1, 3}}) {
+    std::atomic<int> begun = 0;
+    std::vector<std::shared_ptr<BlockingWait>> waits;
+    for (int piece = 0; piece < waiting; ++piece) waits.push_back(std::make_shared<BlockingWait>());
+    detail::WorkerPool<Action> pool(workers);
+    for (const auto& wait : waits) {
+      pool.Post([&, wait] {
+        ++begun;
+        wait->Wait();
+      });
+    }
+    // Bounded, so that pieces that never begin fail the test instead of hanging it.
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    for (int count; (count = begun) < waiting && std::chrono::steady_clock::now() < giveUp;) {
+      std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(begun, waiting) << workers << " workers";
+    for (const auto& wait : waits) wait->End();
+  }
 }
 
 TEST(WorkerPool, EndsOnlyOnceEveryWorkerHasRunWhatWasQueued) {
