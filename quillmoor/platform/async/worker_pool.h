@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <pthread.h>
+
 #include "quillmoor/platform/base/mutex.h"
 
 // The threads under `PostToWorker`; include threads.h.
@@ -140,7 +142,9 @@ class WorkerPool final : public BlockablePool {
     _threads.emplace_back([this, &sleeper] { Serve(sleeper); });
   }
 
+  // A thread takes the name of the one that starts it, which may be any that posts.
   void Serve(Sleeper& self) {
+    pthread_setname_np(pthread_self(), "worker");
     _ofThisThread = this;
     while (auto work = Take(self)) (*work)();
   }

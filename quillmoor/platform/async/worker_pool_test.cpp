@@ -3,40 +3,63 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <map>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "quillmoor/platform/async/threads.h"
 #include "quillmoor/platform/base/action.h"
+#include "testing/platform/wait.h"
 
 namespace quillmoor {
 namespace {
 
 using namespace std::chrono_literals;
+using test::WaitUntil;
+using testing::Each;
+
+// Whether the thread waits on a lock or a signal, which for an idle worker of a pool that nobody else posts to means
+// that it waits for work.
+bool Sleeps(pid_t thread) {
+  std::string where;
+  std::getline(std::ifstream(fmt::format("/proc/self/task/{}/wchan", thread)), where);
+  return where.find("futex") != std::string::npos;
+}
 
 TEST(Workers, WorkThatComesOnePieceAtATimeRunsOnTheWorkerThatWentIdleLast) {
-  constexpr int kPieces = 200;
-  std::vector<std::thread::id> ranOn(kPieces);
+  constexpr int kPieces = 50;
+  constexpr unsigned kWorkers = 4;
+  detail::WorkerPool<Action> pool(kWorkers);
+  // Every worker has started and gone idle.
+  std::vector<pid_t> workers(kWorkers);
+  std::atomic<unsigned> started = 0;
+  for (auto& worker : workers) {
+    pool.Post([&] {
+      worker = gettid();
+      ++started;
+      while (started < kWorkers) std::this_thread::yield();
+    });
+  }
+  WaitUntil([&] { return started == kWorkers && std::ranges::all_of(workers, Sleeps); }, [] {});
+
+  std::vector<pid_t> ranOn(kPieces);
   std::atomic<int> ran = 0;
   for (int piece = 0; piece < kPieces; ++piece) {
-    PostToWorker([&, piece] {
-      ranOn[piece] = std::this_thread::get_id();
+    pool.Post([&, piece] {
+      ranOn[piece] = gettid();
       ran = piece + 1;
       ran.notify_one();
     });
     ran.wait(piece);
-    // What a reply's round trip gives the worker to go idle again.
-    std::this_thread::sleep_for(100us);
+    // Until the worker has gone idle again, as it has by the time the reply to its last piece comes.
+    WaitUntil([&] { return Sleeps(ranOn[piece]); }, [] {});
   }
-
-  std::map<std::thread::id, int> piecesOf;
-  for (const auto worker : ranOn) ++piecesOf[worker];
-  const auto busiest = std::ranges::max_element(piecesOf, {}, [](const auto& pair) { return pair.second; });
-  EXPECT_GE(busiest->second, kPieces * 9 / 10);
+  EXPECT_THAT(ranOn, Each(ranOn.front()));
 }
 
 TEST(Workers, PiecesPostedTogetherRunSideBySideOnEveryWorker) {

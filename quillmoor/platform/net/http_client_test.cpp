@@ -237,7 +237,10 @@ TEST_F(HttpClientTest, DownloadsLeaveOtherRequestsAConnectionAndWaitPastTheirTim
   const auto hold = server.Hold("/slow", HoldPoint::InsideBody);
   std::vector<Task<StreamedResponse>> downloads;
   for (int i = 0; i < 16; ++i) downloads.push_back(client.Open({.Url = "/slow", .IsFileDownload = true}));
-  WaitUntil([&] { return hold.Arrived() == 12; });
+  // The studio sends a reply's head before it counts the arrival inside its body, and a download is answered with
+  // the head: both counts are waited for.
+  WaitUntil(
+      [&] { return hold.Arrived() == 12 && std::ranges::count_if(downloads, &Task<StreamedResponse>::IsDone) == 12; });
   EXPECT_EQ(Await(client.Send({.Url = "/x"})).Body, "hello");
 
   // Past its time-out a download still waits for a connection; then it has the whole time-out again.
@@ -248,7 +251,7 @@ TEST_F(HttpClientTest, DownloadsLeaveOtherRequestsAConnectionAndWaitPastTheirTim
   std::optional first(Await(downloads.front()));
   first.reset();
   EXPECT_TRUE(Await(downloads[12]).IsSuccess());
-  EXPECT_EQ(hold.Arrived(), 13);
+  WaitUntil([&] { return hold.Arrived() == 13; });
 }
 
 TEST_F(HttpClientTest, ARequestThatWaitsForAConnectionEndsAtItsTimeOut) {

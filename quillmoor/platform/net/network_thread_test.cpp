@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -60,19 +61,24 @@ class SlowHandlers {
   const std::shared_ptr<State> _state = std::make_shared<State>();
 };
 
-// The system's view of the network thread, in its folder of /proc.
-std::filesystem::path NetworkThreadFolder() {
+// The system's view of the network thread, in its folder of /proc. Threads that it starts, such as libcurl's for a
+// look-up, take its name, but it is the first.
+std::optional<std::filesystem::path> NetworkThreadFolder() {
+  std::optional<std::filesystem::path> first;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::string name;
     std::getline(std::ifstream(task.path() / "comm"), name);
-    if (name == "network") return task.path();
+    const auto id = [](const std::filesystem::path& folder) { return std::stol(folder.filename()); };
+    if (name == "network" && (!first || id(task.path()) < id(*first))) first = task.path();
   }
-  throw std::runtime_error("The network thread was not found");
+  return first;
 }
 
 // How often the network thread has gone to sleep and woken since it started, as the system counts it.
 long WakeUpsOfTheNetworkThread() {
-  std::ifstream status(NetworkThreadFolder() / "status");
+  const auto folder = NetworkThreadFolder();
+  if (!folder) throw std::runtime_error("The network thread was not found");
+  std::ifstream status(*folder / "status");
   for (std::string line; std::getline(status, line);) {
     if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(line.find(':') + 1));
   }
@@ -81,8 +87,9 @@ long WakeUpsOfTheNetworkThread() {
 
 // Whether it waits on its sockets and wake-up.
 bool NetworkThreadSleeps() {
+  const auto folder = NetworkThreadFolder();
   std::string where;
-  std::getline(std::ifstream(NetworkThreadFolder() / "wchan"), where);
+  if (folder) std::getline(std::ifstream(*folder / "wchan"), where);
   return where.find("poll") != std::string::npos;
 }
 
