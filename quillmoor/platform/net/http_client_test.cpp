@@ -250,7 +250,10 @@ TEST_F(HttpClientTest, DownloadsLeaveOtherRequestsAConnectionAndWaitPastTheirTim
   EXPECT_TRUE(std::ranges::none_of(downloads.begin() + 12, downloads.end(), &Task<StreamedResponse>::IsDone));
   std::optional first(Await(downloads.front()));
   first.reset();
-  EXPECT_TRUE(Await(downloads[12]).IsSuccess());
+  // Kept open until the studio has counted it: the studio writes the head and the start of the body apart and counts
+  // only once both are written, so a download dropped as soon as its head came may never be counted.
+  const auto thirteenth = Await(downloads[12]);
+  EXPECT_TRUE(thirteenth.IsSuccess());
   WaitUntil([&] { return hold.Arrived() == 13; });
 }
 
