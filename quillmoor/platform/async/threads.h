@@ -30,8 +30,8 @@ bool PostedToFreeWorker(Action work);
 // How many pieces of work run at a time. A worker that blocks in a `BlockingWait` does not count.
 unsigned WorkerCount();
 
-// Blocks the calling thread until `End` is called on any thread, as `BlockOn` does. On a worker, the work that the
-// worker has taken on (`HandOnIfBlocked`) goes to others, and the pool lets another worker in for as long as this one
+// Blocks the calling thread until `End` is called on any thread, as `BlockOn` does. On a worker, what the worker
+// would run next (`HandOnIfBlocked`) goes to others, and the pool lets another worker in for as long as this one
 // waits, so that whatever it waits for still runs however many wait; and the wait gives up once the app begins to shut
 // down, so that quitting never waits on it.
 class BlockingWait {
@@ -54,8 +54,8 @@ class BlockingWait {
   bool _givenUp QM_GUARDED_BY(_mutex) = false;
 };
 
-// While it lives, the calling worker has taken on `handOn`: work that it would run after its current piece, and that a
-// `BlockingWait` on this thread first posts for another worker. The innermost one counts.
+// While it lives, a `BlockingWait` on the calling worker first runs `handOn`, which posts for another worker what this
+// one would run after its current piece. The innermost one counts.
 class HandOnIfBlocked {
  public:
   explicit HandOnIfBlocked(Action handOn);
