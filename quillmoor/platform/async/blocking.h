@@ -1,23 +1,42 @@
 #pragma once
 
-#include <future>
+#include <memory>
 
 #include "quillmoor/platform/async/task.h"
 
 namespace quillmoor {
+namespace detail {
+
+// Ends a blocking wait when it is called or destroyed, whichever comes first.
+class WaitEnding {
+ public:
+  explicit WaitEnding(std::shared_ptr<BlockingWait> wait) : _wait(std::move(wait)) {}
+  WaitEnding(WaitEnding&&) = default;
+  WaitEnding& operator=(WaitEnding&&) = default;
+  ~WaitEnding() {
+    if (_wait) _wait->End();
+  }
+
+  void operator()() const { _wait->End(); }
+
+ private:
+  std::shared_ptr<BlockingWait> _wait;
+};
+
+}  // namespace detail
 
 // Blocks until the task is done, and gives its value or throws its error; an abandoned task counts as cancelled. For
-// the few operations that must be synchronous: the task must not need the calling thread in order to complete.
+// the few operations that must be synchronous: the task must not need the calling thread in order to complete. On a
+// worker it is a `BlockingWait`: other work goes on while it waits, and it ends with a cancellation once the app begins
+// to shut down.
 template <class T>
 T BlockOn(const Task<T>& task) {
   // Deep in a chain of awaiters the callback would be put off until this call has returned.
   if (task.IsDone()) return task.Get();
-  // Abandoning the task destroys the callback with its promise, which also ends the wait.
-  std::promise<void> ended;
-  const auto waiting = ended.get_future();
-  task.OnDone([ended = std::move(ended)](const Task<T>&) mutable { ended.set_value(); });
-  waiting.wait();
-  if (!task.IsDone()) std::rethrow_exception(MakeCancellation());
+  // Abandoning the task destroys the callback, which also ends the wait.
+  const auto wait = std::make_shared<BlockingWait>();
+  task.OnDone([ending = detail::WaitEnding(wait)](const Task<T>&) { ending(); });
+  if (!wait->Wait() || !task.IsDone()) std::rethrow_exception(MakeCancellation());
   return task.Get();
 }
 

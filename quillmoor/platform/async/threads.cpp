@@ -51,7 +51,11 @@ struct Queues {
   boost::asio::execution_context StrandContext;
   std::atomic<int> Unfinished = 0;
   Guarded<std::vector<Action>> Main;
+  // The workers' blocking waits, which a shutdown ends.
+  Guarded<std::vector<BlockingWait*>> Waits;
 };
+
+thread_local HandOnIfBlocked* handOnOfThisThread = nullptr;
 
 Queues& TheQueues() {
   static auto* const queues = new Queues;
@@ -60,6 +64,8 @@ Queues& TheQueues() {
 
 Job Posted(Action work) {
   ++TheQueues().Unfinished;
+  // The shutdown drops it at once, however busy the workers are.
+  if (shuttingDown) TheQueues().Unfinished.notify_all();
   return {std::move(work), shuttingDown ? Job::Kind::PostedWhileShuttingDown : Job::Kind::Posted};
 }
 
@@ -85,9 +91,18 @@ struct PoolExecutor {
   bool operator==(const PoolExecutor&) const noexcept = default;
 };
 
+// Dropped here rather than when a worker frees, which may be never: a worker may wait on what the work would give.
+void DropQueuedWork() {
+  auto dropped = TheQueues().Pool.TakeQueued([](const Job& job) { return job.Of != Job::Kind::StrandTurn; });
+  for (auto& job : dropped) job();
+}
+
 void WaitForWorkers() {
   auto& unfinished = TheQueues().Unfinished;
-  while (const int count = unfinished) unfinished.wait(count);
+  for (int count; (count = unfinished) != 0;) {
+    DropQueuedWork();
+    if ((count = unfinished) != 0) unfinished.wait(count);
+  }
 }
 
 // Destroying work runs destructors, which may post more of it. The workers are asked last: one that drops what a
@@ -124,6 +139,10 @@ void PostToWorker(Action work) {
   TheQueues().Pool.Post(Posted(std::move(work)));
 }
 
+bool PostedToFreeWorker(Action work) {
+  return TheQueues().Pool.Post(Posted(std::move(work)));
+}
+
 unsigned WorkerCount() {
   // Asking the system reads a file each time, and the network thread asks for each batch of replies.
   static const unsigned count = std::clamp(std::thread::hardware_concurrency(), 4u, 8u);
@@ -142,8 +161,54 @@ void SerialQueue::Post(Action work) const {
   boost::asio::post(strand->Executor, Posted(std::move(work)));
 }
 
+bool BlockingWait::Wait() {
+  auto* const pool = detail::BlockablePool::OfThisThread();
+  if (pool) {
+    TheQueues().Waits.With([&](auto& waits) { waits.push_back(this); });
+    if (shuttingDown) GiveUp();
+    pool->Block();
+    if (handOnOfThisThread) handOnOfThisThread->_handOn();
+  }
+  const bool ended = [&] {
+    Lock lock(_mutex);
+    while (!_ended && !_givenUp) lock.Wait(_signal);
+    return _ended;
+  }();
+  if (pool) {
+    pool->Unblock();
+    TheQueues().Waits.With([&](auto& waits) { std::erase(waits, this); });
+  }
+  return ended;
+}
+
+void BlockingWait::End() {
+  const Lock lock(_mutex);
+  _ended = true;
+  _signal.notify_all();
+}
+
+void BlockingWait::GiveUp() {
+  const Lock lock(_mutex);
+  _givenUp = true;
+  _signal.notify_all();
+}
+
+HandOnIfBlocked::HandOnIfBlocked(Action handOn)
+    : _handOn(std::move(handOn)), _outer(std::exchange(handOnOfThisThread, this)) {}
+
+HandOnIfBlocked::~HandOnIfBlocked() {
+  handOnOfThisThread = _outer;
+}
+
+bool IsShuttingDown() {
+  return shuttingDown;
+}
+
 void ShutDownAsync() {
   shuttingDown = true;
+  TheQueues().Waits.With([](const auto& waits) {
+    for (auto* const wait : waits) wait->GiveUp();
+  });
   DropPendingWork();
   ResetAppStatics();
   // The statics' own threads have ended by now, but may have posted until then.

@@ -7,72 +7,154 @@
 #include <utility>
 #include <vector>
 
+#include <pthread.h>
+
 #include "quillmoor/platform/base/mutex.h"
 
 // The threads under `PostToWorker`; include threads.h.
 
 namespace quillmoor::detail {
 
-// Runs what is posted on a fixed set of threads, in the order posted. Idle workers wait in a last-in, first-out list,
-// and posted work wakes the one that went idle last: its cache is the warmest, and work that comes one piece at a time
-// all runs on one worker. Each post wakes an idle worker if there is one, so work never waits while a worker sleeps,
-// and pieces posted together wake as many workers as there are pieces. Any thread may post.
-template <class Work>
-class WorkerPool {
+// What a worker that waits on other work tells its pool, whatever the pool runs.
+class BlockablePool {
  public:
-  explicit WorkerPool(unsigned workers) : _sleepers(workers) {
+  // The pool that the calling thread works for, or null on a thread that is no worker.
+  static BlockablePool* OfThisThread() { return _ofThisThread; }
+
+  // The calling worker waits on other work until `Unblock`, and counts as idle meanwhile.
+  virtual void Block() = 0;
+  virtual void Unblock() = 0;
+
+ protected:
+  ~BlockablePool() = default;
+  static inline thread_local BlockablePool* _ofThisThread = nullptr;
+};
+
+// Runs what is posted on a set of threads, in the order posted, at most `workers` pieces at a time. Idle workers wait
+// in a last-in, first-out list, and posted work wakes the one that went idle last: its cache is the warmest, and work
+// that comes one piece at a time all runs on one worker. Each post wakes an idle worker while fewer than `workers` run,
+// so work never waits while a worker could take it, and pieces posted together wake as many workers as there are
+// pieces.
+//
+// A worker that blocks on other work (`Block`) counts as idle until it goes on, and the pool lets another in, with a
+// new thread if none is idle: however many wait, what they wait for still runs. Once they go on, the workers past the
+// count go idle as they finish their piece. Any thread may post.
+template <class Work>
+class WorkerPool final : public BlockablePool {
+ public:
+  explicit WorkerPool(unsigned workers) : _workers(workers) {
+    const Lock lock(_mutex);
     _idle.reserve(workers);
-    _workers.reserve(workers);
-    for (auto& sleeper : _sleepers) _workers.emplace_back([this, &sleeper] { Serve(sleeper); });
+    for (unsigned worker = 0; worker < workers; ++worker) Hire();
   }
 
   // Wakes every worker, which runs what is left and ends, and waits for them.
   ~WorkerPool() {
+    std::vector<std::thread> threads;
     {
       const Lock lock(_mutex);
       _stopping = true;
-      for (Sleeper* sleeper : std::exchange(_idle, {})) Wake(*sleeper);
+      for (Sleeper* sleeper : std::exchange(_idle, {})) Wake(*sleeper)->Signal.notify_one();
+      threads.swap(_threads);
     }
-    for (auto& worker : _workers) worker.join();
+    for (auto& thread : threads) thread.join();
   }
 
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  void Post(Work work) {
+  // True when a worker was free to take the work at once; otherwise it waits for the first that frees.
+  bool Post(Work work) {
     Sleeper* woken = nullptr;
+    bool letIn = false;
     {
       const Lock lock(_mutex);
       _queue.push_back(std::move(work));
-      if (_idle.empty()) return;
-      woken = _idle.back();
-      _idle.pop_back();
-      woken->Woken = true;
+      letIn = LetOneIn(woken);
     }
     // Outside the lock, which the worker takes as soon as it wakes. A sleeper lives as long as the pool.
-    woken->Signal.notify_one();
+    if (woken) woken->Signal.notify_one();
+    return letIn;
+  }
+
+  // Takes out of the queue the work that `chosen` picks, for the caller to destroy outside the lock.
+  template <class Choice>
+  std::vector<Work> TakeQueued(Choice chosen) {
+    std::vector<Work> taken;
+    std::deque<Work> kept;
+    const Lock lock(_mutex);
+    for (auto& work : _queue)
+      (chosen(std::as_const(work)) ? taken.emplace_back() : kept.emplace_back()) = std::move(work);
+    _queue.swap(kept);
+    return taken;
+  }
+
+  void Block() override {
+    Sleeper* woken = nullptr;
+    {
+      const Lock lock(_mutex);
+      --_running;
+      if (!_queue.empty()) LetOneIn(woken);
+    }
+    if (woken) woken->Signal.notify_one();
+  }
+
+  void Unblock() override {
+    const Lock lock(_mutex);
+    ++_running;
   }
 
  private:
+  // Past this many threads, work waits for a worker that frees, however many block.
+  static constexpr std::size_t kMostThreads = 256;
+
   // A worker's own signal, so that a post wakes the one it chose.
   struct Sleeper {
     std::condition_variable Signal;
     bool Woken = false;  // under the pool's lock
   };
 
-  static void Wake(Sleeper& sleeper) {
+  // A woken worker counts as running from here, so that pieces posted together each wake their own.
+  Sleeper* Wake(Sleeper& sleeper) QM_REQUIRES(_mutex) {
     sleeper.Woken = true;
-    sleeper.Signal.notify_one();
+    ++_running;
+    return &sleeper;
   }
 
+  // Wakes the worker that went idle last, or starts a thread if none is idle, unless as many run as the pool has.
+  // False when none was let in. The woken one is to be signalled outside the lock.
+  bool LetOneIn(Sleeper*& woken) QM_REQUIRES(_mutex) {
+    if (_running >= _workers || _stopping) return false;
+    if (!_idle.empty()) {
+      woken = Wake(*_idle.back());
+      _idle.pop_back();
+      return true;
+    }
+    if (_threads.size() >= kMostThreads) return false;
+    Hire();
+    return true;
+  }
+
+  // The new thread counts as running, and goes idle if it finds nothing to do.
+  void Hire() QM_REQUIRES(_mutex) {
+    ++_running;
+    auto& sleeper = _sleepers.emplace_back();
+    _threads.emplace_back([this, &sleeper] { Serve(sleeper); });
+  }
+
+  // A thread takes the name of the one that starts it, which may be any that posts.
   void Serve(Sleeper& self) {
+    pthread_setname_np(pthread_self(), "worker");
+    _ofThisThread = this;
     while (auto work = Take(self)) (*work)();
   }
 
-  // The next work, or nothing once the pool stops and all is done.
+  // The next work, or nothing once the pool stops and all is done. A worker past the count, which one that blocked
+  // made when it went on, goes idle instead.
   std::optional<Work> Take(Sleeper& self) {
     Lock lock(_mutex);
-    while (_queue.empty()) {
+    while (_queue.empty() || (_running > _workers && !_stopping)) {
+      --_running;
       if (_stopping) return std::nullopt;
       self.Woken = false;
       _idle.push_back(&self);
@@ -84,12 +166,15 @@ class WorkerPool {
     return work;
   }
 
+  const unsigned _workers;
   Mutex _mutex;
   std::deque<Work> _queue QM_GUARDED_BY(_mutex);
   std::vector<Sleeper*> _idle QM_GUARDED_BY(_mutex);  // the one that went idle last at the back
+  // Workers that run or are about to, not counting those that block.
+  unsigned _running QM_GUARDED_BY(_mutex) = 0;
   bool _stopping QM_GUARDED_BY(_mutex) = false;
-  std::vector<Sleeper> _sleepers;
-  std::vector<std::thread> _workers;
+  std::deque<Sleeper> _sleepers QM_GUARDED_BY(_mutex);
+  std::vector<std::thread> _threads QM_GUARDED_BY(_mutex);
 };
 
 }  // namespace quillmoor::detail

@@ -3,39 +3,63 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <map>
+#include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "quillmoor/platform/async/threads.h"
 #include "quillmoor/platform/base/action.h"
+#include "testing/platform/wait.h"
 
 namespace quillmoor {
 namespace {
 
 using namespace std::chrono_literals;
+using test::WaitUntil;
+using testing::Each;
+
+// Whether the thread waits on a lock or a signal, which for an idle worker of a pool that nobody else posts to means
+// that it waits for work.
+bool Sleeps(pid_t thread) {
+  std::string where;
+  std::getline(std::ifstream(fmt::format("/proc/self/task/{}/wchan", thread)), where);
+  return where.find("futex") != std::string::npos;
+}
 
 TEST(Workers, WorkThatComesOnePieceAtATimeRunsOnTheWorkerThatWentIdleLast) {
-  constexpr int kPieces = 200;
-  std::vector<std::thread::id> ranOn(kPieces);
+  constexpr int kPieces = 50;
+  constexpr unsigned kWorkers = 4;
+  detail::WorkerPool<Action> pool(kWorkers);
+  // Every worker has started and gone idle.
+  std::vector<pid_t> workers(kWorkers);
+  std::atomic<unsigned> started = 0;
+  for (auto& worker : workers) {
+    pool.Post([&] {
+      worker = gettid();
+      ++started;
+      while (started < kWorkers) std::this_thread::yield();
+    });
+  }
+  WaitUntil([&] { return started == kWorkers && std::ranges::all_of(workers, Sleeps); }, [] {});
+
+  std::vector<pid_t> ranOn(kPieces);
   std::atomic<int> ran = 0;
   for (int piece = 0; piece < kPieces; ++piece) {
-    PostToWorker([&, piece] {
-      ranOn[piece] = std::this_thread::get_id();
+    pool.Post([&, piece] {
+      ranOn[piece] = gettid();
       ran = piece + 1;
       ran.notify_one();
     });
     ran.wait(piece);
-    // What a reply's round trip gives the worker to go idle again.
-    std::this_thread::sleep_for(100us);
+    // Until the worker has gone idle again, as it has by the time the reply to its last piece comes.
+    WaitUntil([&] { return Sleeps(ranOn[piece]); }, [] {});
   }
-
-  std::map<std::thread::id, int> piecesOf;
-  for (const auto worker : ranOn) ++piecesOf[worker];
-  const auto busiest = std::ranges::max_element(piecesOf, {}, [](const auto& pair) { return pair.second; });
-  EXPECT_GE(busiest->second, kPieces * 9 / 10);
+  EXPECT_THAT(ranOn, Each(ranOn.front()));
 }
 
 TEST(Workers, PiecesPostedTogetherRunSideBySideOnEveryWorker) {
@@ -52,6 +76,33 @@ TEST(Workers, PiecesPostedTogetherRunSideBySideOnEveryWorker) {
   }
   for (unsigned count = 0; (count = done) < WorkerCount();) done.wait(count);
   EXPECT_EQ(metAll, WorkerCount());
+}
+
+// Pieces that each wait, as `BlockOn` does, until every other has begun: more of them than the pool has workers.
+TEST(WorkerPool, WorkersThatWaitOnOtherWorkLetOthersIn) {
+  struct Case {
+    unsigned Workers;
+    int Waiting;
+  };
+  for (const auto [workers, waiting] : {Case{8, 9}, Case{4, 16}, Case{1, 3}}) {
+    std::atomic<int> begun = 0;
+    std::vector<std::shared_ptr<BlockingWait>> waits;
+    for (int piece = 0; piece < waiting; ++piece) waits.push_back(std::make_shared<BlockingWait>());
+    detail::WorkerPool<Action> pool(workers);
+    for (const auto& wait : waits) {
+      pool.Post([&, wait] {
+        ++begun;
+        wait->Wait();
+      });
+    }
+    // Bounded, so that pieces that never begin fail the test instead of hanging it.
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    for (int count; (count = begun) < waiting && std::chrono::steady_clock::now() < giveUp;) {
+      std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(begun, waiting) << workers << " workers";
+    for (const auto& wait : waits) wait->End();
+  }
 }
 
 TEST(WorkerPool, EndsOnlyOnceEveryWorkerHasRunWhatWasQueued) {

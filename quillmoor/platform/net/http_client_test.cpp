@@ -246,7 +246,10 @@ TEST_F(HttpClientTest, DownloadsLeaveOtherRequestsAConnectionAndWaitPastTheirTim
   const auto hold = server.Hold("/slow", HoldPoint::InsideBody);
   std::vector<Task<StreamedResponse>> downloads;
   for (int i = 0; i < 16; ++i) downloads.push_back(client.Open({.Url = "/slow", .IsFileDownload = true}));
-  WaitUntil([&] { return hold.Arrived() == 12; });
+  // The studio sends a reply's head before it counts the arrival inside its body, and a download is answered with
+  // the head: both counts are waited for.
+  WaitUntil(
+      [&] { return hold.Arrived() == 12 && std::ranges::count_if(downloads, &Task<StreamedResponse>::IsDone) == 12; });
   EXPECT_EQ(Await(client.Send({.Url = "/x"})).Body, "hello");
 
   // Past its time-out a download still waits for a connection; then it has the whole time-out again.
@@ -256,8 +259,11 @@ TEST_F(HttpClientTest, DownloadsLeaveOtherRequestsAConnectionAndWaitPastTheirTim
   EXPECT_TRUE(std::ranges::none_of(downloads.begin() + 12, downloads.end(), &Task<StreamedResponse>::IsDone));
   std::optional first(Await(downloads.front()));
   first.reset();
-  EXPECT_TRUE(Await(downloads[12]).IsSuccess());
-  EXPECT_EQ(hold.Arrived(), 13);
+  // Kept open until the studio has counted it: the studio writes the head and the start of the body apart and counts
+  // only once both are written, so a download dropped as soon as its head came may never be counted.
+  const auto thirteenth = Await(downloads[12]);
+  EXPECT_TRUE(thirteenth.IsSuccess());
+  WaitUntil([&] { return hold.Arrived() == 13; });
 }
 
 TEST_F(HttpClientTest, ARequestThatWaitsForAConnectionEndsAtItsTimeOut) {

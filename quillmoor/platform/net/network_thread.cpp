@@ -181,40 +181,89 @@ class RunningRequests {
   std::unordered_map<std::pair<std::string, std::uint16_t>, Host, HostHash, SameHost> _hosts;
 };
 
+}  // namespace
+
 // The replies of one round of the network thread. Any number of workers run them side by side, each taking the next
-// that has not begun.
+// that has not begun. At most one runner of a round waits in the pool's queue at a time: another would find nothing
+// that the first will not do.
 class DeliveryRound {
  public:
-  explicit DeliveryRound(std::vector<Action> deliveries) : _deliveries(std::move(deliveries)) {}
+  DeliveryRound(std::vector<Action> deliveries, std::shared_ptr<NetworkMailbox> watcher)
+      : _deliveries(std::move(deliveries)), _watcher(std::move(watcher)) {}
 
-  // Gives another worker a share of the round.
-  static void PostRunner(const std::shared_ptr<DeliveryRound>& round) {
-    PostToWorker([round] { round->Run(round); });
+  // Gives another worker a share of the round, unless a runner of it waits for a worker already. True when a runner
+  // now waits for a worker to free.
+  static bool Share(const std::shared_ptr<DeliveryRound>& round) {
+    if (!round->HasWaiting()) return false;
+    if (round->_runnerWaits.exchange(true)) return true;
+    return !PostedToFreeWorker(Runner(round));
   }
 
+  // Has the runner that waits for a worker nudge the thread once it begins. False when it has begun already.
+  bool TellWhenBegun() {
+    _tellWhenBegun = true;
+    return _runnerWaits;
+  }
+
+  bool RunnerWaits() const { return _runnerWaits; }
   std::size_t Begun() const { return std::min(_next.load(std::memory_order_relaxed), _deliveries.size()); }
-  std::size_t Waiting() const { return _deliveries.size() - Begun(); }
-  bool HasWaiting() const { return Waiting() > 0; }
+  bool HasWaiting() const { return Begun() < _deliveries.size(); }
 
  private:
-  // Runs replies until none is left to begin, and shares the round whenever those it ran took longer than a wake-up.
+  // What a worker runs for its share. One that is dropped unrun, as a shutdown drops work, drops the replies that
+  // have not begun, so that nothing waits on them for ever.
+  class Runner {
+   public:
+    explicit Runner(std::shared_ptr<DeliveryRound> round) : _round(std::move(round)) {}
+    Runner(Runner&&) = default;
+    Runner& operator=(Runner&&) = delete;
+    ~Runner() {
+      if (_round) _round->DropWaiting();
+    }
+
+    void operator()() {
+      const auto round = std::move(_round);
+      round->Run(round);
+    }
+
+   private:
+    std::shared_ptr<DeliveryRound> _round;
+  };
+
+  // Runs replies until none is left to begin, and shares the round whenever those it ran took longer than a wake-up,
+  // or at once when a handler blocks in a wait that says so.
   void Run(const std::shared_ptr<DeliveryRound>& self) {
+    _runnerWaits = false;
+    if (_tellWhenBegun.exchange(false)) _watcher->Nudge();
+    const HandOnIfBlocked handOn([&self] { Share(self); });
     auto sharedAt = std::chrono::steady_clock::now();
     for (std::size_t next; (next = _next.fetch_add(1, std::memory_order_relaxed)) < _deliveries.size();) {
+      if (IsShuttingDown()) {
+        _deliveries[next] = {};
+        return DropWaiting();
+      }
       LogFailureOf(std::exchange(_deliveries[next], {}));
       if (const auto now = std::chrono::steady_clock::now(); HasWaiting() && now - sharedAt > kWorthAWakeUp) {
-        PostRunner(self);
+        Share(self);
         sharedAt = now;
       }
+    }
+  }
+
+  void DropWaiting() {
+    for (std::size_t next; (next = _next.fetch_add(1, std::memory_order_relaxed)) < _deliveries.size();) {
+      _deliveries[next] = {};
     }
   }
 
   // Each slot is touched only by the worker that took its index.
   std::vector<Action> _deliveries;
   std::atomic<std::size_t> _next = 0;
+  const std::shared_ptr<NetworkMailbox> _watcher;
+  // A runner was posted and has not begun.
+  std::atomic<bool> _runnerWaits = false;
+  std::atomic<bool> _tellWhenBegun = false;
 };
-
-}  // namespace
 
 // An event counter, on which the thread waits beside its sockets. A worker's write to it costs less than one to
 // libcurl's own wake-up socket, and the thread empties it with one read where the socket takes two.
@@ -264,6 +313,7 @@ class NetworkThread {
  private:
   void Run() {
     BlockBrokenPipeSignal();
+    pthread_setname_np(pthread_self(), "network");
     RunningRequests requests(_multi.get());
     for (std::vector<NetworkMailbox::Letter> letters; Collect(letters);) {
       for (const auto& [order, transfer] : letters) requests.Obey(order, transfer);
@@ -280,7 +330,8 @@ class NetworkThread {
   // Waking a worker costs about as much as running a few small replies. So this thread wakes one for all the replies
   // of its round, and every worker that runs them wakes another whenever the ones it ran took longer than a wake-up: a
   // burst of small replies wakes one worker, and costly ones soon run on every worker. A reply whose handler blocks
-  // holds up none behind it: the thread looks again soon, and wakes another worker for a round that has not moved.
+  // holds up none behind it: a handler in a blocking wait hands the rest of its round on at once, and for one that is
+  // slow or blocks otherwise the thread looks again soon, and wakes another worker for a round that has not moved.
   void SendDeliveries() {
     {
       const Lock lock(Mailbox->_mutex);
@@ -292,48 +343,53 @@ class NetworkThread {
       PostToWorker(std::move(_deliveries.front()));
       return _deliveries.clear();
     }
-    const auto round = std::make_shared<DeliveryRound>(std::exchange(_deliveries, {}));
+    const auto round = std::make_shared<DeliveryRound>(std::exchange(_deliveries, {}), Mailbox);
     _watched.push_back({round, 0, std::chrono::steady_clock::now()});
-    DeliveryRound::PostRunner(round);
+    _watched.back().Parked = DeliveryRound::Share(round) && round->TellWhenBegun();
   }
 
-  // A round whose next reply has not begun for a while waits behind a handler that is slow or blocks.
+  // A round whose next reply has not begun for a while waits behind a handler that is slow or blocks. Once its runner
+  // waits for a worker to free, there is nothing to do for it: the thread waits until the runner begins.
   void WatchRounds() {
     if (_watched.empty()) return;
     const auto now = std::chrono::steady_clock::now();
     std::erase_if(_watched, [&](WatchedRound& watched) {
-      if (!watched.Round->HasWaiting()) return true;
-      if (const auto begun = watched.Round->Begun(); begun != watched.Begun) {
+      auto& round = *watched.Round;
+      if (!round.HasWaiting()) return true;
+      if (watched.Parked && round.RunnerWaits()) return false;
+      if (const auto begun = round.Begun(); watched.Parked || begun != watched.Begun) {
         watched = {watched.Round, begun, now};
       } else if (now - watched.Since >= kLongestHeldReply) {
-        DeliveryRound::PostRunner(watched.Round);
         watched.Since = now;
+        watched.Parked = DeliveryRound::Share(watched.Round) && round.TellWhenBegun();
       }
       return false;
     });
   }
 
-  int LongestWaitMs() const { return _watched.empty() ? kLongestWaitMs : static_cast<int>(kLongestHeldReply.count()); }
+  int LongestWaitMs() const {
+    const bool watching = std::ranges::any_of(_watched, [](const WatchedRound& watched) { return !watched.Parked; });
+    return watching ? static_cast<int>(kLongestHeldReply.count()) : kLongestWaitMs;
+  }
 
   // As the thread ends, nothing looks at the rounds any more.
   void LeaveRounds() {
-    for (const auto& watched : std::exchange(_watched, {})) {
-      for (auto waiting = watched.Round->Waiting(); waiting > 0; --waiting) DeliveryRound::PostRunner(watched.Round);
-    }
+    for (const auto& watched : std::exchange(_watched, {})) DeliveryRound::Share(watched.Round);
   }
 
   // False when the thread is to end.
   bool Collect(std::vector<NetworkMailbox::Letter>& letters) {
     const Lock lock(Mailbox->_mutex);
     Mailbox->_waiting = false;
+    Mailbox->_nudged = false;
     letters.swap(Mailbox->_letters);
     return Mailbox->_wakeUp != nullptr;
   }
 
-  // False when a letter came while the thread worked: it reads that without waiting, and nobody had to wake it.
+  // False when something came while the thread worked: it reads that without waiting, and nobody had to wake it.
   bool StartWaiting() {
     const Lock lock(Mailbox->_mutex);
-    Mailbox->_waiting = Mailbox->_letters.empty();
+    Mailbox->_waiting = Mailbox->_letters.empty() && Mailbox->_deliveries.empty() && !Mailbox->_nudged;
     return Mailbox->_waiting;
   }
 
@@ -343,6 +399,8 @@ class NetworkThread {
     std::shared_ptr<DeliveryRound> Round;
     std::size_t Begun = 0;
     std::chrono::steady_clock::time_point Since;
+    // A runner of the round waits for a worker, and nudges the thread when it begins.
+    bool Parked = false;
   };
 
   // Only the thread touches these.
@@ -355,12 +413,29 @@ void NetworkMailbox::Post(TransferOrder order, std::shared_ptr<HttpTransfer> tra
   const Lock lock(_mutex);
   if (!_wakeUp) return;
   _letters.emplace_back(order, std::move(transfer));
-  if (_letters.size() == 1 && _waiting) _wakeUp->Ring();
+  WakeIfWaiting();
 }
 
 void NetworkMailbox::Deliver(Action work) {
   const Lock lock(_mutex);
-  _wakeUp ? _deliveries.push_back(std::move(work)) : PostToWorker(std::move(work));
+  if (!_wakeUp) {
+    PostToWorker(std::move(work));
+    return;
+  }
+  _deliveries.push_back(std::move(work));
+  WakeIfWaiting();
+}
+
+void NetworkMailbox::Nudge() {
+  const Lock lock(_mutex);
+  _nudged = true;
+  WakeIfWaiting();
+}
+
+void NetworkMailbox::WakeIfWaiting() {
+  if (!_waiting || !_wakeUp) return;
+  _waiting = false;
+  _wakeUp->Ring();
 }
 
 std::shared_ptr<NetworkMailbox> MailboxOfNetworkThread() {
