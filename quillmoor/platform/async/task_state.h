@@ -111,6 +111,12 @@ struct TaskState : TaskStateBase {
     }
   }
 
+  // For the task's last holder, which nobody else can read the value after.
+  T Take() {
+    RethrowFailure();
+    if constexpr (!std::is_void_v<T>) return std::move(*Value);
+  }
+
   std::optional<Stored<T>> Value;
 };
 
@@ -176,7 +182,8 @@ struct TaskAwaiter {
   bool OnMainThread = false;
 
   bool await_ready() const { return State->IsDone() && (!OnMainThread || IsMainThread()); }
-  T await_resume() const { return State->Get(); }
+  // A value that no other copy of the task can read is moved out, not copied.
+  T await_resume() const { return State.use_count() == 1 ? State->Take() : State->Get(); }
 
   template <class Promise>
   void await_suspend(std::coroutine_handle<Promise> coroutine) const {

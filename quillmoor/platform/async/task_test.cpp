@@ -17,6 +17,10 @@ Task<int> PlusOne(Task<int> task) {
   co_return co_await task + 1;
 }
 
+Task<std::string> Echo(Task<std::string> task) {
+  co_return co_await std::move(task);
+}
+
 Task<> HoldWhileWaiting([[maybe_unused]] std::shared_ptr<int> held, Task<> task) {
   const auto local = std::move(held);
   co_await task;
@@ -34,6 +38,21 @@ TEST(Task, GivesEveryAwaiterTheFirstOutcome) {
   EXPECT_EQ(first.Get(), 2);
   EXPECT_EQ(second.Get(), 2);
   EXPECT_EQ(*CompletedTask(std::make_unique<int>(3)).Get(), 3);
+}
+
+// The last holder of a task takes its value rather than a copy, which must leave every other holder the value whole.
+TEST(Task, GivesEveryHolderTheWholeValue) {
+  std::optional<CompletionSource<std::string>> source(std::in_place);
+  const auto kept = source->GetTask();
+  const auto first = Echo(source->GetTask());
+  const auto second = Echo(source->GetTask());
+  source->SetValue(std::string(100, 'v'));
+  source.reset();
+
+  EXPECT_EQ(first.Get(), std::string(100, 'v'));
+  EXPECT_EQ(second.Get(), std::string(100, 'v'));
+  EXPECT_EQ(kept.Get(), std::string(100, 'v'));
+  EXPECT_EQ(Echo(CompletedTask(std::string(100, 'w'))).Get(), std::string(100, 'w'));
 }
 
 std::vector<Action> handedOver;

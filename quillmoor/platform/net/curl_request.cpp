@@ -304,7 +304,10 @@ void CurlRequest::EndHeaders() {
   curl_easy_getinfo(_easy.get(), CURLINFO_RESPONSE_CODE, &status);
   if (status < 200 || IsFollowed(status, lines)) return;
   _headReceived = true;
-  _transfer->ReceiveHead(static_cast<int>(status), std::move(lines));
+  curl_off_t length = -1;
+  curl_easy_getinfo(_easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  _transfer->ReceiveHead(static_cast<int>(status), std::move(lines),
+                         length < 0 ? std::nullopt : std::optional(static_cast<std::uint64_t>(length)));
 }
 
 bool CurlRequest::AcceptsCertificate(X509_STORE_CTX* handshake) const {

@@ -128,10 +128,12 @@ bool HttpTransfer::HasEnded() const {
   return _ended;
 }
 
-void HttpTransfer::ReceiveHead(int status, std::string headLines) {
+void HttpTransfer::ReceiveHead(int status, std::string headLines, std::optional<std::uint64_t> bodyLength) {
   const Lock lock(_mutex);
   _status = status;
   _headLines = std::move(headLines);
+  // A body that the buffer holds whole is copied into it once, not again each time the buffer grows.
+  if (bodyLength && *bodyLength <= kMostBuffered && _plan.Request.Method != "HEAD") _buffered.reserve(*bodyLength);
   if (_plan.Streamed && _answer) Answer();
 }
 

@@ -103,8 +103,8 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   void Queue();
   void Dequeue();
 
-  // The status and the header lines of the final reply, as they came.
-  void ReceiveHead(int status, std::string headLines);
+  // The status and the header lines of the final reply, as they came, and the length of its body as they give it.
+  void ReceiveHead(int status, std::string headLines, std::optional<std::uint64_t> bodyLength);
 
   BodyIntake ReceiveBody(std::string_view bytes);
   void End(std::exception_ptr failure);

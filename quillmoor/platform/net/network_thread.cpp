@@ -34,8 +34,10 @@ constexpr int kLongestWaitMs = 60'000;
 // Hosts with no request running are kept for their next request, up to this many.
 constexpr std::size_t kMostKnownHosts = 64;
 
-// How long a worker runs replies before it wakes another to share them: a few times what waking one costs.
-constexpr auto kWorthAWakeUp = std::chrono::microseconds(20);
+// How long a worker runs replies before it wakes another to share them: a few times what a share costs in all, which is
+// far more than the wake-up itself. The woken worker switches in, fills its caches with another's work, and the two
+// then contend for the same locks, such as a folder that both write files into: some tens of microseconds.
+constexpr auto kWorthAWakeUp = std::chrono::microseconds(200);
 
 // How long the next reply of a round may wait for a handler that is slow or blocks, before another worker takes it.
 constexpr auto kLongestHeldReply = std::chrono::milliseconds(1);
@@ -328,10 +330,11 @@ class NetworkThread {
   }
 
   // Waking a worker costs about as much as running a few small replies. So this thread wakes one for all the replies
-  // of its round, and every worker that runs them wakes another whenever the ones it ran took longer than a wake-up: a
-  // burst of small replies wakes one worker, and costly ones soon run on every worker. A reply whose handler blocks
-  // holds up none behind it: a handler in a blocking wait hands the rest of its round on at once, and for one that is
-  // slow or blocks otherwise the thread looks again soon, and wakes another worker for a round that has not moved.
+  // of its round, and every worker that runs them wakes another whenever the ones it ran took longer than sharing them
+  // costs: a burst of small replies wakes one worker, and costly ones soon run on every worker. A reply whose handler
+  // blocks holds up none behind it: a handler in a blocking wait hands the rest of its round on at once, and for one
+  // that is slow or blocks otherwise the thread looks again soon, and wakes another worker for a round that has not
+  // moved.
   void SendDeliveries() {
     {
       const Lock lock(Mailbox->_mutex);
