@@ -16,6 +16,9 @@ namespace quillmoor::bench {
 namespace {
 
 constexpr std::size_t kMiB = 1024 * 1024;
+
+// What the client's network thread reads a download with.
+constexpr long kReceiveBufferBytes = 256 * 1024;
 constexpr std::size_t kFileMiB = 512;
 
 class Downloads {
@@ -43,7 +46,7 @@ class Downloads {
       const std::unique_ptr<CURL, void (*)(CURL*)> easy(curl_easy_init(), curl_easy_cleanup);
       curl_easy_setopt(easy.get(), CURLOPT_URL, _server.Url("/big").c_str());
       curl_easy_setopt(easy.get(), CURLOPT_PROXY, "");
-      curl_easy_setopt(easy.get(), CURLOPT_BUFFERSIZE, 256L * 1024);
+      curl_easy_setopt(easy.get(), CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
       curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, file.get());
       curl_easy_perform(easy.get());
     });
@@ -141,6 +144,8 @@ class SmallFiles {
     curl_easy_setopt(easy, CURLOPT_URL, _files[file].Url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // The client's receive buffer for downloads, which takes a file in one read where the default takes four.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &lane);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &lane);
