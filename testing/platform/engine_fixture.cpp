@@ -2,6 +2,7 @@
 
 #include "host/desktop/content_folder.h"
 #include "quillmoor/platform/base/files.h"
+#include "quillmoor/platform/ui/input.h"
 
 namespace quillmoor::test {
 
@@ -28,6 +29,17 @@ void EngineFixture::StepFrames(int count) {
 
 void EngineFixture::RunFor(Duration time, Duration frame) {
   for (; time > Duration::zero(); time -= frame) Step(std::min(time, frame));
+}
+
+bool EngineFixture::BackCloses(SceneObject& window) {
+  const Weak shown = &window;
+  Step();
+  EXPECT_TRUE(ui::Input::Back()) << "nothing took the Back";
+  Step();
+  const bool closed = !shown;
+  if (shown) shown->Destroy();
+  Step();
+  return closed;
 }
 
 void EngineFixture::RunUntil(const std::function<bool()>& condition, std::source_location caller) {

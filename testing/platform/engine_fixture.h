@@ -4,6 +4,7 @@
 
 #include "host/android/java_side.h"
 #include "quillmoor/platform/engine/engine.h"
+#include "quillmoor/platform/engine/scene.h"
 #include "testing/platform/log_capture.h"
 #include "testing/platform/temp_folder.h"
 #include "testing/platform/wait.h"
@@ -23,6 +24,10 @@ class EngineFixture : public ::testing::Test {
   void StepFrames(int count);
   // Runs frames of length `frame` until `time` has passed.
   void RunFor(Duration time, Duration frame = kFrame);
+
+  // Gives `window` a frame to show, presses the phone's Back and runs a frame: true when that closed the window. One
+  // that stays is destroyed.
+  bool BackCloses(SceneObject& window);
 
   // Run frames while other threads do their work. The clock stands still, so nothing times out however slow they are.
   void RunUntil(const std::function<bool()>& condition, std::source_location caller = std::source_location::current());

@@ -47,17 +47,10 @@ TEST_F(CommonUIUtilsTest, BackClosesAPopUpAsItsButtonWithoutAnActionWouldAndRuns
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.Name);
-    const Weak window =
-        &(each.HasTwoButtons ? CommonUIUtils::ShowWindowTwoButton("撤回同意", "确定吗？", "取消", "撤回并退出",
-                                                                  each.Confirm, each.Cancel)
-                             : CommonUIUtils::ShowWindowOneButton("警告", "请更新", "更新", each.Confirm))
-             .Object();
-    Step();
-    EXPECT_TRUE(ui::Input::Back());
-    Step();
-    EXPECT_EQ(!window, each.Closes);
-    if (window) window->Destroy();
-    Step();
+    auto& window = each.HasTwoButtons ? CommonUIUtils::ShowWindowTwoButton("撤回同意", "确定吗？", "取消", "撤回并退出",
+                                                                           each.Confirm, each.Cancel)
+                                      : CommonUIUtils::ShowWindowOneButton("警告", "请更新", "更新", each.Confirm);
+    EXPECT_EQ(BackCloses(window.Object()), each.Closes);
   }
   EXPECT_EQ(answers, "");
   EXPECT_FALSE(App::QuitRequested());

@@ -102,13 +102,7 @@ TEST_F(UiKitTest, BackClosesADialogAsItsShownButtonWithoutACallbackWouldAndRunsN
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.Name);
-    const Weak dialog = &each.Show()->Object();
-    Step();
-    EXPECT_TRUE(ui::Input::Back());
-    Step();
-    EXPECT_EQ(!dialog, each.Closes);
-    if (dialog) dialog->Destroy();
-    Step();
+    EXPECT_EQ(BackCloses(each.Show()->Object()), each.Closes);
   }
   EXPECT_EQ(answers, "");
 }
