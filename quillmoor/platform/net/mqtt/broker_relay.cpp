@@ -281,9 +281,11 @@ struct BrokerRelay::State {
   }
 
   // Paho waits a quarter of a second for an answer that is not there when it asks, so every caller is answered at
-  // once. Callers are read side by side, so that one that trickles or keeps silent holds up nobody: the first to show
-  // the secret is Paho, and the others are closed. Nothing passes to the broker before that.
-  Descriptor AcceptPaho(std::string& early) const {
+  // once (`PahoConnection::Connect` says what that costs on a busy machine). Callers are read side by side, so that
+  // one that trickles or keeps silent holds up nobody: the first to show the secret is Paho. Any other that has given
+  // its whole request, said more than a request may hold, or hung up is closed at once. Nothing passes to the broker
+  // before Paho.
+  Descriptor AcceptPaho(std::string& early) {
     std::deque<Caller> callers;
     std::vector<pollfd> polled;
     while (!Closed) {
@@ -296,9 +298,10 @@ struct BrokerRelay::State {
         auto& caller = callers[index];
         if (polled[index + 2].revents == 0) continue;
         const auto request = ReadMore(caller);
-        if (!request || request->empty()) continue;
-        if (IsAuthorized(*request)) {
+        if (request && request->empty()) continue;
+        if (request && IsAuthorized(*request)) {
           early = caller.Request.substr(request->size() + kRequestEnd.size());
+          PahoGaveTheSecret = true;
           return std::move(caller.Socket);
         }
         caller.Socket = Descriptor();
@@ -380,6 +383,7 @@ struct BrokerRelay::State {
   const Descriptor Wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
   std::atomic<bool> Closed = false;
   std::atomic<bool> PassesLast = false;
+  std::atomic<bool> PahoGaveTheSecret = false;
   std::atomic<int> MaximumQos = static_cast<int>(MqttQos::AtMostOnce);
   std::atomic<std::int64_t> LastPacketAt = kNever;
   Guarded<std::optional<BrokerBreach>> Breach;
@@ -394,6 +398,10 @@ BrokerRelay::BrokerRelay(std::string host, std::uint16_t port, std::uint32_t max
 std::optional<Duration> BrokerRelay::LastPacketAt() const {
   const auto at = _state->LastPacketAt.load(std::memory_order_relaxed);
   return at == kNever ? std::nullopt : std::optional(Duration(at));
+}
+
+bool BrokerRelay::PahoGaveTheSecret() const {
+  return _state->PahoGaveTheSecret.load();
 }
 
 std::optional<BrokerBreach> BrokerRelay::Breach() const {

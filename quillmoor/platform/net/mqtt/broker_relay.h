@@ -38,6 +38,9 @@ class BrokerRelay {
   // When the broker last completed a packet, by the app's clock; absent until it has completed one.
   std::optional<Duration> LastPacketAt() const;
 
+  // Whether Paho has given the secret. Until then nothing of the connection has reached the broker.
+  bool PahoGaveTheSecret() const;
+
   // Why the relay ended the connection, if the broker broke the protocol.
   std::optional<BrokerBreach> Breach() const;
 

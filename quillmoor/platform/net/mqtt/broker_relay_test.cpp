@@ -101,5 +101,21 @@ TEST(BrokerRelayTest, CallersWithoutTheSecretHoldUpNobody) {
   }
 }
 
+// One that hangs up is closed at once too, rather than read again and again until its time is up.
+TEST(BrokerRelayTest, ACallerThatSaysMoreThanARequestMayHoldIsClosedAtOnce) {
+  const RelayToBroker relay;
+  const auto paho = MqttSocket::ConnectTo(relay.Port);
+  const auto request = Request(relay.Credentials);
+  paho.Write(request.substr(0, 10));
+  const auto talker = MqttSocket::ConnectTo(relay.Port);
+  talker.Write(std::string(8 * 1024 + 1, 'x'));
+  test::WaitUntil([&] { return IsClosed(talker); });
+
+  // Had the talker been kept until its time was up, Paho's time, which began first, would have run out by now.
+  ASSERT_FALSE(IsClosed(paho));
+  paho.Write(request.substr(10) + "hello");
+  EXPECT_EQ(relay.Passed().Read(5), "hello");
+}
+
 }  // namespace
 }  // namespace quillmoor::net

@@ -12,6 +12,9 @@
 namespace quillmoor::net {
 namespace {
 
+// How many times Paho may connect to the relay for one attempt; see `PahoConnection::Connect`.
+constexpr int kMostProxyHandshakes = 3;
+
 std::exception_ptr CommunicationError(const std::string& message, ErrorKind kind = ErrorKind::Io) {
   return std::make_exception_ptr(MqttCommunicationError(message, kind));
 }
@@ -181,7 +184,7 @@ Task<MqttConnectResult> PahoConnection::Open() {
   const auto self = shared_from_this();
   KeepPahoAlive();
   try {
-    const auto reason = co_await Ask(Phase::Opening, std::bind_front(&PahoConnection::SendConnect, this));
+    const auto reason = co_await Connect();
     if (IsFailure(reason)) throw MqttRefusedError(reason, fmt::format("The broker refused: {}.", NameOf(reason)));
   } catch (...) {
     Abort();
@@ -192,10 +195,26 @@ Task<MqttConnectResult> PahoConnection::Open() {
   co_return MqttConnectResult{.SessionPresent = _sessionPresent};
 }
 
+// On a busy machine Paho may take the relay's early answer for the broker's first bytes and fail before it has given
+// the secret (docs/broker_guard.md). Nothing has then reached the broker, so the handshake is made again at once, on
+// the same handle and relay, and no one hears of the failed one.
+Task<MqttReason> PahoConnection::Connect() {
+  for (int handshakes = 1;; ++handshakes) {
+    try {
+      co_return co_await Ask(Phase::Opening, std::bind_front(&PahoConnection::SendConnect, this));
+    } catch (const MqttCommunicationError&) {
+      const bool beforeTheRelay = !_relay.PahoGaveTheSecret() && KindOf(std::current_exception()) == ErrorKind::Io;
+      if (!beforeTheRelay || handshakes == kMostProxyHandshakes || HasEnded()) throw;
+    }
+  }
+}
+
 int PahoConnection::SendConnect(MQTTAsync& handle, Request* request) {
-  if (const int code = CreateHandle(handle, UriOf(_options), _options.ClientId)) return code;
-  MQTTAsync_setCallbacks(handle, this, Callbacks::Lost, Callbacks::Arrived, nullptr);
-  MQTTAsync_setDisconnected(handle, this, Callbacks::Dismissed);
+  if (!handle) {
+    if (const int code = CreateHandle(handle, UriOf(_options), _options.ClientId)) return code;
+    MQTTAsync_setCallbacks(handle, this, Callbacks::Lost, Callbacks::Arrived, nullptr);
+    MQTTAsync_setDisconnected(handle, this, Callbacks::Dismissed);
+  }
 
   MQTTAsync_connectOptions connect = MQTTAsync_connectOptions_initializer5;
   connect.keepAliveInterval = static_cast<int>(_options.KeepAlive.count());

@@ -52,6 +52,7 @@ class PahoConnection : public std::enable_shared_from_this<PahoConnection> {
   // `send` gets the handle and the request, and gives Paho's return code.
   Task<MqttReason> Ask(Phase phase, const std::function<int(void*&, Request*)>& send);
   void Answer(Request* request, MqttReason reason, std::exception_ptr error = nullptr);
+  Task<MqttReason> Connect();
   int SendConnect(void*& handle, Request* request);
   void End(MqttDisconnection how);
   // Ends it later, from a worker: it may be called under `_mutex`.
