@@ -5,25 +5,6 @@
 #include "quillmoor/platform/async/task.h"
 
 namespace quillmoor {
-namespace detail {
-
-// Ends a blocking wait when it is called or destroyed, whichever comes first.
-class WaitEnding {
- public:
-  explicit WaitEnding(std::shared_ptr<BlockingWait> wait) : _wait(std::move(wait)) {}
-  WaitEnding(WaitEnding&&) = default;
-  WaitEnding& operator=(WaitEnding&&) = default;
-  ~WaitEnding() {
-    if (_wait) _wait->End();
-  }
-
-  void operator()() const { _wait->End(); }
-
- private:
-  std::shared_ptr<BlockingWait> _wait;
-};
-
-}  // namespace detail
 
 // Blocks until the task is done, and gives its value or throws its error; an abandoned task counts as cancelled. For
 // the few operations that must be synchronous: the task must not need the calling thread in order to complete. On a
@@ -35,7 +16,8 @@ T BlockOn(const Task<T>& task) {
   if (task.IsDone()) return task.Get();
   // Abandoning the task destroys the callback, which also ends the wait.
   const auto wait = std::make_shared<BlockingWait>();
-  task.OnDone([ending = detail::WaitEnding(wait)](const Task<T>&) { ending(); });
+  const auto end = [wait] { wait->End(); };
+  task.OnDone([ending = RunOrDrop(end, end)](const Task<T>&) mutable { ending(); });
   if (!wait->Wait() || !task.IsDone()) std::rethrow_exception(MakeCancellation());
   return task.Get();
 }

@@ -34,6 +34,32 @@ class Action {
   std::unique_ptr<Work> _work;
 };
 
+// Work that may be dropped unrun, as a queue drops what has not begun when the app shuts down: destroyed without
+// having run, it runs `onDropped` instead, so that nothing waits for ever on it. It only moves.
+template <class Run, class Dropped>
+class RunOrDrop {
+ public:
+  RunOrDrop(Run run, Dropped onDropped) : _run(std::move(run)), _onDropped(std::move(onDropped)) {}
+  RunOrDrop(RunOrDrop&& other) noexcept
+      : _run(std::move(other._run)),
+        _onDropped(std::move(other._onDropped)),
+        _pending(std::exchange(other._pending, false)) {}
+  RunOrDrop& operator=(RunOrDrop&&) = delete;
+  ~RunOrDrop() {
+    if (_pending) _onDropped();
+  }
+
+  void operator()() {
+    _pending = false;
+    _run();
+  }
+
+ private:
+  Run _run;
+  Dropped _onDropped;
+  bool _pending = true;
+};
+
 // Runs a function when the scope ends, however it ends.
 template <class F>
 class ScopeExit {

@@ -214,23 +214,9 @@ class DeliveryRound {
  private:
   // What a worker runs for its share. One that is dropped unrun, as a shutdown drops work, drops the replies that
   // have not begun, so that nothing waits on them for ever.
-  class Runner {
-   public:
-    explicit Runner(std::shared_ptr<DeliveryRound> round) : _round(std::move(round)) {}
-    Runner(Runner&&) = default;
-    Runner& operator=(Runner&&) = delete;
-    ~Runner() {
-      if (_round) _round->DropWaiting();
-    }
-
-    void operator()() {
-      const auto round = std::move(_round);
-      round->Run(round);
-    }
-
-   private:
-    std::shared_ptr<DeliveryRound> _round;
-  };
+  static Action Runner(const std::shared_ptr<DeliveryRound>& round) {
+    return RunOrDrop([round] { round->Run(round); }, [round] { round->DropWaiting(); });
+  }
 
   // Runs replies until none is left to begin, and shares the round whenever those it ran took longer than a wake-up,
   // or at once when a handler blocks in a wait that says so.
