@@ -24,6 +24,7 @@
 #include "quillmoor/platform/base/mutex.h"
 #include "quillmoor/platform/base/random.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/net/mqtt/packet_reader.h"
 
 namespace quillmoor::net {
 namespace {
@@ -41,7 +42,6 @@ constexpr std::size_t kMostCallers = 64;
 constexpr int kBacklog = 128;
 constexpr std::string_view kAnswer = "HTTP/1.1 200 Connection established\r\n\r\n";
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
-constexpr std::uint8_t kPublish = 3;
 
 class Descriptor {
  public:
@@ -86,78 +86,6 @@ std::uint16_t PortOf(const Descriptor& socket) {
   getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &size);
   return ntohs(address.sin_port);
 }
-
-// Follows the fixed headers of the packets that a broker sends, wherever they fall between reads.
-class PacketReader {
- public:
-  PacketReader(std::uint32_t maximumPacketSize, const std::atomic<int>& maximumQos,
-               std::atomic<std::int64_t>& lastPacketAt)
-      : _maximumPacketSize(maximumPacketSize), _maximumQos(maximumQos), _lastPacketAt(lastPacketAt) {}
-
-  // Gives how the bytes break the protocol, if they do.
-  std::optional<BrokerBreach> Read(std::string_view bytes) {
-    while (!bytes.empty()) {
-      if (_remaining > 0) {
-        const auto taken = std::min<std::size_t>(_remaining, bytes.size());
-        bytes.remove_prefix(taken);
-        if ((_remaining -= taken) == 0) Complete();
-        continue;
-      }
-      const auto byte = static_cast<std::uint8_t>(bytes.front());
-      bytes.remove_prefix(1);
-      if (auto breach = _lengthBytes == 0 ? Begin(byte) : AddToLength(byte)) return breach;
-    }
-    return {};
-  }
-
- private:
-  std::optional<BrokerBreach> Begin(std::uint8_t first) {
-    _lengthBytes = 1;
-    _length = 0;
-    if (first >> 4 != kPublish) return {};
-    const int qos = (first >> 1) & 3;
-    if (qos == 3) return Malformed();
-    if (const int allowed = _maximumQos.load(std::memory_order_relaxed); qos > allowed) {
-      return BrokerBreach{MqttReason::ProtocolError,
-                          fmt::format("The broker sent a message at QoS {}, above the QoS {} subscribed at, so the "
-                                      "connection was closed.",
-                                      qos, allowed)};
-    }
-    return {};
-  }
-
-  std::optional<BrokerBreach> AddToLength(std::uint8_t digit) {
-    _length |= static_cast<std::size_t>(digit & 0x7F) << (7 * (_lengthBytes - 1));
-    ++_lengthBytes;
-    if (digit & 0x80) return _lengthBytes > 4 ? std::optional(Malformed()) : std::nullopt;
-    const auto size = _lengthBytes + _length;  // the first byte, the length and what follows
-    if (_maximumPacketSize != 0 && size > _maximumPacketSize) {
-      return BrokerBreach{MqttReason::PacketTooLarge,
-                          fmt::format("The broker sent a packet of {} bytes, above the {} bytes announced, so the "
-                                      "connection was closed.",
-                                      size, _maximumPacketSize)};
-    }
-    _remaining = _length;
-    if (_remaining == 0) Complete();
-    return {};
-  }
-
-  void Complete() {
-    _lengthBytes = 0;
-    _lastPacketAt.store(Clock::Now().count(), std::memory_order_relaxed);
-  }
-
-  static BrokerBreach Malformed() {
-    return {MqttReason::MalformedPacket, "The broker sent a malformed packet, so the connection was closed."};
-  }
-
-  const std::uint32_t _maximumPacketSize;
-  const std::atomic<int>& _maximumQos;
-  std::atomic<std::int64_t>& _lastPacketAt;
-  std::size_t _lengthBytes = 0;  // 0 before a packet's first byte, then 1 and one more for each byte of its length
-  std::size_t _length = 0;
-  std::size_t _remaining = 0;
-};
 
 // Bytes on their way from one socket to the other.
 struct Flow {

@@ -5,15 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "quillmoor/platform/net/mqtt/mqtt_types.h"
+#include "quillmoor/platform/net/mqtt/packet_reader.h"
 
 namespace quillmoor::net {
-
-// How a broker broke the protocol, and the warning that says so.
-struct BrokerBreach {
-  MqttReason Reason = MqttReason::ProtocolError;
-  std::string Warning;
-};
 
 // Carries one connection between Paho and the broker, so that every packet the broker sends is judged by its fixed
 // header before Paho reads a byte of it. Paho takes as much memory as a header declares, before it has read the packet
