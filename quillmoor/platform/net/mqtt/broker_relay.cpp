@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -122,6 +123,36 @@ struct Flow {
   short WriteEvents() const { return HasBytes() ? POLLOUT : 0; }
 };
 
+// A socket's own address and its peer's, as they stand.
+std::optional<std::pair<std::string, std::string>> EndsOf(int socket) {
+  sockaddr_storage near{}, far{};
+  socklen_t nearSize = sizeof near, farSize = sizeof far;
+  if (getsockname(socket, reinterpret_cast<sockaddr*>(&near), &nearSize) != 0 ||
+      getpeername(socket, reinterpret_cast<sockaddr*>(&far), &farSize) != 0)
+    return {};
+  return std::pair{std::string(reinterpret_cast<const char*>(&near), nearSize),
+                   std::string(reinterpret_cast<const char*>(&far), farSize)};
+}
+
+// What the valve holds back must not wait in the kernel instead: the buffers of both ends on the loopback grow to
+// megabytes, and Paho reads whatever is there, whatever the game's backlog. So both get the relay's own size. Paho's
+// socket is in this process: it is the one whose ends are those of the relay's socket the other way round.
+void NarrowBuffersToPaho(int relaySide) {
+  const int size = kBufferSize;
+  setsockopt(relaySide, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  const auto relayEnds = EndsOf(relaySide);
+  if (!relayEnds) return;
+  const std::pair pahoEnds{relayEnds->second, relayEnds->first};
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const int descriptor = std::atoi(entry.path().filename().c_str());
+    if (descriptor != relaySide && EndsOf(descriptor) == pahoEnds) {
+      setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+      return;
+    }
+  }
+}
+
 // A socket that nothing is waited for is left out, or its hang-up would wake the poll again and again.
 pollfd Polled(int socket, int events) {
   return {events == 0 ? -1 : socket, static_cast<short>(events), 0};
@@ -183,7 +214,10 @@ struct BrokerRelay::State {
         Port(port),
         MaximumPacketSize(maximumPacketSize),
         Secret(std::move(secret)),
-        Authorization("Basic " + ToBase64(fmt::format("{}:{}", kUser, Secret))) {}
+        Authorization("Basic " + ToBase64(fmt::format("{}:{}", kUser, Secret))) {
+    // Without it the relay could not be closed, and its thread and port would stay.
+    if (!Wake) throw Error(ErrorKind::Io, fmt::format("The MQTT relay cannot be made: {}", std::strerror(errno)));
+  }
 
   void Run() {
     std::string early;  // what Paho sent after its request
@@ -193,19 +227,50 @@ struct BrokerRelay::State {
     auto broker = ConnectToBroker();
     if (!broker) return;
     SetUpStream(paho.Get());
+    NarrowBuffersToPaho(paho.Get());
     SetUpStream(broker.Get());
     Pass(paho.Get(), broker.Get(), early);
   }
 
-  // Gives false once the relay is closed or the time is up.
-  bool WaitFor(int socket, short events, int timeoutMs = -1) const {
+  void Signal() const {
+    const std::uint64_t one = 1;
+    (void)!write(Wake.Get(), &one, sizeof one);
+  }
+
+  // Takes the wake-ups so far, and gives whether the relay is closed: any other wake-up only asks it to look again.
+  bool WokenToClose() const {
+    std::uint64_t count = 0;
+    (void)!read(Wake.Get(), &count, sizeof count);
+    return Closed;
+  }
+
+  // Gives false once the relay is closed.
+  bool WaitFor(int socket, short events) const {
     std::array<pollfd, 2> polled{{{socket, events, 0}, {Wake.Get(), POLLIN, 0}}};
     while (!Closed) {
-      const int ready = poll(polled.data(), polled.size(), timeoutMs);
+      const int ready = poll(polled.data(), polled.size(), -1);
       if (ready < 0 && errno == EINTR) continue;
-      return ready > 0 && polled[1].revents == 0 && polled[0].revents != 0;
+      if (ready > 0 && polled[1].revents == 0) return polled[0].revents != 0;
+      if (ready < 0 || WokenToClose()) return false;
     }
     return false;
+  }
+
+  // Counts a message that the game has yet to hear, or one that it has heard, and holds the broker back or lets it go
+  // on as the backlog crosses its limit.
+  void ChangeBacklog(bool heard, std::size_t bytes) {
+    bool over = false;
+    {
+      const Lock lock(BacklogMutex);
+      heard ? (--WaitingMessages, WaitingBytes -= bytes) : (++WaitingMessages, WaitingBytes += bytes);
+      over = WaitingMessages > kMostWaitingMessages || WaitingBytes > kMostWaitingBytes;
+      if (over == Holding.load()) return;
+      Holding.store(over);
+    }
+    if (over) return;
+    // The broker's silence while it was held back was the game's doing.
+    LastPacketAt.store(Clock::Now().count(), std::memory_order_relaxed);
+    Signal();
   }
 
   // Paho waits a quarter of a second for an answer that is not there when it asks, so every caller is answered at
@@ -220,7 +285,7 @@ struct BrokerRelay::State {
       polled.assign({{Listener.Get(), POLLIN, 0}, {Wake.Get(), POLLIN, 0}});
       for (const auto& caller : callers) polled.push_back({caller.Socket.Get(), POLLIN, 0});
       if (poll(polled.data(), polled.size(), MillisecondsToFirstDeadline(callers)) < 0 && errno != EINTR) break;
-      if (polled[1].revents) break;
+      if (polled[1].revents && WokenToClose()) break;
       // Read before accepting, so that a crowd of new callers never pushes out one whose request is there.
       for (std::size_t index = 0; index < callers.size(); ++index) {
         auto& caller = callers[index];
@@ -279,10 +344,12 @@ struct BrokerRelay::State {
     up.End = early.copy(up.Bytes.data(), up.Bytes.size());
     while (!Closed) {
       std::array polled{Polled(paho, up.ReadEvents() | down.WriteEvents()),
-                        Polled(broker, down.ReadEvents() | up.WriteEvents()), pollfd{Wake.Get(), POLLIN, 0}};
+                        Polled(broker, (Holding ? 0 : down.ReadEvents()) | up.WriteEvents()),
+                        pollfd{Wake.Get(), POLLIN, 0}};
       if (poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) return;
-      if (polled[2].revents) return PassesLast ? PassLast(up) : void();
-      if (CanRead(polled[1]) && down.HasRoom()) {
+      if (polled[2].revents && WokenToClose()) return PassesLast ? PassLast(up) : void();
+      // Looked at again: the game may have fallen behind while the relay waited.
+      if (CanRead(polled[1]) && down.HasRoom() && !Holding) {
         const auto bytes = down.Fill();
         if (!bytes) return;
         if (auto breach = reader.Read(*bytes)) return Breach.Set(std::move(breach));
@@ -315,7 +382,19 @@ struct BrokerRelay::State {
   std::atomic<int> MaximumQos = static_cast<int>(MqttQos::AtMostOnce);
   std::atomic<std::int64_t> LastPacketAt = kNever;
   Guarded<std::optional<BrokerBreach>> Breach;
+  Mutex BacklogMutex;
+  std::size_t WaitingMessages QM_GUARDED_BY(BacklogMutex) = 0;
+  std::size_t WaitingBytes QM_GUARDED_BY(BacklogMutex) = 0;
+  std::atomic<bool> Holding = false;
 };
+
+BrokerRelay::Claim::Claim(std::shared_ptr<State> state, std::size_t bytes) : _state(std::move(state)), _bytes(bytes) {
+  _state->ChangeBacklog(false, _bytes);
+}
+
+BrokerRelay::Claim::~Claim() {
+  if (_state) _state->ChangeBacklog(true, _bytes);
+}
 
 BrokerRelay::BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize)
     : _state(std::make_shared<State>(std::move(host), port, maximumPacketSize, ToLowerHex(RandomBytes(16)))),
@@ -324,6 +403,7 @@ BrokerRelay::BrokerRelay(std::string host, std::uint16_t port, std::uint32_t max
 }
 
 std::optional<Duration> BrokerRelay::LastPacketAt() const {
+  if (_state->Holding.load()) return Clock::Now();
   const auto at = _state->LastPacketAt.load(std::memory_order_relaxed);
   return at == kNever ? std::nullopt : std::optional(Duration(at));
 }
@@ -342,12 +422,14 @@ void BrokerRelay::AllowQos(MqttQos qos) {
     continue;
 }
 
+BrokerRelay::Claim BrokerRelay::Admit(std::size_t bytes) {
+  return Claim(_state, bytes);
+}
+
 void BrokerRelay::Close(bool passWhatPahoWrote) {
   if (_state->Closed.load()) return;
   _state->PassesLast.store(passWhatPahoWrote);
-  if (_state->Closed.exchange(true)) return;
-  const std::uint64_t one = 1;
-  (void)!write(_state->Wake.Get(), &one, sizeof one);
+  if (!_state->Closed.exchange(true)) _state->Signal();
 }
 
 }  // namespace quillmoor::net

@@ -1,8 +1,12 @@
 #include "quillmoor/platform/net/mqtt/broker_relay.h"
 
 #include <array>
+#include <fstream>
+#include <sstream>
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -34,6 +38,28 @@ bool IsClosed(const MqttSocket& socket) {
   ssize_t got = 0;
   while ((got = recv(socket.Descriptor(), bytes.data(), bytes.size(), MSG_DONTWAIT)) > 0) continue;
   return got == 0 || (got < 0 && errno != EAGAIN);
+}
+
+// How many bytes wait unread in the kernel for the socket of this process that `peer` is connected to.
+std::size_t UnreadByPeerOf(const MqttSocket& peer) {
+  sockaddr_in far{};
+  socklen_t size = sizeof far;
+  getpeername(peer.Descriptor(), reinterpret_cast<sockaddr*>(&far), &size);
+  const auto near = fmt::format("0100007F:{:04X}", ntohs(far.sin_port));
+  const auto remote = fmt::format("0100007F:{:04X}", peer.Port());
+  std::ifstream table("/proc/self/net/tcp");
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::string slot, local, other, state, queues;
+    fields >> slot >> local >> other >> state >> queues;  // queues: "<to send>:<unread>" in hexadecimal
+    if (local == near && other == remote) return std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
+  }
+  return 0;
+}
+
+bool HasBytes(const MqttSocket& socket) {
+  pollfd polled{socket.Descriptor(), POLLIN, 0};
+  return poll(&polled, 1, 0) == 1;
 }
 
 // A broker's listener and a relay in front of it.
@@ -115,6 +141,30 @@ TEST(BrokerRelayTest, ACallerThatSaysMoreThanARequestMayHoldIsClosedAtOnce) {
   ASSERT_FALSE(IsClosed(paho));
   paho.Write(request.substr(10) + "hello");
   EXPECT_EQ(relay.Passed().Read(5), "hello");
+}
+
+TEST(BrokerRelayTest, HoldsTheBrokerBackWhileTooMuchWaitsForTheGame) {
+  const struct {
+    std::size_t Messages;
+    std::size_t BytesEach;
+  } backlogs[] = {{BrokerRelay::kMostWaitingMessages + 1, 1}, {1, BrokerRelay::kMostWaitingBytes + 1}};
+  for (const auto& backlog : backlogs) {
+    RelayToBroker relay;
+    const auto paho = MqttSocket::ConnectTo(relay.Port);
+    ASSERT_EQ(paho.Read(kAnswer.size()), kAnswer);
+    paho.Write(Request(relay.Credentials));
+    const auto broker = relay.Passed();
+    std::vector<BrokerRelay::Claim> waiting;
+    for (std::size_t message = 0; message < backlog.Messages; ++message)
+      waiting.push_back(relay.Relay.Admit(backlog.BytesEach));
+
+    broker.Write("held");
+    test::WaitUntil([&] { return UnreadByPeerOf(broker) == 4 || HasBytes(paho); });
+    EXPECT_FALSE(HasBytes(paho));
+    // The game hears one, and the rest are within the limits again.
+    waiting.pop_back();
+    EXPECT_EQ(paho.Read(4), "held");
+  }
 }
 
 }  // namespace
