@@ -40,6 +40,8 @@ constexpr auto kRequestTime = std::chrono::seconds(5);
 // Callers beyond this many push out the one that came first, so that no number of them can use the process's
 // descriptors up.
 constexpr std::size_t kMostCallers = 64;
+// Out of descriptors with no caller to push out, the relay looks at its port again after this long.
+constexpr auto kOutOfDescriptorsPause = std::chrono::milliseconds(100);
 constexpr int kBacklog = 128;
 constexpr std::string_view kAnswer = "HTTP/1.1 200 Connection established\r\n\r\n";
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
@@ -169,23 +171,6 @@ struct Caller {
   std::chrono::steady_clock::time_point Deadline;
 };
 
-// Accepts every connection that waits, and answers each at once. The callers stay in the order they came.
-void AcceptAll(int listener, std::deque<Caller>& callers) {
-  while (true) {
-    Descriptor accepted(accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!accepted && errno == ECONNABORTED) continue;
-    // Out of descriptors, the first caller makes room; else the listener would wake the poll again and again.
-    if (!accepted && (errno == EMFILE || errno == ENFILE) && !callers.empty()) {
-      callers.pop_front();
-      continue;
-    }
-    if (!accepted) return;
-    if (send(accepted.Get(), kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL) != ssize_t(kAnswer.size())) continue;
-    if (callers.size() == kMostCallers) callers.pop_front();
-    callers.push_back({std::move(accepted), {}, std::chrono::steady_clock::now() + kRequestTime});
-  }
-}
-
 // Gives the request's head once it is whole, the empty text while it is not, and nothing once the caller can no
 // longer give one: it has hung up, or sent more than a request may hold.
 std::optional<std::string_view> ReadMore(Caller& caller) {
@@ -200,9 +185,13 @@ std::optional<std::string_view> ReadMore(Caller& caller) {
   return request.size() < kLongestRequest ? std::optional(std::string_view()) : std::nullopt;
 }
 
-int MillisecondsToFirstDeadline(const std::deque<Caller>& callers) {
-  if (callers.empty()) return -1;
-  const auto left = callers.front().Deadline - std::chrono::steady_clock::now();
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// The poll's time-out for whichever comes first, or for ever.
+int MillisecondsTo(std::optional<SteadyTime> first, std::optional<SteadyTime> second) {
+  const auto at = first && second ? std::min(*first, *second) : first ? first : second;
+  if (!at) return -1;
+  const auto left = *at - std::chrono::steady_clock::now();
   return static_cast<int>(std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
 }
 
@@ -281,28 +270,71 @@ struct BrokerRelay::State {
   Descriptor AcceptPaho(std::string& early) {
     std::deque<Caller> callers;
     std::vector<pollfd> polled;
+    std::optional<SteadyTime> listenAgainAt;  // while out of descriptors
     while (!Closed) {
-      polled.assign({{Listener.Get(), POLLIN, 0}, {Wake.Get(), POLLIN, 0}});
+      if (listenAgainAt && *listenAgainAt <= std::chrono::steady_clock::now()) listenAgainAt.reset();
+      polled.assign({{listenAgainAt ? -1 : Listener.Get(), POLLIN, 0}, {Wake.Get(), POLLIN, 0}});
       for (const auto& caller : callers) polled.push_back({caller.Socket.Get(), POLLIN, 0});
-      if (poll(polled.data(), polled.size(), MillisecondsToFirstDeadline(callers)) < 0 && errno != EINTR) break;
+      const auto firstDeadline = callers.empty() ? std::nullopt : std::optional(callers.front().Deadline);
+      if (poll(polled.data(), polled.size(), MillisecondsTo(firstDeadline, listenAgainAt)) < 0 && errno != EINTR) break;
       if (polled[1].revents && WokenToClose()) break;
-      // Read before accepting, so that a crowd of new callers never pushes out one whose request is there.
       for (std::size_t index = 0; index < callers.size(); ++index) {
-        auto& caller = callers[index];
         if (polled[index + 2].revents == 0) continue;
-        const auto request = ReadMore(caller);
-        if (request && request->empty()) continue;
-        if (request && IsAuthorized(*request)) {
-          early = caller.Request.substr(request->size() + kRequestEnd.size());
-          PahoGaveTheSecret = true;
-          return std::move(caller.Socket);
-        }
-        caller.Socket = Descriptor();
+        if (auto paho = Hear(callers[index], early)) return paho;
       }
       const auto now = std::chrono::steady_clock::now();
       std::erase_if(callers, [&](const Caller& caller) { return !caller.Socket || caller.Deadline <= now; });
-      if (polled[0].revents) AcceptAll(Listener.Get(), callers);
+      if (polled[0].revents == 0) continue;
+      if (auto paho = AcceptAll(callers, early, listenAgainAt)) return paho;
     }
+    return Descriptor();
+  }
+
+  // Accepts every connection that waits, answers each at once, and reads what it has sent already. The callers stay
+  // in the order they came, and one is read once more before it is pushed out, so that no crowd of new callers pushes
+  // out one whose request is there. Gives Paho's socket once it is found.
+  Descriptor AcceptAll(std::deque<Caller>& callers, std::string& early, std::optional<SteadyTime>& listenAgainAt) {
+    while (true) {
+      Descriptor accepted(accept4(Listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+      if (!accepted && errno == ECONNABORTED) continue;
+      const bool outOfDescriptors = !accepted && (errno == EMFILE || errno == ENFILE);
+      // Out of descriptors, the first caller makes room; with none to push out, the port waits, or it would wake the
+      // poll again and again.
+      if (outOfDescriptors && callers.empty())
+        listenAgainAt = std::chrono::steady_clock::now() + kOutOfDescriptorsPause;
+      if (outOfDescriptors && !callers.empty()) {
+        if (auto paho = PushOutFirst(callers, early)) return paho;
+        continue;
+      }
+      if (!accepted) return Descriptor();
+      if (send(accepted.Get(), kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL) != ssize_t(kAnswer.size())) continue;
+      Caller caller{std::move(accepted), {}, std::chrono::steady_clock::now() + kRequestTime};
+      if (auto paho = Hear(caller, early)) return paho;
+      if (!caller.Socket) continue;
+      if (callers.size() == kMostCallers) {
+        if (auto paho = PushOutFirst(callers, early)) return paho;
+      }
+      callers.push_back(std::move(caller));
+    }
+  }
+
+  Descriptor PushOutFirst(std::deque<Caller>& callers, std::string& early) {
+    auto paho = Hear(callers.front(), early);
+    callers.pop_front();
+    return paho;
+  }
+
+  // Reads what the caller has sent. Gives its socket if it is Paho, and closes it if it can no longer be: it has
+  // hung up, said more than a request may hold, or given a whole request without the secret.
+  Descriptor Hear(Caller& caller, std::string& early) {
+    const auto request = ReadMore(caller);
+    if (request && request->empty()) return Descriptor();
+    if (request && IsAuthorized(*request)) {
+      early = caller.Request.substr(request->size() + kRequestEnd.size());
+      PahoGaveTheSecret = true;
+      return std::move(caller.Socket);
+    }
+    caller.Socket = Descriptor();
     return Descriptor();
   }
 
