@@ -1,11 +1,9 @@
 #include "quillmoor/transport/messaging/messaging_client.h"
 
-#include <fstream>
 #include <thread>
 
 #include <gmock/gmock.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include "host/studio/broker_process.h"
 #include "quillmoor/kit/settings.h"
@@ -37,11 +35,9 @@ constexpr auto JsonFields(Tag<Note>) {
   return Fields(Field("title", &Note::Title), Field("count", &Note::Count));
 }
 
-// The process's resident memory in bytes.
-std::size_t Resident() {
-  std::size_t size = 0, pages = 0;
-  std::ifstream("/proc/self/statm") >> size >> pages;
-  return pages * sysconf(_SC_PAGESIZE);
+// What the process has allocated, in bytes.
+std::size_t Allocated() {
+  return mallinfo2().uordblks + mallinfo2().hblkhd;
 }
 
 class MessagingClientTest : public testing::Test {
@@ -166,12 +162,11 @@ TEST_F(MessagingClientTest, ABrokerThatBreaksTheProtocolIsLeftWithOneWarningAndT
       {publish(64 * kMost), MqttReason::PacketTooLarge,
        "The broker sent a packet of 67108877 bytes, above the 1048576 bytes announced, so the connection was closed."},
   };
-  const auto allocated = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
   Open("a");
   Connect();
   broker.Write(publish(kMost - kOverhead));
   ASSERT_EQ(Heard(1).at(0).size(), std::string("a bytes  -").size() + kMost - kOverhead);
-  const auto held = allocated();
+  const auto held = Allocated();
   for (const auto& breach : breaches) {
     log.Clear();
     broker.Write(breach.Bytes);
@@ -184,7 +179,7 @@ TEST_F(MessagingClientTest, ABrokerThatBreaksTheProtocolIsLeftWithOneWarningAndT
     broker.Deliver({.Topic = "c/a", .Payload = "small", .SubscriptionIds = {1}});
     EXPECT_THAT(Heard(1), ElementsAre("a bytes small -"));
   }
-  EXPECT_LT(allocated(), held + kMost);
+  EXPECT_LT(Allocated(), held + kMost);
 }
 
 TEST_F(MessagingClientTest, AConnectionThatCompletesNoPacketInOneAndAHalfKeepAlivesIsDroppedAndMadeAgain) {
@@ -223,7 +218,7 @@ TEST_F(MessagingClientTest, AFloodWaitsAtTheBrokerWhileTheGameIsBehind) {
   });
   Connect();
   broker.AwaitTranscript(2);
-  const auto before = Resident();
+  const auto before = Allocated();
   std::atomic<int> delivered = 0;
   std::thread flood([&] {
     for (; delivered < kFlood; ++delivered)
@@ -240,7 +235,7 @@ TEST_F(MessagingClientTest, AFloodWaitsAtTheBrokerWhileTheGameIsBehind) {
     was = delivered;
     std::this_thread::sleep_for(1s);
   }
-  EXPECT_LT(Resident(), before + 4 * 1024 * 1024);
+  EXPECT_LT(Allocated(), before + 4 * 1024 * 1024);
   PassSeconds(30);  // past one and a half keep-alives
 
   catchUp();

@@ -118,6 +118,18 @@ TEST_F(ReconnectingBrokerClientTest, AResumedSessionNeedsNoSubscriptions) {
   EXPECT_THAT(broker.AwaitTranscript(5), ElementsAre("CONNECT", "SUBSCRIBE a", "closed", "CONNECT", "PUBLISH t x"));
 }
 
+// An idle check wakes one worker, the one its timer woke: the pass runs there and has set the next check by the time
+// that worker is done, with no hop to another.
+TEST_F(ReconnectingBrokerClientTest, AnIdleCheckRunsOnTheWorkerThatItsTimerWoke) {
+  Start();
+  broker.AwaitTranscript(1);
+  WaitUntil([&] { return clock->HasTimerIn(1s); });
+  for (int check = 1; check <= 5; ++check) {
+    clock->Advance(1s);
+    EXPECT_TRUE(clock->HasTimerIn(1s)) << check;
+  }
+}
+
 TEST_F(ReconnectingBrokerClientTest, ARefusedMessageStaysFirstAndIsTriedOncePerCheckInterval) {
   broker.Answer({.Publish = MqttReason::NotAuthorized});
   Start();

@@ -235,6 +235,9 @@ TEST(BrokerRelayTest, OutOfDescriptorsTheRelayWaitsForOneWithoutSpinning) {
 
 // A relay that could not be closed would keep its thread and its port for good.
 TEST(BrokerRelayTest, ARelayThatCannotBeMadeWholeFailsToBeMade) {
+  // The undefined-behaviour sanitizer needs a descriptor to check a type it has not seen yet.
+  (void)BrokerRelay("127.0.0.1", 1883, 0);
+  (void)test::KindThrownBy([] { throw Error(ErrorKind::Io, "seen"); });
   for (const int left : {0, 1}) {  // for none of its descriptors, or for its port alone
     const DescriptorsUsedUp usedUp(left);
     EXPECT_EQ(test::KindThrownBy([] { BrokerRelay("127.0.0.1", 1883, 0); }), ErrorKind::Io) << left;
