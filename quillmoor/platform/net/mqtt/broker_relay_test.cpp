@@ -114,6 +114,14 @@ struct RelayToBroker {
   MqttSocket Passed() const { return MqttSocket(accept4(Broker.Descriptor(), nullptr, nullptr, SOCK_CLOEXEC)); }
 };
 
+// The undefined-behaviour sanitizer needs a descriptor to check a type that it has not seen yet, so a relay's thread
+// and an error are seen once before the descriptors are used up.
+void SeeARelayRunAndFail() {
+  const RelayToBroker relay;
+  ASSERT_EQ(MqttSocket::ConnectTo(relay.Port).Read(kAnswer.size()), kAnswer);
+  (void)test::KindThrownBy([] { throw Error(ErrorKind::Io, "seen"); });
+}
+
 TEST(BrokerRelayTest, PassesBytesOnlyForWhoeverGivesTheSecret) {
   const RelayToBroker relay;
   for (const auto& request : {Request("relay:guess"), std::string("CONNECT broker:1883 HTTP/1.1\r\n\r\n")}) {
@@ -218,6 +226,7 @@ TEST(BrokerRelayTest, HoldsTheBrokerBackWhileTooMuchWaitsForTheGame) {
 }
 
 TEST(BrokerRelayTest, OutOfDescriptorsTheRelayWaitsForOneWithoutSpinning) {
+  SeeARelayRunAndFail();
   const RelayToBroker relay;
   MqttSocket caller(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   {
@@ -235,9 +244,7 @@ TEST(BrokerRelayTest, OutOfDescriptorsTheRelayWaitsForOneWithoutSpinning) {
 
 // A relay that could not be closed would keep its thread and its port for good.
 TEST(BrokerRelayTest, ARelayThatCannotBeMadeWholeFailsToBeMade) {
-  // The undefined-behaviour sanitizer needs a descriptor to check a type it has not seen yet.
-  (void)BrokerRelay("127.0.0.1", 1883, 0);
-  (void)test::KindThrownBy([] { throw Error(ErrorKind::Io, "seen"); });
+  SeeARelayRunAndFail();
   for (const int left : {0, 1}) {  // for none of its descriptors, or for its port alone
     const DescriptorsUsedUp usedUp(left);
     EXPECT_EQ(test::KindThrownBy([] { BrokerRelay("127.0.0.1", 1883, 0); }), ErrorKind::Io) << left;
