@@ -123,11 +123,15 @@ TEST_F(ReconnectingBrokerClientTest, AResumedSessionNeedsNoSubscriptions) {
 TEST_F(ReconnectingBrokerClientTest, AnIdleCheckRunsOnTheWorkerThatItsTimerWoke) {
   Start();
   broker.AwaitTranscript(1);
-  WaitUntil([&] { return clock->HasTimerIn(1s); });
-  for (int check = 1; check <= 5; ++check) {
+  const auto checkedInPlace = [&] {
+    WaitUntil([&] { return clock->HasTimerIn(1s); });
     clock->Advance(1s);
-    EXPECT_TRUE(clock->HasTimerIn(1s)) << check;
-  }
+    return clock->HasTimerIn(1s);
+  };
+  // The first check after connecting may come before the loop has gone to sleep; after one that ran in place, each
+  // does.
+  WaitUntil(checkedInPlace);
+  for (int check = 1; check <= 5; ++check) EXPECT_TRUE(checkedInPlace()) << check;
 }
 
 TEST_F(ReconnectingBrokerClientTest, ARefusedMessageStaysFirstAndIsTriedOncePerCheckInterval) {
