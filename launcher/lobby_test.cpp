@@ -51,10 +51,11 @@ TEST_F(LobbyTest, ADoubleClickClaimsAndBuysOnce) {
   EXPECT_EQ(Server().Count("/Idcheck/ChangePurchasedAmount"), 1);
 }
 
+// The code is typed with a stray blank, which the field trims as the library's fields do.
 TEST_F(LobbyTest, NobodyRedeemsOrLogsOutBeforeLoggingIn) {
   _tour.Press("Logout");
   _tour.Expect("Nobody is logged in");
-  _tour.Type("Lobby", "Panel/Shop/Code", Studio::kGiftCode);
+  _tour.Type("Lobby", "Panel/Shop/Code", std::string(Studio::kGiftCode) + " ");
   _tour.Press("Redeem");
   _tour.Expect("Failed: Log in first");
   EXPECT_EQ(Server().Count("/v1/GiftCode/Exchange"), 0);
@@ -63,6 +64,7 @@ TEST_F(LobbyTest, NobodyRedeemsOrLogsOutBeforeLoggingIn) {
   _tour.Expect("Player");
   _tour.Press("Redeem");
   _tour.Expect("Redeemed 100 gold");
+  EXPECT_EQ(host::TextOf(_tour.Window("Lobby"), "Panel/Shop/Code"), Studio::kGiftCode);
 }
 
 TEST_F(LobbyTest, ChatCountsTheMessageOnTheScreenAsRead) {
