@@ -1,6 +1,7 @@
 #include "host/desktop/player.h"
 #include "launcher/identity_forms.h"
 #include "quillmoor/im/message_controller.h"
+#include "quillmoor/kit/device/native_util.h"
 #include "quillmoor/platform/engine/app.h"
 #include "testing/launcher/tour_fixture.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Contains;
+using testing::ElementsAre;
 
 constexpr std::string_view kAdult = "110101199003070011";
 constexpr std::string_view kMinor = "110101201201010011";
@@ -84,6 +86,40 @@ TEST_F(LobbyTest, ChangingTheAccountOnTheRealNameFormOpensTheLoginWindow) {
   _tour.Expect("Not verified, code 1002: 用户切换账号");
   EXPECT_THAT(Journal(), Contains("Logged out"));
   _tour.Window("AccountLoginView");
+}
+
+// As the Vietnam form opens it. Back, "Cancel" and the × give no answer, as on a phone.
+TEST_F(LobbyTest, ADatePickerOffersItsDateAndGivesTheDayTyped) {
+  std::vector<std::array<int, 3>> picked;
+  const auto open = [&] {
+    kit::NativeUtil::Inst().CallShowDatePicker(
+        [&](DateTime date) { picked.push_back({date.Year(), date.Month(), date.Day()}); }, DateTime(2007, 3, 5));
+    return Weak(&_tour.Window("DatePicker"));
+  };
+  const auto picker = open();
+  EXPECT_EQ(host::TextOf(*picker, "Date/Day"), "5");
+  EXPECT_EQ(host::TextOf(*picker, "Date/Month"), "3");
+  EXPECT_EQ(host::TextOf(*picker, "Date/Year"), "2007");
+  _tour.Type("DatePicker", "Date/Day", "29");
+  _tour.Type("DatePicker", "Date/Month", "2");
+  _tour.Click("DatePicker", "Buttons/Pick");
+  EXPECT_TRUE(host::IsShown(*picker, "NoSuchDay"));
+  _tour.Type("DatePicker", "Date/Day", "28");
+  _tour.Click("DatePicker", "Buttons/Pick");
+  _tour.Pass(250ms);
+  EXPECT_FALSE(picker);
+  EXPECT_THAT(picked, ElementsAre(std::array{2007, 2, 28}));
+
+  const std::function<void()> closings[] = {[&] { _tour.Click("DatePicker", "Buttons/Cancel"); },
+                                            [&] { _tour.Click("DatePicker", "Close"); },
+                                            [&] { _tour.Game().GoBack(); }};
+  for (const auto& close : closings) {
+    const auto closing = open();
+    close();
+    _tour.Pass(250ms);
+    EXPECT_FALSE(closing);
+  }
+  EXPECT_EQ(picked.size(), 1u);
 }
 
 TEST_F(LobbyTest, QuittingOnThePlayTimeNoticeIsTold) {
