@@ -3,6 +3,7 @@
 #include "quillmoor/im/message_controller.h"
 #include "quillmoor/kit/device/native_util.h"
 #include "quillmoor/platform/engine/app.h"
+#include "quillmoor/platform/engine/device.h"
 #include "testing/launcher/tour_fixture.h"
 
 namespace quillmoor::launcher {
@@ -120,6 +121,19 @@ TEST_F(LobbyTest, ADatePickerOffersItsDateAndGivesTheDayTyped) {
     EXPECT_FALSE(closing);
   }
   EXPECT_EQ(picked.size(), 1u);
+}
+
+// The library's windows are made to fit an upright phone, and so are the launcher's.
+TEST_F(LobbyTest, EveryWindowShowsWholeOnAnUprightScreen) {
+  Screen::SetSize(450, 760);
+  _tour.Game().Lobby().OpenWindow("Launcher/Town");
+  kit::NativeUtil::Inst().CallShowDatePicker([](DateTime) {}, DateTime(2007, 3, 5));
+  _tour.Pass(250ms);
+  const ui::Rect screen{.Width = 450, .Height = 760};
+  for (const auto* path : {"Lobby/Title", "Lobby/Panel", "Lobby/Town", "Lobby/DatePicker"}) {
+    const auto shown = ui::RectOf(*Scene::Find(path)).WorldRect();
+    EXPECT_EQ(shown.Intersection(screen), shown) << path;
+  }
 }
 
 TEST_F(LobbyTest, QuittingOnThePlayTimeNoticeIsTold) {
