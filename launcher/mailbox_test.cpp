@@ -9,7 +9,6 @@
 namespace quillmoor::launcher {
 namespace {
 
-using test::Post;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -31,8 +30,8 @@ class MailboxTest : public testing::Test {
   void Type(std::string_view text) { ASSERT_EQ(write(_terminal.Ends[1], text.data(), text.size()), std::ssize(text)); }
 
   std::string LogIn(std::string_view password) {
-    return Post(_studio, "/UserAuth/Password",
-                fmt::format(R"({{"account": "{}", "password": "{}"}})", kEmail, password));
+    return test::Post(_studio, "/UserAuth/Password",
+                      fmt::format(R"({{"account": "{}", "password": "{}"}})", kEmail, password));
   }
 
   Studio _studio;
@@ -45,13 +44,14 @@ class MailboxTest : public testing::Test {
 TEST_F(MailboxTest, FollowsTheLinksThatHaveComeOnceALineIsTyped) {
   _studio.Accounts.AddUser(kEmail, "towers5678");
   const auto reset = [&](std::string_view password) {
-    return Post(_studio, "/UserAuth/ResetPasswordByEmail",
-                fmt::format(R"({{"email": "{}", "password": "{}"}})", kEmail, password));
+    return test::Post(_studio, "/UserAuth/ResetPasswordByEmail",
+                      fmt::format(R"({{"email": "{}", "password": "{}"}})", kEmail, password));
   };
   ASSERT_THAT(reset("walls1234"), HasSubstr("200 OK"));
   ASSERT_THAT(reset("gates1234"), HasSubstr("200 OK"));
-  ASSERT_THAT(Post(_studio, "/UserAuth/RegisterByEmail", R"({"email": "new@example.com", "password": "moat1234"})"),
-              HasSubstr("200 OK"));
+  ASSERT_THAT(
+      test::Post(_studio, "/UserAuth/RegisterByEmail", R"({"email": "new@example.com", "password": "moat1234"})"),
+      HasSubstr("200 OK"));
   _mailbox.Read();
   Type("yes");
   _mailbox.Read();
