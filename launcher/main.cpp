@@ -94,8 +94,8 @@ int PlayInWindow(const Installation& installation) {
   Say("The real-name form takes any name with 110101199003070011 (an adult) or 110101201501010011 (a minor).");
   Say("For Vietnam's rules, log in as an@example.com with the password towers5678. A date field of its form opens a");
   Say("picker: type the day, the month and the year, and press OK.");
-  Say("A mail with a link, as an e-mail account's 忘记密码 sends, is told of here: press Enter here to follow its "
-      "link.");
+  Say("A mail with a link, such as 忘记密码 sends to an e-mail account, is told of here; press Enter here to follow");
+  Say("its link.");
 
   Mailbox mailbox(studio.Accounts, Say, STDIN_FILENO);
   Game game(installation, studio);
