@@ -34,10 +34,15 @@ class MailboxTest : public testing::Test {
                       fmt::format(R"({{"account": "{}", "password": "{}"}})", kEmail, password));
   }
 
+  std::vector<std::string> Said() const { return _said.Get(); }
+
   Studio _studio;
   Terminal _terminal;
-  std::vector<std::string> _said;
-  Mailbox _mailbox{_studio.Accounts, [this](const std::string& line) { _said.push_back(line); }, _terminal.Ends[0]};
+  // The studio tells of its mail on the request's thread.
+  Guarded<std::vector<std::string>> _said;
+  Mailbox _mailbox{_studio.Accounts,
+                   [this](const std::string& line) { _said.With([&](auto& said) { said.push_back(line); }); },
+                   _terminal.Ends[0]};
 };
 
 // The last request for an address is the one that its link confirms, and nothing takes before the link is followed.
@@ -63,18 +68,19 @@ TEST_F(MailboxTest, FollowsTheLinksThatHaveComeOnceALineIsTyped) {
   EXPECT_THAT(LogIn("towers5678"), Not(HasSubstr("200 OK")));
   EXPECT_THAT(LogIn("walls1234"), Not(HasSubstr("200 OK")));
   EXPECT_TRUE(_studio.Accounts.FindUser("new@example.com"));
-  EXPECT_THAT(_said, ElementsAre("A mail to an@example.com asks to confirm the new password. To follow its link, press "
-                                 "Enter here.",
-                                 "A mail to an@example.com asks to confirm the new password. To follow its link, press "
-                                 "Enter here.",
-                                 "A mail to new@example.com asks to confirm the registration. To follow its link, "
-                                 "press Enter here.",
-                                 "Followed the link to an@example.com: the new password holds from now on.",
-                                 "Followed the link to new@example.com: the account is registered."));
+  EXPECT_THAT(Said(),
+              ElementsAre("A mail to an@example.com asks to confirm the new password. To follow its link, press "
+                          "Enter here.",
+                          "A mail to an@example.com asks to confirm the new password. To follow its link, press "
+                          "Enter here.",
+                          "A mail to new@example.com asks to confirm the registration. To follow its link, "
+                          "press Enter here.",
+                          "Followed the link to an@example.com: the new password holds from now on.",
+                          "Followed the link to new@example.com: the account is registered."));
 
   Type("\n");
   _mailbox.Read();
-  EXPECT_EQ(_said.back(), "No mail with a link has come.");
+  EXPECT_EQ(Said().back(), "No mail with a link has come.");
 }
 
 // A run without a terminal reads an input that has ended.
@@ -82,7 +88,7 @@ TEST_F(MailboxTest, AnInputThatHasEndedIsLeftAlone) {
   close(std::exchange(_terminal.Ends[1], -1));
   _mailbox.Read();
   _mailbox.Read();
-  EXPECT_THAT(_said, testing::IsEmpty());
+  EXPECT_THAT(Said(), testing::IsEmpty());
 }
 
 }  // namespace
