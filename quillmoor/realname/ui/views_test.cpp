@@ -150,8 +150,7 @@ TEST_F(ViewsTest, BackLeavesTheRealNameWindowsWaitingForTheirButtons) {
   const auto shown = Events;
 
   EXPECT_FALSE(accounts::ViewManager::RunNavigationEvent(accounts::NavigationEvent::Back));
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
+  EXPECT_FALSE(PressBack(notice));
   EXPECT_EQ(Events, shown);
   for (SceneObject* window : {&mainland, &vietnam, &notice}) EXPECT_TRUE(IsShown(*window)) << window->Path();
   Press(notice, "changeAccountButton");
