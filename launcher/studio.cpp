@@ -21,8 +21,8 @@ Studio::Studio(std::optional<std::filesystem::path> records) : _records(std::mov
   GiftCodes.AddCode(kGiftCode, "100 gold");
   Content.Configuration.Set(json::Object{{"season", "Winter siege"}});
   Content.Announcements.Set(json::Parse(R"([
-      {"title": "The north gate is open", "availableSince": "2020-01-01T00:00:00Z"},
-      {"title": "Closed beta", "availableSince": "2020-01-01T00:00:00Z", "availableUntil": "2020-02-01T00:00:00Z"}])"));
+      {"title": "北门已经开放", "availableSince": "2020-01-01T00:00:00Z"},
+      {"title": "封闭测试", "availableSince": "2020-01-01T00:00:00Z", "availableUntil": "2020-02-01T00:00:00Z"}])"));
   Chat.UseBroker(Broker);
   Chat.AddProfile(kFriend, "阿岚");
   if (_records && FileExists(*_records)) Restore(_saved = ReadFileText(*_records));

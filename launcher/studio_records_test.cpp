@@ -1,40 +1,18 @@
-#include <fmt/core.h>
 #include <gmock/gmock.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "launcher/studio.h"
 #include "quillmoor/platform/base/files.h"
+#include "testing/launcher/studio_requests.h"
 #include "testing/platform/temp_folder.h"
 #include "testing/platform/wait.h"
 
 namespace quillmoor::launcher {
 namespace {
 
+using test::Post;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
-
-// The whole reply, status line first, to a POST on its own connection.
-std::string Post(const Studio& studio, std::string_view path, std::string_view body, std::string_view token = "") {
-  const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(studio.Server.Port())};
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  const auto request = fmt::format(
-      "POST {} HTTP/1.1\r\nHost: api.quillmoor.test\r\nAuthorization: Bearer {}\r\nContent-Type: application/json\r\n"
-      "Content-Length: {}\r\n\r\n{}",
-      path, token, body.size(), body);
-  EXPECT_EQ(send(connection, request.data(), request.size(), MSG_NOSIGNAL), std::ssize(request));
-  // The server answers, then finds the end of the requests.
-  shutdown(connection, SHUT_WR);
-  std::string reply;
-  char buffer[4096];
-  for (ssize_t got; (got = recv(connection, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, got);
-  close(connection);
-  return reply;
-}
 
 constexpr std::string_view kRedeem = R"({"code": "WELCOME"})";
 

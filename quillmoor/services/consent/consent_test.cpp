@@ -197,10 +197,7 @@ TEST_F(ConsentTest, WithdrawalNeedsASecondAnswerAndTellsTheHub) {
 
   // Back keeps the consent, as the warning's "取消" does.
   Click(OpenPopUp(), "content/resetButton");
-  Dialog();
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
-  EXPECT_FALSE(Scene::Find("QM_PopWindow"));
+  EXPECT_TRUE(PressBack(Dialog()));
   EXPECT_TRUE(Manager().GetLocalGrantState());
   EXPECT_FALSE(App::QuitRequested());
 
@@ -238,10 +235,10 @@ TEST_F(ConsentTest, TheSummaryJoinsTheAuthorisedAgreementsAndListsTheOthers) {
   EXPECT_FALSE(page);
   Client.ShowPrivacyPage(7, [&] { ++Closes; });
   StepFrames(2);
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
+  SceneObject* shown = Scene::Find("PrivacyComponent/PrivacySumWindow");
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(PressBack(*shown));
   EXPECT_EQ(Closes, 2);
-  EXPECT_FALSE(Scene::Find("PrivacyComponent/PrivacySumWindow"));
 
   const std::vector<consent::AgreementLink> three{{.Name = "A"}, {.Name = "B"}, {.Name = "C"}};
   EXPECT_EQ(consent::JoinNames(three), "AB以及C");
