@@ -13,6 +13,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include "quillmoor/platform/async/blocking.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/net/certificate_verifier.h"
