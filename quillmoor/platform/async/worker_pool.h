@@ -64,7 +64,6 @@ class WorkerPool final : public BlockablePool {
       for (auto& sleeper : _sleepers) {
         if (sleeper.Thread.joinable()) threads.push_back(std::move(sleeper.Thread));
       }
-      if (_left.joinable()) threads.push_back(std::move(_left));
     }
     for (auto& thread : threads) thread.join();
   }
@@ -174,22 +173,18 @@ class WorkerPool final : public BlockablePool {
   void Serve(Sleeper& self) {
     pthread_setname_np(pthread_self(), "worker");
     _ofThisThread = this;
-    std::thread previous;
-    while (auto work = Take(self, previous)) (*work)();
-    // Ended by now, or about to: it let go of the lock when it left.
-    if (previous.joinable()) previous.join();
+    while (auto work = Take(self)) (*work)();
   }
 
   // The next work, or nothing once the pool stops and all is done, or once the thread is to leave. A worker past the
-  // count, which one that blocked made when it went on, goes idle instead, or leaves. One that leaves gives the thread
-  // that left before it, which is its to join.
-  std::optional<Work> Take(Sleeper& self, std::thread& previous) {
+  // count, which one that blocked made when it went on, goes idle instead, or leaves.
+  std::optional<Work> Take(Sleeper& self) {
     Lock lock(_mutex);
     while (_queue.empty() || (_running > _workers && !_stopping)) {
       --_running;
       if (_stopping) return std::nullopt;
       if (_hired - _blocked > _workers) {
-        Leave(self, previous);
+        Leave(self);
         return std::nullopt;
       }
       self.Woken = false;
@@ -202,9 +197,10 @@ class WorkerPool final : public BlockablePool {
     return work;
   }
 
-  void Leave(Sleeper& self, std::thread& previous) QM_REQUIRES(_mutex) {
+  // The thread touches nothing of the pool once it has let go of the lock, so nobody need wait for it to end.
+  void Leave(Sleeper& self) QM_REQUIRES(_mutex) {
     --_hired;
-    previous = std::exchange(_left, std::move(self.Thread));
+    self.Thread.detach();
     _spare.push_back(&self);
   }
 
@@ -219,7 +215,6 @@ class WorkerPool final : public BlockablePool {
   bool _stopping QM_GUARDED_BY(_mutex) = false;
   std::deque<Sleeper> _sleepers QM_GUARDED_BY(_mutex);
   std::vector<Sleeper*> _spare QM_GUARDED_BY(_mutex);  // of threads that left
-  std::thread _left QM_GUARDED_BY(_mutex);             // the last that left, which nobody has joined yet
 };
 
 }  // namespace quillmoor::detail

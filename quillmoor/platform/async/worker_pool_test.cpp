@@ -69,9 +69,7 @@ TEST(Workers, PiecesPostedTogetherRunSideBySideOnEveryWorker) {
   for (unsigned piece = 0; piece < WorkerCount(); ++piece) {
     PostToWorker([&] {
       ++arrived;
-      const auto giveUp = std::chrono::steady_clock::now() + 10s;
-      while (arrived < WorkerCount() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
-      if (arrived == WorkerCount()) ++metAll;
+      metAll += test::HoldsWithin(10s, [&] { return arrived == WorkerCount(); });
       ++done;
       done.notify_one();
     });
