@@ -12,7 +12,8 @@
 namespace quillmoor {
 namespace detail {
 
-// Has every `BlockingWait` on a worker give up, and every later one give up at once while the app shuts down.
+// Has every `BlockingWait` that waits on a worker give up, as the app begins to shut down. One that begins to wait
+// later gives up at once for as long as the shutdown lasts.
 void GiveUpEveryWait();
 
 }  // namespace detail
@@ -29,8 +30,8 @@ class BlockingWait {
   BlockingWait(const BlockingWait&) = delete;
   BlockingWait& operator=(const BlockingWait&) = delete;
 
-  // Once. False when it gave up. Throws an error of kind InvalidOperation, before it waits, on a worker when as many
-  // workers wait already as the pool may let block; at once when `End` has been called.
+  // Once. True at once when `End` has been called already, false when it gave up. On a worker it throws an error of
+  // kind InvalidOperation, and does not wait, when as many workers wait already as the pool may let block.
   bool Wait();
   void End();
 
