@@ -63,6 +63,7 @@ void WarnWhenNobodyAsks() {
 
 PrivacyViewManager& PrivacyViewManager::Instance() {
   if (!*instance) {
+    App::RequireMainThread("Making the consent manager");
     auto& object = SceneObject::Create("PrivacyComponent");
     object.AddComponent<PrivacyViewManager>();
     object.AddComponent<PrivacyNativeBridge>();
@@ -75,6 +76,7 @@ Task<PrivacyResult> PrivacyViewManager::InitWithCommonHttpClient() {
 }
 
 Task<PrivacyResult> PrivacyViewManager::Init() {
+  App::RequireMainThread("Starting consent");
   auto grant = NewGrantTask();
   Start(ReadSwitches().IsRequired, &PrivacyViewManager::TryFetchData, kSwitchedOff);
   return grant;
@@ -131,6 +133,7 @@ Task<PrivacyResult> PrivacyViewManager::NewGrantTask() {
 }
 
 Task<PrivacyResult> PrivacyViewManager::StartGuarded(FetchStep fetch) {
+  App::RequireMainThread("Starting consent");
   auto grant = NewGrantTask();
   const auto read = TryReadSwitches();
   if (const auto* switches = std::get_if<Switches>(&read)) {
