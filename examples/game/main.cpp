@@ -7,6 +7,7 @@
 // warnings and errors go to standard error.
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <fmt/core.h>
@@ -88,7 +89,7 @@ Task<std::shared_ptr<services::QuillmoorServiceCore>> StartCore(std::string endp
   co_await core->EnsureInitialized();
 
   const services::AgreementClient agreements("", *core);
-  const auto consent = co_await OnMainThread(agreements.Setup());
+  const auto consent = co_await agreements.Setup();
   if (!consent.isOK) throw Error(ErrorKind::Cancelled, "No consent: " + consent.extra);
   co_return core;
 }
@@ -164,11 +165,13 @@ Task<> Play(Studio studio) {
 
 void Run(const Studio& studio, const std::string& dataFolder) {
   CreateFolders(dataFolder);
-  // The thread that makes the engine is the main thread, on which the library is started.
+  // The thread that makes the engine is the main thread, on which the library is started. A guest is the device's, so
+  // each folder stands for a phone of its own.
   Engine engine({.App = {.Identifier = "com.example.game",
                          .Version = "1.0.0",
                          .PersistentDataPath = dataFolder,
-                         .ContentPath = CONTENT_DIR}});
+                         .ContentPath = CONTENT_DIR},
+                 .Device = {.UniqueIdentifier = std::filesystem::absolute(dataFolder).string()}});
   Configure(studio);
   engine.Start({.BeforeFirstScene = {kit::AgentHub::CreateHubOnStart}});
 
