@@ -200,7 +200,6 @@ StudioReply LogOut(Call call, StudioUser&) {
 
 StudioReply GetProfile(Call call, StudioUser& user) {
   if (auto barrier = BarrierFor(user)) return *barrier;
-  call.Outbox.Admitted = user.Id;
   return SessionReply(call.Book, call.BearerToken);
 }
 
