@@ -74,11 +74,12 @@ void TellCodes(Studio& studio) {
       [](const auto& account, const auto& code) { Say("Code for " + account + ": " + code); });
 }
 
-// The studio alone, for a game of one's own.
+// The studio alone, for a game of one's own. The lines that tell how to reach it come first, and then a blank line.
 int Serve(const Installation& installation) {
   Studio studio(installation.StudioFile());
   TellCodes(studio);
-  Say(studio.Server.Url());
+  for (const auto& line : studio.ServeAlone()) Say(line);
+  Say("");
   for (Every save(kSaveEvery); !interrupted; std::this_thread::sleep_for(50ms)) save([&] { studio.Save(); });
   studio.Save();
   return kInterrupted;
