@@ -78,9 +78,13 @@ void TellCodes(Studio& studio) {
 int Serve(const Installation& installation) {
   Studio studio(installation.StudioFile());
   TellCodes(studio);
+  Mailbox mailbox(studio.Accounts, Say, STDIN_FILENO);
   for (const auto& line : studio.ServeAlone()) Say(line);
   Say("");
-  for (Every save(kSaveEvery); !interrupted; std::this_thread::sleep_for(50ms)) save([&] { studio.Save(); });
+  for (Every save(kSaveEvery); !interrupted; std::this_thread::sleep_for(50ms)) {
+    mailbox.Read();
+    save([&] { studio.Save(); });
+  }
   studio.Save();
   return kInterrupted;
 }
