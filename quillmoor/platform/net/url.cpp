@@ -70,13 +70,15 @@ bool IsCanonicalIPv4(std::string_view host) {
   return parts == 4;
 }
 
-// Letters, digits, dots and hyphens, in lower case, without an empty label. One that could be read as a number, or
-// that ends in a label that could, is read as a browser reads it.
+// Letters, digits, dots and hyphens, in lower case, without an empty label. One that could be read as a number, that
+// ends in a label that could, or that holds an international label in ASCII is read as a browser reads it.
 bool IsPlainHost(std::string_view host) {
   const auto isLabelByte = [](char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-';
   };
-  if (host.empty() || host.front() == '.' || host.back() == '.' || Contains(host, "..")) return false;
+  if (host.empty() || host.front() == '.' || host.back() == '.' || Contains(host, "..") || Contains(host, "xn--")) {
+    return false;
+  }
   if (!std::ranges::all_of(host, [&](char byte) { return byte == '.' || isLabelByte(byte); })) return false;
   const auto isNumeric = [](char byte) {
     return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') || byte == 'x';
@@ -180,7 +182,8 @@ std::optional<Url> Url::TryParsePlain(std::string_view text) {
   if (colon != std::string_view::npos) {
     const auto digits = authority.substr(colon + 1);
     const auto port = TryParseInteger<std::uint16_t>(digits);
-    if (!port || *port == 0 || digits.size() > 5 || digits[0] < '1' || digits[0] > '9') return std::nullopt;
+    const bool allDigits = std::ranges::all_of(digits, [](char byte) { return byte >= '0' && byte <= '9'; });
+    if (!port || !allDigits || *port == 0 || digits.size() > 5 || digits[0] == '0') return std::nullopt;
     url._port = *port;
   }
   if (!url.TakePlainPathAndQuery(rest)) return std::nullopt;
