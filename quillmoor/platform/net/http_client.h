@@ -78,10 +78,10 @@ struct HttpClientOptions {
 };
 
 // Sends HTTP and HTTPS requests, follows redirects as its options allow, and adds no header that was not asked for: the
-// default "Authorization" goes only to the service's hosts. Any thread may use it,
-// and a request in flight does not need the client to stay alive. Past 16 connections to one host, requests wait for
-// one to be free, and a time-out counts that wait. File downloads take at most 12 of a host's connections, and wait
-// behind every other request; the time-out of one counts from when it has a connection.
+// default "Authorization" goes only to the service's hosts. Any thread may use it, and a request in flight does not
+// need the client to stay alive. Past 16 connections to one host, requests wait for one to be free, and a time-out
+// counts that wait. File downloads take at most 12 of a host's connections, and wait behind every other request; the
+// time-out of one counts from when it has a connection.
 //
 // Tasks complete on a worker, and any status is a reply. They fail with a cancellation when a stop is requested or the
 // time-out passes, with an HttpError when there is no reply, and with an error of kind Format, InvalidOperation or
