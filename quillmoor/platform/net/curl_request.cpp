@@ -369,8 +369,8 @@ std::exception_ptr CurlRequest::FailureOf(int curlResult) const {
   if (!_refusedHost.empty()) {
     return std::make_exception_ptr(
         HttpError(ErrorKind::HttpRequest, HttpFailure::Other,
-                  fmt::format("The reply led the request from {} to {}, which is not one of the service's hosts", _host,
-                              _refusedHost)));
+                  fmt::format("The reply redirected the request from {} to another host, {}, which it may not go to",
+                              _host, _refusedHost)));
   }
   const std::string message = _errorText[0] ? _errorText.data() : curl_easy_strerror(result);
   if (result == CURLE_BAD_CONTENT_ENCODING) return MakeError(ErrorKind::InvalidData, message);

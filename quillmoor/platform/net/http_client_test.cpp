@@ -231,7 +231,7 @@ TEST_F(HttpClientTest, ARedirectLeadsOnlyToTheServiceHostsAtEveryHop) {
     } else {
       const auto error = AwaitFailure(call);
       EXPECT_EQ(KindOf(error), ErrorKind::HttpRequest) << path;
-      EXPECT_THAT(MessageOf(error), testing::HasSubstr("to collect.example")) << path;
+      EXPECT_THAT(MessageOf(error), testing::HasSubstr("to another host, collect.example,")) << path;
     }
   }
   EXPECT_EQ(server.Count("/grab"), 0);
