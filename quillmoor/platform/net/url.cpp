@@ -108,7 +108,10 @@ Url Required(std::optional<Url> url, std::string_view text, std::optional<std::s
 class Url::Parser {
  public:
   // Each text after the first is resolved against what came before.
-  Parser& Read(std::string_view text) { return Set(CURLUPART_URL, EscapeAllBut(MayStandInUrl, Trim(text))); }
+  Parser& Read(std::string_view text) { return ReadAsItStands(Trim(text)); }
+
+  // For a text that a browser's reading has already stripped, which may start with what `Trim` would take away.
+  Parser& ReadAsItStands(std::string_view text) { return Set(CURLUPART_URL, EscapeAllBut(MayStandInUrl, text)); }
 
   Parser& Set(CURLUPart part, const std::string& value) {
     _valid = _valid && curl_url_set(_handle.get(), part, value.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
@@ -157,11 +160,12 @@ std::optional<Url> Url::TryParse(std::string_view text) {
 }
 
 std::optional<Url> ParseThroughLibrary(std::string_view text) {
-  if (IsBlank(text)) return std::nullopt;
+  text = Trim(text);
+  if (text.empty()) return std::nullopt;
   if (!HasWebScheme(text)) return Url::Parser().Read(text).Result();
   // libcurl reads the form that every reader agrees on.
   const auto form = InWebForm(text);
-  return form ? Url::Parser().Read(*form).Result() : std::nullopt;
+  return form ? Url::Parser().ReadAsItStands(*form).Result() : std::nullopt;
 }
 
 // Parsing through libcurl costs about as much as the rest of a small request.
@@ -250,7 +254,8 @@ Url Url::Resolve(std::string_view reference) const {
   }
   const auto read = ReadWebReference(reference, _scheme);
   if (read && read->IsAbsolute) return Parse(read->Text);
-  return Required(read ? Parser().Set(CURLUPART_URL, document).Read(read->Text).Result() : std::nullopt, reference);
+  return Required(read ? Parser().Set(CURLUPART_URL, document).ReadAsItStands(read->Text).Result() : std::nullopt,
+                  reference);
 }
 
 Url Url::WithHost(std::string_view host) const {

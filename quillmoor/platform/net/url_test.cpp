@@ -67,9 +67,14 @@ TEST(Url, ReadsWebAddressesAsBrowsersDo) {
   // Against a web page, as a link or a redirect would lead.
   const auto page = Url::Parse("https://accounts.studio.test/a/b");
   const std::pair<const char*, const char*> references[] = {
-      {"\\\\evil.test/x", "https://evil.test/x"},      {"/\\evil.test/x", "https://evil.test/x"},
-      {"\\/evil.test/x", "https://evil.test/x"},       {"http:evil.test/x", "http://evil.test/x"},
-      {"https:c", "https://accounts.studio.test/a/c"}, {"..\\c?d\\e", "https://accounts.studio.test/c?d%5Ce"},
+      {"\\\\evil.test/x", "https://evil.test/x"},
+      {"/\\evil.test/x", "https://evil.test/x"},
+      {"\\/evil.test/x", "https://evil.test/x"},
+      {"http:evil.test/x", "http://evil.test/x"},
+      {"https:c", "https://accounts.studio.test/a/c"},
+      {"HTTPS:HTTPS:/x", "https://accounts.studio.test/a/HTTPS:/x"},
+      {"https:\v//evil.test/x", "https://accounts.studio.test/a/%0B//evil.test/x"},
+      {"..\\c?d\\e", "https://accounts.studio.test/c?d%5Ce"},
   };
   for (const auto& [reference, expected] : references)
     EXPECT_EQ(page.Resolve(reference).ToString(), expected) << reference;

@@ -129,8 +129,9 @@ std::optional<std::string> IPv6Text(std::string_view inside) {
   in6_addr address;
   if (inet_pton(AF_INET6, std::string(inside).c_str(), &address) != 1) return std::nullopt;
   std::array<unsigned, 8> pieces;
-  for (std::size_t at = 0; at < pieces.size(); ++at)
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
     pieces[at] = address.s6_addr[2 * at] << 8 | address.s6_addr[2 * at + 1];
+  }
   std::size_t compressed = pieces.size();
   std::size_t longest = 1;
   for (std::size_t start = 0; start < pieces.size();) {
@@ -256,7 +257,12 @@ std::optional<WebReference> ReadWebReference(std::string_view reference, std::st
     kept.erase(0, scheme->size() + 1);
   }
   auto relative = WithSlashesInPath(kept);
-  if (!relative.starts_with("//")) return WebReference{std::move(relative), false};
+  if (!relative.starts_with("//")) {
+    // A first segment with a colon, as in "https:https:x", would read as a scheme.
+    const auto firstSegment = std::string_view(relative).substr(0, relative.find_first_of("/?#"));
+    if (Contains(firstSegment, ":")) relative.insert(0, "./");
+    return WebReference{std::move(relative), false};
+  }
   auto form = InWebForm(std::string(baseScheme) + ":" + relative);
   if (!form) return std::nullopt;
   return WebReference{std::move(*form), true};
