@@ -234,6 +234,10 @@ TEST_F(HttpClientTest, ARedirectLeadsOnlyToTheServiceHostsAtEveryHop) {
       EXPECT_THAT(MessageOf(error), testing::HasSubstr("to another host, collect.example,")) << path;
     }
   }
+  // A web client stays on its request's host unless it is made to go anywhere.
+  redirect("/api/login", 307, "https://collect.example/grab");
+  const auto web = MakeWebClient()->Send({.Method = "POST", .Url = server.Url("/api/login"), .Body = "logs"});
+  EXPECT_THAT(MessageOf(AwaitFailure(web)), testing::HasSubstr("to another host, collect.example,"));
   EXPECT_EQ(server.Count("/grab"), 0);
   EXPECT_EQ(server.Count("/api/second"), 1);
   EXPECT_EQ(server.LastRequest("/api/echo").Header("x-unique-id"), "device-7");
