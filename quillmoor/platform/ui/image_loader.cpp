@@ -185,8 +185,9 @@ Task<Sprite> Fetch(std::string url, ImageLoader::Limits limits) {
   auto decode = installedDecoder->Get();
   if (!decode) throw Error(ErrorKind::NotSupported, "No image decoder is installed.");
   const auto turnsOfThisRun = turns->Of;
-  auto reply = co_await net::MakeWebClient(true)->Open(
-      {.Url = url, .MostBodyBytes = limits.MostBytes, .LongestStall = kLongestSilence});
+  // A picture is for anybody to see, and often handed on to another host.
+  auto reply = co_await net::MakeWebClient(true, net::RedirectRule::AnyHost)
+                   ->Open({.Url = url, .MostBodyBytes = limits.MostBytes, .LongestStall = kLongestSilence});
   if (reply.Status == 404) co_return nullptr;
   reply.EnsureSuccess();
   // What the file may be, as far as its headers say.

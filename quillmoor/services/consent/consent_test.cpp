@@ -420,5 +420,28 @@ TEST_F(AgreementPagesTest, LinksOpenUprightInTheCoresWebViewWithoutTheirQuotes) 
   EXPECT_EQ(Await(popUp.GetHTMLString("/kids")), std::nullopt);
 }
 
+TEST_F(AgreementPagesTest, OnlyWebPagesOpenAndTheWindowStaysInUse) {
+  Config.Distro.AdditionalRules = {.ShowPrivacyPolicy = true};
+  host::InstallPrivacySide(*JavaSide, R"json({"agreements": [
+      {"name": "1", "url": "javascript:alert(document.cookie)"}, {"name": "2", "url": "file:///data/data/game/x.db"},
+      {"name": "3", "url": "intent://scan/#Intent;scheme=zxing;end"}, {"name": "4", "url": "HTTPS://a.test/ok"}]})json");
+  const AgreementClient client("", StartCore());
+  Await(client.Setup());
+  client.ShowPrivacyPage(2, {});
+  StepFrames(2);
+  const auto& webView = *PrivacyViewManager::Instance().GetWebviewClient();
+  const auto entry = [](std::size_t at) -> SceneObject& {
+    return *ui::Child(PrivacySumWindow::Instance()->Object(), "bg/Scroll View/Viewport/Content").Children().at(at);
+  };
+  for (std::size_t refused = 1; refused <= 3; ++refused) {
+    Click(entry(refused));
+    EXPECT_FALSE(webView.IsShowing()) << refused;
+  }
+  EXPECT_EQ(Log.Count("is not a web page, so it is not opened", LogLevel::Warning), 3);
+
+  Click(entry(4));
+  EXPECT_EQ(Page().Url(), "HTTPS://a.test/ok");
+}
+
 }  // namespace
 }  // namespace quillmoor::services
