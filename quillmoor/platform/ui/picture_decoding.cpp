@@ -95,6 +95,11 @@ int CellUnder(int index, int count, int fitted) {
   return static_cast<int>(std::int64_t{index} * fitted / count);
 }
 
+// The first of `count` cells that falls under the fitted cell `cell`, or `count` past the last.
+int FirstCellUnder(int cell, int count, int fitted) {
+  return static_cast<int>((std::int64_t{cell} * count + fitted - 1) / fitted);
+}
+
 }  // namespace
 
 Task<Bitmap> DecodeApart(ImageLoader::Decoder decoder, std::string bytes, DecodeRequest request) {
@@ -103,8 +108,6 @@ Task<Bitmap> DecodeApart(ImageLoader::Decoder decoder, std::string bytes, Decode
 
 RowFitter::RowFitter(int width, int height, PictureSize fit)
     : _width(width), _height(height), _fitted(Fitted(width, fit.Width), Fitted(height, fit.Height)) {
-  _columnUnder.reserve(width);
-  for (int x = 0; x < width; ++x) _columnUnder.push_back(CellUnder(x, width, _fitted.Width()));
   _sums.resize(_fitted.Width());
 }
 
@@ -114,14 +117,16 @@ void RowFitter::Add(std::span<const Pixel> row) {
     return;
   }
   const int fittedRow = CellUnder(_rowsAdded++, _height, _fitted.Height());
-  for (int x = 0; x < _width; ++x) {
-    auto& sum = _sums[_columnUnder[x]];
-    const Pixel pixel = row[x];
-    sum.Red += std::uint64_t{pixel.R} * pixel.A;
-    sum.Green += std::uint64_t{pixel.G} * pixel.A;
-    sum.Blue += std::uint64_t{pixel.B} * pixel.A;
-    sum.Opacity += pixel.A;
-    ++sum.Cells;
+  for (int cell = 0, x = 0; cell < _fitted.Width(); ++cell) {
+    auto& sum = _sums[cell];
+    for (const int end = FirstCellUnder(cell + 1, _width, _fitted.Width()); x < end; ++x) {
+      const Pixel pixel = row[x];
+      sum.Red += std::uint64_t{pixel.R} * pixel.A;
+      sum.Green += std::uint64_t{pixel.G} * pixel.A;
+      sum.Blue += std::uint64_t{pixel.B} * pixel.A;
+      sum.Opacity += pixel.A;
+      ++sum.Cells;
+    }
   }
   if (_rowsAdded == _height || CellUnder(_rowsAdded, _height, _fitted.Height()) != fittedRow) Emit(fittedRow);
 }

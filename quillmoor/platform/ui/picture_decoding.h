@@ -54,8 +54,7 @@ class RowFitter {
   int _height;
   int _rowsAdded = 0;
   Bitmap _fitted;
-  std::vector<int> _columnUnder;  // for each column of the picture, the fitted column that it is part of
-  std::vector<Sums> _sums;        // of the fitted row that the rows added last are part of
+  std::vector<Sums> _sums;  // of the fitted row that the rows added last are part of
 };
 
 Bitmap ScaledToFit(const PixelRows& picture, PictureSize fit);
