@@ -12,7 +12,11 @@ namespace quillmoor::host {
 // process, the file and the picture included. The costliest pictures that encoders write at the pixel limit take
 // about half of each.
 struct DecodingEnvelope {
-  static constexpr std::chrono::seconds kProcessorTime{1};
+  static constexpr std::chrono::seconds kProcessorTimeUnslowed{1};
+  // A sanitizer slows the decoders' own code several times over, though not the libraries', so a build with one
+  // allows ten times the time, in which the costliest pictures still show.
+  static constexpr int kSlowdown = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ? 10 : 1;
+  static constexpr std::chrono::seconds kProcessorTime = kProcessorTimeUnslowed * kSlowdown;
   static constexpr std::uint64_t kMemoryBytes = 128 << 20;
 };
 

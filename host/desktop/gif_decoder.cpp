@@ -99,19 +99,35 @@ constexpr struct {
   int First, Step;
 } kInterlacePasses[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
 
-// Rows that come in passes land all over the screen, which is then held whole; else the screen is fitted row by row.
+// Calls `row(y)` for each row of the frame in the order its passes hold them.
+template <class Row>
+void ForEachInterlacedRow(const GifImageDesc& frame, const ui::DecodeRequest& request, Row row) {
+  for (const auto pass : kInterlacePasses) {
+    for (int y = pass.First; y < frame.Height; y += pass.Step) {
+      ThrowIfStopped(request.Stop);
+      row(y);
+    }
+  }
+}
+
+// Rows that come in passes land all over the screen, which is then held whole unless the fit is much smaller; else the
+// screen is fitted row by row.
 Bitmap DecodeFrame(GifFileType& gif, std::optional<int> transparent, const ui::DecodeRequest& request) {
   const GifImageDesc& frame = gif.Image;
   FrameRows rows(gif, transparent);
   const std::vector<Pixel> clear(gif.SWidth);
+  if (frame.Interlace && ui::ScatteredFitter::SavesMemory(gif.SWidth, gif.SHeight, request.Fit)) {
+    ui::ScatteredFitter fitter(gif.SWidth, gif.SHeight, request.Fit);
+    ForEachInterlacedRow(frame, request, [&](int y) {
+      const auto row = rows.Next();
+      for (int x = frame.Left; x < frame.Left + frame.Width; ++x) fitter.Add(x, frame.Top + y, row[x]);
+    });
+    return fitter.Take();
+  }
   if (frame.Interlace) {
     Bitmap screen(gif.SWidth, gif.SHeight);
-    for (const auto pass : kInterlacePasses) {
-      for (int y = pass.First; y < frame.Height; y += pass.Step) {
-        ThrowIfStopped(request.Stop);
-        std::ranges::copy(rows.Next(), &screen.At(0, gif.SHeight - 1 - frame.Top - y));
-      }
-    }
+    ForEachInterlacedRow(
+        frame, request, [&](int y) { std::ranges::copy(rows.Next(), &screen.At(0, gif.SHeight - 1 - frame.Top - y)); });
     return screen;
   }
   ui::RowFitter fitter(gif.SWidth, gif.SHeight, request.Fit);

@@ -142,7 +142,7 @@ void AddLittleEndian(std::string& bytes, int number) {
 }
 
 // A GIF file of up to four colours. Its codes are three bits each, as a clear code comes before every two pixels.
-std::string Gif(const Bitmap& picture) {
+std::string Gif(const Bitmap& picture, bool interlaced = false) {
   std::vector<Pixel> colours;
   std::string file = "GIF89a";
   AddLittleEndian(file, picture.Width());
@@ -154,7 +154,13 @@ std::string Gif(const Bitmap& picture) {
     bits |= code << count;
     for (count += 3; count >= 8; count -= 8, bits >>= 8) codes += static_cast<char>(bits & 0xFF);
   };
-  for (int y = picture.Height() - 1, pixels = 0; y >= 0; --y) {
+  std::vector<int> rows;  // from the top, in the order the file holds them
+  for (const auto [first, step] : interlaced ? std::vector<std::pair<int, int>>{{0, 8}, {4, 8}, {2, 4}, {1, 2}}
+                                             : std::vector<std::pair<int, int>>{{0, 1}}) {
+    for (int row = first; row < picture.Height(); row += step) rows.push_back(row);
+  }
+  for (int pixels = 0; const int row : rows) {
+    const int y = picture.Height() - 1 - row;
     for (int x = 0; x < picture.Width(); ++x, ++pixels) {
       if (pixels % 2 == 0) add(4);
       auto known = std::ranges::find(colours, picture.At(x, y));
@@ -169,7 +175,7 @@ std::string Gif(const Bitmap& picture) {
   file += "\x2C\0\0\0\0"s;
   AddLittleEndian(file, picture.Width());
   AddLittleEndian(file, picture.Height());
-  file += "\0\x02"s;
+  file += interlaced ? "\x40\x02"s : "\0\x02"s;
   for (std::size_t at = 0; at < codes.size(); at += 255) {
     const auto block = codes.substr(at, 255);
     file += static_cast<char>(block.size()) + block;
@@ -355,15 +361,32 @@ TEST_F(PictureDecoderTest, AJpegPngOrGifDecodeEndsWhenTheAppQuits) {
   }
 }
 
-TEST_F(PictureDecoderTest, APngIsDecodedRowByRowIntoItsFit) {
+// Interlaced files too, unless the fit is too close to the whole picture to gain from it.
+TEST_F(PictureDecoderTest, APngOrGifIsDecodedIntoItsFit) {
   Bitmap halves(8, 6, {255, 0, 0, 255});
   for (int y = 0; y < 6; ++y) {
     for (int x = 4; x < 8; ++x) halves.At(x, y) = {0, 0, 255, 255};
   }
-  const auto fitted = DecodePicture(Png(halves, true), {.Fit = {2, 3}, .MostPixels = 48});
-  EXPECT_EQ(fitted, ui::ScaledToFit(halves, {2, 3}));
-  EXPECT_EQ(fitted.At(1, 2), (Pixel{0, 0, 255, 255}));
-  EXPECT_EQ(DecodePicture(Png(halves, false), {.Fit = {2, 3}, .MostPixels = 48}), halves);
+  Bitmap bands(64, 48);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) bands.At(x, y) = {std::uint8_t(x * 4), std::uint8_t(y * 5), 255, 255};
+  }
+  const struct {
+    std::string Name, File;
+    const Bitmap& Picture;
+    ui::PictureSize Fit;
+  } cases[] = {
+      {"png", Png(halves, true), halves, {2, 3}},
+      {"interlaced png near its fit", Png(halves, false), halves, {2, 3}},
+      {"interlaced png", Png(bands, false), bands, {5, 7}},
+      {"gif", Gif(halves), halves, {2, 3}},
+      {"interlaced gif", Gif(halves, true), halves, {1, 1}},
+  };
+  for (const auto& [name, file, picture, fit] : cases) {
+    const auto decoded = DecodePicture(file, {.Fit = fit, .MostPixels = 64 * 48});
+    const bool whole = name.ends_with("near its fit");
+    EXPECT_EQ(decoded, whole ? picture : ui::ScaledToFit(picture, fit)) << name;
+  }
 }
 
 // A header reader that stops at a byte that is no block would find a 1 x 1 picture, where a decoder that skips it

@@ -44,8 +44,10 @@ struct PngDecode {
   int Passes = 1;
   std::uint64_t RowsLeft = 0;
   std::vector<Pixel> Row;
-  std::optional<ui::RowFitter> Fitter;  // for a picture that is not interlaced
-  std::optional<Bitmap> Whole;          // for one whose passes land all over it
+  // For a picture that is not interlaced, and for one whose passes land all over it.
+  std::optional<ui::RowFitter> Fitter;
+  std::optional<ui::ScatteredFitter> Scattered;
+  std::optional<Bitmap> Whole;
 };
 
 PngDecode& DecodeOf(png_structp png) {
@@ -131,7 +133,9 @@ void OnPngHeader(png_structp png, png_infop info) {
   decode.RowsLeft = RowsOfAllPasses(decode);
   Guarded(decode, [&] {
     decode.Row.resize(static_cast<std::size_t>(decode.Width));
-    if (interlaced) {
+    if (interlaced && ui::ScatteredFitter::SavesMemory(decode.Width, decode.Height, decode.Request->Fit)) {
+      decode.Scattered.emplace(decode.Width, decode.Height, decode.Request->Fit);
+    } else if (interlaced) {
       decode.Whole.emplace(decode.Width, decode.Height);
     } else {
       decode.Fitter.emplace(decode.Width, decode.Height, decode.Request->Fit);
@@ -154,12 +158,18 @@ void OnPngRow(png_structp png, png_bytep row, png_uint_32 number, int pass) {
   const auto columns = static_cast<int>(PNG_PASS_COLS(static_cast<png_uint_32>(decode.Width), pass));
   for (int column = 0; column < columns; ++column) {
     const auto x = static_cast<int>(PNG_COL_FROM_PASS_COL(static_cast<png_uint_32>(column), pass));
-    std::memcpy(&decode.Whole->At(x, decode.Height - 1 - y), row + std::size_t(column) * sizeof(Pixel), sizeof(Pixel));
+    Pixel pixel;
+    std::memcpy(&pixel, row + std::size_t(column) * sizeof(Pixel), sizeof(Pixel));
+    if (decode.Scattered) {
+      decode.Scattered->Add(x, y, pixel);
+    } else {
+      decode.Whole->At(x, decode.Height - 1 - y) = pixel;
+    }
   }
 }
 
 bool RowsToCome(const PngDecode& decode) {
-  return decode.RowsLeft > 0 || (!decode.Fitter && !decode.Whole);
+  return decode.RowsLeft > 0 || (!decode.Fitter && !decode.Scattered && !decode.Whole);
 }
 
 // A picture needs its header, palette, transparency and data; no other chunk is read into memory, let alone inflated
@@ -198,8 +208,8 @@ bool ReadPng(PngDecode& decode) {
 
 }  // namespace
 
-// Row by row into the fit, so that it never holds the whole picture, unless it is interlaced: then each pass adds to
-// rows all over it.
+// Row by row into the fit, so that it never holds the whole picture. The passes of an interlaced picture add to rows
+// all over it, so it is held whole unless the fit is much smaller.
 Bitmap DecodePng(std::string_view bytes, const ui::DecodeRequest& request) {
   PngDecode decode;
   decode.Request = &request;
@@ -212,6 +222,7 @@ Bitmap DecodePng(std::string_view bytes, const ui::DecodeRequest& request) {
     ThrowIfStopped(request.Stop);
     throw Error(ErrorKind::InvalidData, fmt::format("Cannot decode a PNG picture: {}.", decode.Message));
   }
+  if (decode.Scattered) return decode.Scattered->Take();
   return decode.Whole ? std::move(*decode.Whole) : decode.Fitter->Take();
 }
 
