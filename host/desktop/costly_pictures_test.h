@@ -22,11 +22,10 @@ class BitWriter {
     for (int bit = length - 1; bit >= 0; --bit) PutBit(code >> bit & 1);
   }
 
+  bool EndsOnAByte() const { return _count == 0; }
+
   // Whole zero bytes, fast, once the bits so far end on a byte.
-  void PutZeroBytes(std::size_t count) {
-    AlignToByte();
-    _bytes.append(count, '\0');
-  }
+  void PutZeroBytes(std::size_t count) { _bytes.append(count, '\0'); }
 
   void AlignToByte() {
     while (_count != 0) PutBit(0);
@@ -78,8 +77,8 @@ inline std::string ZlibWithZeros(const std::string& prefix, std::uint64_t zeros,
   bits.Put(2, 2);  // codes of its own
   bits.Put(286 - 257, 5);
   bits.Put(0, 5);   // one distance code
-  bits.Put(14, 4);  // 18 code-length codes, in their order 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1
-  for (const int length : {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2}) bits.Put(length, 3);
+  bits.Put(15, 4);  // 19 code-length codes, in their order 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1 15
+  for (const int length : {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0}) bits.Put(length, 3);
   // Code lengths 18 (zeros): 0, 1: 10, 2: 11.
   const auto zerosOf = [&](int count) {
     bits.PutCode(0, 1);
@@ -92,14 +91,18 @@ inline std::string ZlibWithZeros(const std::string& prefix, std::uint64_t zeros,
   zerosOf(28);
   bits.PutCode(2, 2);  // a copy of 258: 1
   bits.PutCode(2, 2);  // distance 1: 1
-  // So a copy of 258 and its distance are 0 0, literal 0 is 10, and the end 11.
+  // So a copy of 258 and its distance are 0 0, literal 0 is 10, and the end 11; the bits so far are even in number.
   std::uint64_t left = zeros;
   if (left > 0) {
     bits.PutCode(2, 2);
     --left;
   }
-  bits.PutZeroBytes(left / 258 / 4);
-  for (left -= left / 258 / 4 * 4 * 258; left >= 258; left -= 258) bits.Put(0, 2);
+  for (; !bits.EndsOnAByte() && left >= 258; left -= 258) bits.Put(0, 2);
+  if (bits.EndsOnAByte()) {
+    bits.PutZeroBytes(left / 258 / 4);
+    left -= left / 258 / 4 * 4 * 258;
+  }
+  for (; left >= 258; left -= 258) bits.Put(0, 2);
   for (; left > 0; --left) bits.PutCode(2, 2);
   if (cut) return bits.Bytes();
   bits.PutCode(3, 2);
