@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <fmt/format.h>
 #include <malloc.h>
@@ -72,7 +73,7 @@ std::string ProgramBesideThisOne() {
   return (self.parent_path() / kProgramName).string();
 }
 
-// One decoding process, which serves one thread; a process that failed a decode, or was ended, is reaped at once.
+// One decoding process, which serves one thread; a process that failed a decode, or ended, is reaped at once.
 class DecodingProcess {
  public:
   DecodingProcess() = default;
@@ -88,23 +89,17 @@ class DecodingProcess {
   Bitmap Decode(std::string_view bytes, const ui::DecodeRequest& request) {
     ThrowIfStopped(request.Stop);
     if (_pid <= 0) Start();
-    ReplyHead reply;
+    Outcome outcome;
     {
-      // The process is reaped only after the callback is gone, so `pid` names it while the callback lasts.
+      // The process is reaped only once the callback is gone, so a stop never kills another that took its number.
       const std::stop_callback quit(request.Stop, [pid = _pid] { kill(pid, SIGKILL); });
-      const RequestHead head{request.Fit.Width, request.Fit.Height, request.MostPixels, request.MostScans,
-                             bytes.size()};
-      const bool asked = SendAll(_socket, &head, sizeof head) && SendAll(_socket, bytes.data(), bytes.size());
-      if (!asked || !ReceiveAll(_socket, &reply, sizeof reply)) Fail(request);
-      if (reply.Kind != ReplyHead::kPicture) ThrowFailure(reply, request);
-      if (!Fits(reply, request)) {
-        kill(_pid, SIGKILL);
-        Fail(request);
-      }
-      Bitmap picture(reply.Width, reply.Height);
-      if (!ReceiveAll(_socket, picture.Pixels().data(), picture.Pixels().size_bytes())) Fail(request);
-      return picture;
+      outcome = Exchange(bytes, request);
     }
+    if (outcome.Picture) return std::move(*outcome.Picture);
+    const int status = Reap();
+    if (outcome.Refusal) throw *outcome.Refusal;
+    ThrowIfStopped(request.Stop);
+    ThrowEnd(status);
   }
 
  private:
@@ -152,6 +147,31 @@ class DecodingProcess {
     return status;
   }
 
+  // A picture, or the failure that the process gave for the file; neither when the process ended or lied.
+  struct Outcome {
+    std::optional<Bitmap> Picture;
+    std::optional<Error> Refusal;
+  };
+
+  Outcome Exchange(std::string_view bytes, const ui::DecodeRequest& request) {
+    const RequestHead head{request.Fit.Width, request.Fit.Height, request.MostPixels, request.MostScans, bytes.size()};
+    ReplyHead reply;
+    const bool asked = SendAll(_socket, &head, sizeof head) && SendAll(_socket, bytes.data(), bytes.size());
+    if (!asked || !ReceiveAll(_socket, &reply, sizeof reply)) return {};
+    if (reply.Kind != ReplyHead::kPicture) {
+      std::string message(std::min<std::uint32_t>(reply.MessageBytes, 1024), '\0');
+      if (!ReceiveAll(_socket, message.data(), message.size())) return {};
+      return {std::nullopt, Error(static_cast<ErrorKind>(reply.Kind), message)};
+    }
+    if (!Fits(reply, request)) {
+      kill(_pid, SIGKILL);
+      return {};
+    }
+    Bitmap picture(reply.Width, reply.Height);
+    if (!ReceiveAll(_socket, picture.Pixels().data(), picture.Pixels().size_bytes())) return {};
+    return {std::move(picture), std::nullopt};
+  }
+
   static bool Fits(const ReplyHead& reply, const ui::DecodeRequest& request) {
     const auto within = [](std::int32_t side, std::uint32_t fit) {
       return side > 0 && (fit == 0 || static_cast<std::uint32_t>(side) <= fit);
@@ -160,16 +180,8 @@ class DecodingProcess {
            std::uint64_t(reply.Width) * std::uint64_t(reply.Height) <= request.MostPixels;
   }
 
-  [[noreturn]] void ThrowFailure(const ReplyHead& reply, const ui::DecodeRequest& request) {
-    std::string message(std::min<std::uint32_t>(reply.MessageBytes, 1024), '\0');
-    if (!ReceiveAll(_socket, message.data(), message.size())) Fail(request);
-    Reap();
-    throw Error(static_cast<ErrorKind>(reply.Kind), message);
-  }
-
-  [[noreturn]] void Fail(const ui::DecodeRequest& request) {
-    const int status = Reap();
-    ThrowIfStopped(request.Stop);
+  // For a process that ended without an answer: at the envelope's processor time, or of a fault.
+  [[noreturn]] static void ThrowEnd(int status) {
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
       throw Error(ErrorKind::InvalidData, fmt::format("Cannot decode a picture: it takes more than {} s of processor "
                                                       "time.",
