@@ -9,10 +9,10 @@
 namespace quillmoor::host {
 
 // What one decode may spend, whatever its codec library does inside: the processor time and the memory of its
-// process, the file and the picture included. The costliest pictures that encoders write at the pixel limit take
-// about half of each.
+// process, the file and the picture included. The costliest JPEG file that passes every other limit, in four colours,
+// progressive and arithmetic-coded, of 4 MiB and 3840 x 2160 pixels, takes about half of each.
 struct DecodingEnvelope {
-  static constexpr std::chrono::seconds kProcessorTimeUnslowed{1};
+  static constexpr std::chrono::seconds kProcessorTimeUnslowed{2};
   // A sanitizer slows the decoders' own code several times over, though not the libraries', so a build with one
   // allows ten times the time, in which the costliest pictures still show.
   static constexpr int kSlowdown = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ? 10 : 1;
