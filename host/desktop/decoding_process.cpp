@@ -34,6 +34,7 @@ struct RequestHead {
   std::uint32_t FitHeight = 0;
   std::uint64_t MostPixels = 0;
   std::uint64_t MostScans = 0;
+  std::uint64_t ProcessorMicroseconds = 0;
   std::uint64_t Bytes = 0;
 };
 
@@ -86,20 +87,20 @@ class DecodingProcess {
     }
   }
 
-  Bitmap Decode(std::string_view bytes, const ui::DecodeRequest& request) {
+  Bitmap Decode(std::string_view bytes, const ui::DecodeRequest& request, std::chrono::milliseconds processorTime) {
     ThrowIfStopped(request.Stop);
     if (_pid <= 0) Start();
     Outcome outcome;
     {
       // The process is reaped only once the callback is gone, so a stop never kills another that took its number.
       const std::stop_callback quit(request.Stop, [pid = _pid] { kill(pid, SIGKILL); });
-      outcome = Exchange(bytes, request);
+      outcome = Exchange(bytes, request, processorTime);
     }
     if (outcome.Picture) return std::move(*outcome.Picture);
     const int status = Reap();
     if (outcome.Refusal) throw *outcome.Refusal;
     ThrowIfStopped(request.Stop);
-    ThrowEnd(status);
+    ThrowEnd(status, processorTime);
   }
 
  private:
@@ -153,8 +154,10 @@ class DecodingProcess {
     std::optional<Error> Refusal;
   };
 
-  Outcome Exchange(std::string_view bytes, const ui::DecodeRequest& request) {
-    const RequestHead head{request.Fit.Width, request.Fit.Height, request.MostPixels, request.MostScans, bytes.size()};
+  Outcome Exchange(std::string_view bytes, const ui::DecodeRequest& request, std::chrono::milliseconds processorTime) {
+    const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(processorTime).count();
+    const RequestHead head{request.Fit.Width, request.Fit.Height,          request.MostPixels,
+                           request.MostScans, std::uint64_t(microseconds), bytes.size()};
     ReplyHead reply;
     const bool asked = SendAll(_socket, &head, sizeof head) && SendAll(_socket, bytes.data(), bytes.size());
     if (!asked || !ReceiveAll(_socket, &reply, sizeof reply)) return {};
@@ -181,11 +184,11 @@ class DecodingProcess {
   }
 
   // For a process that ended without an answer: at the envelope's processor time, or of a fault.
-  [[noreturn]] static void ThrowEnd(int status) {
+  [[noreturn]] static void ThrowEnd(int status, std::chrono::milliseconds processorTime) {
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
-      throw Error(ErrorKind::InvalidData, fmt::format("Cannot decode a picture: it takes more than {} s of processor "
+      throw Error(ErrorKind::InvalidData, fmt::format("Cannot decode a picture: it takes more than {:g} s of processor "
                                                       "time.",
-                                                      DecodingEnvelope::kProcessorTime.count()));
+                                                      std::chrono::duration<double>(processorTime).count()));
     }
     const auto how = WIFSIGNALED(status) ? fmt::format("was ended by signal {}", WTERMSIG(status))
                                          : fmt::format("exited with {}", WEXITSTATUS(status));
@@ -217,7 +220,7 @@ void LimitMemory() {
   setrlimit(RLIMIT_AS, &memory);
 }
 
-// Counts the process's processor time from now, and ends the process once it reaches the envelope's.
+// Counts the process's processor time from the start of a decode, and ends the process once it reaches the decode's.
 class ProcessorTimeLimit {
  public:
   ProcessorTimeLimit() {
@@ -227,12 +230,13 @@ class ProcessorTimeLimit {
     if (timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &_timer) != 0) std::abort();
   }
 
-  void Start() { Set(DecodingEnvelope::kProcessorTime.count()); }
+  void Start(std::uint64_t microseconds) { Set(std::max<std::uint64_t>(microseconds, 1)); }
   void Stop() { Set(0); }
 
  private:
-  void Set(time_t seconds) {
-    const itimerspec time{{0, 0}, {seconds, 0}};
+  void Set(std::uint64_t microseconds) {
+    const itimerspec time{
+        {0, 0}, {static_cast<time_t>(microseconds / 1'000'000), static_cast<long>(microseconds % 1'000'000 * 1000)}};
     timer_settime(_timer, 0, &time, nullptr);
   }
 
@@ -256,9 +260,10 @@ std::string MemoryFailure() {
 
 }  // namespace
 
-Bitmap DecodePictureInEnvelope(std::string_view bytes, const ui::DecodeRequest& request) {
+Bitmap DecodePictureInEnvelope(std::string_view bytes, const ui::DecodeRequest& request,
+                               std::chrono::milliseconds processorTime) {
   thread_local DecodingProcess process;
-  return process.Decode(bytes, request);
+  return process.Decode(bytes, request, processorTime);
 }
 
 int ServePictureDecodes() {
@@ -278,7 +283,7 @@ int ServePictureDecodes() {
     if (!ReceiveAll(STDIN_FILENO, bytes.data(), bytes.size())) return 0;
     const ui::DecodeRequest request{
         .Fit = {head.FitWidth, head.FitHeight}, .MostPixels = head.MostPixels, .MostScans = head.MostScans};
-    limit.Start();
+    limit.Start(head.ProcessorMicroseconds);
     try {
       // The allocators, the system's and a sanitizer's, set it when they give null, which some libraries report as a
       // damaged file.

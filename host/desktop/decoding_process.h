@@ -23,8 +23,10 @@ struct DecodingEnvelope {
 // Decodes as DecodePicture does, and fits the picture, in a process of its own that the system holds to the
 // envelope: a decode that would pass it fails, with a reason, once the limit is reached, and a codec's memory fault
 // ends that process, not the game. Each thread that calls it keeps one such process, started at its first decode and
-// again after any decode that failed; a stop ends the process at once. The desktop's ImageLoader::Decoder.
-Bitmap DecodePictureInEnvelope(std::string_view bytes, const ui::DecodeRequest& request);
+// again after any decode that failed; a stop ends the process at once. The desktop's ImageLoader::Decoder, with the
+// envelope's processor time, which a test may shorten.
+Bitmap DecodePictureInEnvelope(std::string_view bytes, const ui::DecodeRequest& request,
+                               std::chrono::milliseconds processorTime = DecodingEnvelope::kProcessorTime);
 
 // The decoding process's loop: it reads requests from its standard input and answers on it, one at a time, until its
 // input ends or a decode fails.

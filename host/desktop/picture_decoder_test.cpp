@@ -341,7 +341,11 @@ TEST_F(PictureDecoderTest, AJpegInInksHasTheirColours) {
 // Decodes that would go on for a while, through millions of rows, end as soon as a stop is requested: in this
 // process between rows, and in the decoding process at once.
 TEST_F(PictureDecoderTest, AJpegPngOrGifDecodeEndsWhenTheAppQuits) {
-  for (const auto decoder : {DecodePicture, DecodePictureInEnvelope}) {
+  const auto inEnvelope = [](std::string_view bytes, const ui::DecodeRequest& request) {
+    return DecodePictureInEnvelope(bytes, request);
+  };
+  for (const ui::ImageLoader::Decoder& decoder :
+       {ui::ImageLoader::Decoder(DecodePicture), ui::ImageLoader::Decoder(inEnvelope)}) {
     for (const auto& file : {Jpeg(2048, 8192, 128),
                              WritePng({.Width = 16, .Height = 999999, .Colours = PNG_COLOR_TYPE_GRAY},
                                       [row = std::vector<png_byte>(16)](int) { return row.data(); }),
@@ -451,6 +455,22 @@ TEST_F(PictureDecoderTest, ALosslessWebpOfManyGroupsOfCodesFailsWithinTheEnvelop
   EXPECT_EQ(KindOf(failure), ErrorKind::InvalidData);
   EXPECT_EQ(MessageOf(failure), "Cannot decode a picture: it needs more memory than a picture may take.");
   EXPECT_LT(peakKib, 16 * 1024);
+}
+
+// The system counts the decoding process's time, whatever the library does: a decode that passes it fails with that
+// reason once it does, and the next decode has a process of its own.
+TEST_F(PictureDecoderTest, ADecodeThatTakesLongerThanItsProcessorTimeFails) {
+  const auto slow = Jpeg(2048, 8192, 128);
+  const ui::DecodeRequest request{.Fit = {1, 1}, .MostPixels = 1 << 24, .MostScans = 64};
+  const std::chrono::milliseconds brief{20};
+  try {
+    DecodePictureInEnvelope(slow, request, brief);
+    ADD_FAILURE() << "decoded";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.Kind(), ErrorKind::InvalidData);
+    EXPECT_STREQ(error.what(), "Cannot decode a picture: it takes more than 0.02 s of processor time.");
+  }
+  EXPECT_EQ(DecodePictureInEnvelope(Jpeg(16, 16, 128), request, brief), Bitmap(1, 1, {128, 128, 128, 255}));
 }
 
 // libpng would inflate whatever follows the last row, a gigabyte of zeros for a file of a megabyte, and read on

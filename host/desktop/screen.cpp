@@ -151,7 +151,8 @@ WindowPlace PlaceWindow(glm::ivec2 size, const WindowPlace& usable) {
 }
 
 void UseDesktopImageDecoder() {
-  ui::ImageLoader::InstallDecoder(DecodePictureInEnvelope);
+  ui::ImageLoader::InstallDecoder(
+      [](std::string_view bytes, const ui::DecodeRequest& request) { return DecodePictureInEnvelope(bytes, request); });
 }
 
 struct DesktopWindow::State {
