@@ -78,7 +78,9 @@ struct World {
   Engine Running{{.App = {.PersistentDataPath = Folder.Path()}}};
   host::StudioServer Server;
   host::AccountService& Accounts = Server.Add<host::AccountService>();
-  std::shared_ptr<net::HttpClient> Http = std::make_shared<net::HttpClient>();
+  // The token goes only to the client's own host.
+  std::shared_ptr<net::HttpClient> Http =
+      std::make_shared<net::HttpClient>(net::HttpClientOptions{.BaseAddress = Server.Url("/")});
   host::ChatService& Chat = Server.Add<host::ChatService>(Accounts);
   std::shared_ptr<transport::MessagingClient> Messaging = transport::MessagingClient::Create(1, "127.0.0.1");
 };

@@ -1,5 +1,6 @@
 #include "launcher/game.h"
 
+#include "launcher/date_picker.h"
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
 #include "quillmoor/accounts/sdk/state/cache.h"
 #include "quillmoor/accounts/sdk/ui/widgets/view.h"
@@ -117,6 +118,7 @@ constexpr auto JsonFields(Tag<RemoteConfig>) {
 }  // namespace
 
 Game::Game(const Installation& installation, Studio& studio) : _studio(studio), _phone(installation, studio) {
+  OpenDatePickers(_phone, _lobby);
   Start().Forget();
 }
 

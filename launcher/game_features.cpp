@@ -2,6 +2,7 @@
 #include "launcher/game.h"
 #include "quillmoor/accounts/sdk/events/sdk_events.h"
 #include "quillmoor/accounts/sdk/state/real_name_state_manager.h"
+#include "quillmoor/accounts/sdk/ui/views/form_parts.h"
 #include "quillmoor/im/contact_controller.h"
 #include "quillmoor/im/message_controller.h"
 #include "quillmoor/im/ui/conversation_view_controller.h"
@@ -112,7 +113,8 @@ Task<std::string> Game::ReadNews() {
 
 Task<std::string> Game::Redeem() {
   RequirePlayer();
-  const auto& code = ui::Find<ui::InputField>(_lobby.Object(), "Panel/Shop/Code").Text();
+  // As the library's own fields do, the field keeps the code without the blanks around it.
+  const auto code = accounts::forms::TrimField(ui::Find<ui::InputField>(_lobby.Object(), "Panel/Shop/Code"));
   const auto gift = co_await _core->ExchangeAsync(code).ToTask();
   co_return gift.IsOk() ? "Redeemed " + gift.Data.PayLoad : "Not redeemed, " + gift.Error.ToString();
 }

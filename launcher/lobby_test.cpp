@@ -1,7 +1,9 @@
 #include "host/desktop/player.h"
 #include "launcher/identity_forms.h"
 #include "quillmoor/im/message_controller.h"
+#include "quillmoor/kit/device/native_util.h"
 #include "quillmoor/platform/engine/app.h"
+#include "quillmoor/platform/engine/device.h"
 #include "testing/launcher/tour_fixture.h"
 
 namespace quillmoor::launcher {
@@ -9,6 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Contains;
+using testing::ElementsAre;
 
 constexpr std::string_view kAdult = "110101199003070011";
 constexpr std::string_view kMinor = "110101201201010011";
@@ -51,10 +54,11 @@ TEST_F(LobbyTest, ADoubleClickClaimsAndBuysOnce) {
   EXPECT_EQ(Server().Count("/Idcheck/ChangePurchasedAmount"), 1);
 }
 
+// The code is typed with a stray blank, which the field trims as the library's fields do.
 TEST_F(LobbyTest, NobodyRedeemsOrLogsOutBeforeLoggingIn) {
   _tour.Press("Logout");
   _tour.Expect("Nobody is logged in");
-  _tour.Type("Lobby", "Panel/Shop/Code", Studio::kGiftCode);
+  _tour.Type("Lobby", "Panel/Shop/Code", std::string(Studio::kGiftCode) + " ");
   _tour.Press("Redeem");
   _tour.Expect("Failed: Log in first");
   EXPECT_EQ(Server().Count("/v1/GiftCode/Exchange"), 0);
@@ -63,6 +67,7 @@ TEST_F(LobbyTest, NobodyRedeemsOrLogsOutBeforeLoggingIn) {
   _tour.Expect("Player");
   _tour.Press("Redeem");
   _tour.Expect("Redeemed 100 gold");
+  EXPECT_EQ(host::TextOf(_tour.Window("Lobby"), "Panel/Shop/Code"), Studio::kGiftCode);
 }
 
 TEST_F(LobbyTest, ChatCountsTheMessageOnTheScreenAsRead) {
@@ -82,6 +87,53 @@ TEST_F(LobbyTest, ChangingTheAccountOnTheRealNameFormOpensTheLoginWindow) {
   _tour.Expect("Not verified, code 1002: 用户切换账号");
   EXPECT_THAT(Journal(), Contains("Logged out"));
   _tour.Window("AccountLoginView");
+}
+
+// As the Vietnam form opens it. Back, "Cancel" and the × give no answer, as on a phone.
+TEST_F(LobbyTest, ADatePickerOffersItsDateAndGivesTheDayTyped) {
+  std::vector<std::array<int, 3>> picked;
+  const auto open = [&] {
+    kit::NativeUtil::Inst().CallShowDatePicker(
+        [&](DateTime date) { picked.push_back({date.Year(), date.Month(), date.Day()}); }, DateTime(2007, 3, 5));
+    return Weak(&_tour.Window("DatePicker"));
+  };
+  const auto picker = open();
+  EXPECT_EQ(host::TextOf(*picker, "Date/Day"), "5");
+  EXPECT_EQ(host::TextOf(*picker, "Date/Month"), "3");
+  EXPECT_EQ(host::TextOf(*picker, "Date/Year"), "2007");
+  _tour.Type("DatePicker", "Date/Day", "29");
+  _tour.Type("DatePicker", "Date/Month", "2");
+  _tour.Click("DatePicker", "Buttons/Pick");
+  EXPECT_TRUE(host::IsShown(*picker, "NoSuchDay"));
+  _tour.Type("DatePicker", "Date/Day", "28");
+  _tour.Click("DatePicker", "Buttons/Pick");
+  _tour.Pass(250ms);
+  EXPECT_FALSE(picker);
+  EXPECT_THAT(picked, ElementsAre(std::array{2007, 2, 28}));
+
+  const std::function<void()> closings[] = {[&] { _tour.Click("DatePicker", "Buttons/Cancel"); },
+                                            [&] { _tour.Click("DatePicker", "Close"); },
+                                            [&] { _tour.Game().GoBack(); }};
+  for (const auto& close : closings) {
+    const auto closing = open();
+    close();
+    _tour.Pass(250ms);
+    EXPECT_FALSE(closing);
+  }
+  EXPECT_EQ(picked.size(), 1u);
+}
+
+// The library's windows are made to fit an upright phone, and so are the launcher's.
+TEST_F(LobbyTest, EveryWindowShowsWholeOnAnUprightScreen) {
+  Screen::SetSize(450, 760);
+  _tour.Game().Lobby().OpenWindow("Launcher/Town");
+  kit::NativeUtil::Inst().CallShowDatePicker([](DateTime) {}, DateTime(2007, 3, 5));
+  _tour.Pass(250ms);
+  const ui::Rect screen{.Width = 450, .Height = 760};
+  for (const auto* path : {"Lobby/Title", "Lobby/Panel", "Lobby/Town", "Lobby/DatePicker"}) {
+    const auto shown = ui::RectOf(*Scene::Find(path)).WorldRect();
+    EXPECT_EQ(shown.Intersection(screen), shown) << path;
+  }
 }
 
 TEST_F(LobbyTest, QuittingOnThePlayTimeNoticeIsTold) {

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <thread>
 
+#include <unistd.h>
+
 #include "host/desktop/screen.h"
+#include "launcher/mailbox.h"
 #include "launcher/options.h"
 #include "launcher/tour.h"
 
@@ -71,12 +74,17 @@ void TellCodes(Studio& studio) {
       [](const auto& account, const auto& code) { Say("Code for " + account + ": " + code); });
 }
 
-// The studio alone, for a game of one's own.
+// The studio alone, for a game of one's own. The lines that tell how to reach it come first, and then a blank line.
 int Serve(const Installation& installation) {
   Studio studio(installation.StudioFile());
   TellCodes(studio);
-  Say(studio.Server.Url());
-  for (Every save(kSaveEvery); !interrupted; std::this_thread::sleep_for(50ms)) save([&] { studio.Save(); });
+  Mailbox mailbox(studio.Accounts, Say, STDIN_FILENO);
+  for (const auto& line : studio.ServeAlone()) Say(line);
+  Say("");
+  for (Every save(kSaveEvery); !interrupted; std::this_thread::sleep_for(50ms)) {
+    mailbox.Read();
+    save([&] { studio.Save(); });
+  }
   studio.Save();
   return kInterrupted;
 }
@@ -89,21 +97,21 @@ int PlayInWindow(const Installation& installation) {
   Say("To register, press Log in, then 注册 at the foot of the form; type any mobile number, such as 13800138000,");
   Say("tick 我已阅读并同意 (I agree), press 获取验证码 and confirm with 确定. The code appears here.");
   Say("The real-name form takes any name with 110101199003070011 (an adult) or 110101201501010011 (a minor).");
-  Say("For Vietnam's rules, log in as an@example.com with the password towers5678.");
+  Say("For Vietnam's rules, log in as an@example.com with the password towers5678. A date field of its form opens a");
+  Say("picker: type the day, the month and the year, and press OK.");
+  Say("A mail with a link, such as 忘记密码 sends to an e-mail account, is told of here; press Enter here to follow");
+  Say("its link.");
 
+  Mailbox mailbox(studio.Accounts, Say, STDIN_FILENO);
   Game game(installation, studio);
   auto& phone = game.Phone();
-  // The desktop has no date picker, so every one is answered with the same day.
-  phone.Java->Class("android.app.DatePickerDialog").On("show", [&phone](const JavaArgs&) {
-    phone.Services.PickDate(2000, 3, 5);
-    return JavaValue();
-  });
   host::DesktopWindow window(phone.Engine, "Quillmoor");
   window.OnBack = [&game] { game.GoBack(); };
   Every save(kSaveEvery);
   Every chatter(kChatterEvery);
   while (!App::QuitRequested() && !interrupted) {
     window.PumpEvents();
+    mailbox.Read();
     phone.Engine.Step();
     window.Present();
     save([&] { studio.Save(); });

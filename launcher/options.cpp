@@ -11,7 +11,7 @@ a scripted tour, prints one line a step, and fails when a step does.
 
   --headless         play the tour even if there is a display
   --screenshots DIR  play the tour, and save each window it shows there as a PNG
-  --serve            run only the studio: print its endpoint, and serve until Ctrl-C
+  --serve            run only the studio: print its endpoint, broker and accounts site, and serve until Ctrl-C
   --data DIR         keep the keys, the logs of this run and the last, the studio's records and the phone's files
                      there (default: build/launcher-data); one launcher at a time may use it. The tour has a studio
                      and a phone of its own, and begins by emptying DIR/tour-phone

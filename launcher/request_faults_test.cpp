@@ -296,7 +296,7 @@ constexpr Request kRequests[] = {
     {"/im/Group/ListMyGroups", kEntry, "Failed: The chat is down"},
     {"/im/Message/FetchRecentMessages", kEntry, kEntered, Need::Nothing},
     {"/im/Message/MarkMessagesRead", {&Player::InGame, &Player::ReadMessage, "Chat:"}, "Chat:", Need::Nothing},
-    {"/Announcement/Announcements", {&Player::Nobody, &Player::ReadNews, "News: The north gate"}, "Failed"},
+    {"/Announcement/Announcements", {&Player::Nobody, &Player::ReadNews, "News: 北门已经开放"}, "Failed"},
     {"/v1/GiftCode/Exchange", {&Player::InGame, &Player::Redeem, "Redeemed gold"}, "Not redeemed"},
     {"/Mail/GetMails", kMail, "Failed"},
     {"/Mail/AcceptAttachments", kMail, "Not claimed"},

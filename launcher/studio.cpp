@@ -1,5 +1,7 @@
 #include "launcher/studio.h"
 
+#include <fmt/core.h>
+
 #include "quillmoor/platform/base/date_time.h"
 #include "quillmoor/platform/base/files.h"
 #include "quillmoor/platform/json/json.h"
@@ -13,6 +15,10 @@ constexpr std::string_view kChatter[] = {
     "城东的麦田熟了，别忘了收。", "今晚记得上线，我们一起守城。",
 };
 
+std::vector<std::int64_t> ListOf(const std::set<std::int64_t>& ids) {
+  return {ids.begin(), ids.end()};
+}
+
 }  // namespace
 
 Studio::Studio(std::optional<std::filesystem::path> records) : _records(std::move(records)) {
@@ -21,8 +27,8 @@ Studio::Studio(std::optional<std::filesystem::path> records) : _records(std::mov
   GiftCodes.AddCode(kGiftCode, "100 gold");
   Content.Configuration.Set(json::Object{{"season", "Winter siege"}});
   Content.Announcements.Set(json::Parse(R"([
-      {"title": "The north gate is open", "availableSince": "2020-01-01T00:00:00Z"},
-      {"title": "Closed beta", "availableSince": "2020-01-01T00:00:00Z", "availableUntil": "2020-02-01T00:00:00Z"}])"));
+      {"title": "北门已经开放", "availableSince": "2020-01-01T00:00:00Z"},
+      {"title": "封闭测试", "availableSince": "2020-01-01T00:00:00Z", "availableUntil": "2020-02-01T00:00:00Z"}])"));
   Chat.UseBroker(Broker);
   Chat.AddProfile(kFriend, "阿岚");
   if (_records && FileExists(*_records)) Restore(_saved = ReadFileText(*_records));
@@ -42,7 +48,7 @@ std::string Studio::Snapshot() const {
                                   {"chat", Chat.Snapshot()},
                                   {"giftCodes", GiftCodes.Snapshot()},
                                   {"identities", Idcheck.Snapshot()},
-                                  {"welcomed", json::ToValue(std::vector(_welcomed.begin(), _welcomed.end()))},
+                                  {"welcomed", json::ToValue(_welcomed->With(ListOf))},
                                   {"chatter", json::ToValue(_chatter)}})
       .ToIndentedString();
 }
@@ -55,7 +61,7 @@ void Studio::Restore(const std::string& snapshot) try {
   GiftCodes.Restore(kept["giftCodes"]);
   Idcheck.Restore(kept["identities"]);
   const auto welcomed = json::FromValue<std::vector<std::int64_t>>(kept["welcomed"]);
-  _welcomed = {welcomed.begin(), welcomed.end()};
+  _welcomed->Set({welcomed.begin(), welcomed.end()});
   // Records from before the friend's place was kept have none.
   if (!kept["chatter"].IsNull()) _chatter = json::FromValue<std::map<std::int64_t, std::size_t>>(kept["chatter"]);
 } catch (const Error&) {
@@ -72,11 +78,24 @@ void Studio::Introduce(kit::Settings& settings) {
 }
 
 void Studio::Welcome(std::int64_t userId) {
-  if (!_welcomed.insert(userId).second) return;
-  Mail.Send(userId, {.Title = "Supplies", .Content = "For your first walls.", .Attachments = {{"stone", 50}}});
-  Chat.AddProfile(userId, "新城主");
-  Chat.MakeFriends(userId, kFriend);
-  Chat.Send(kFriend, userId, "欢迎来到羽原！今晚敌人从北门来，记得先修城墙。");
+  Welcome(*_welcomed, Mail, Chat, userId);
+}
+
+void Studio::Welcome(Welcomed& welcomed, host::MailService& mail, host::ChatService& chat, std::int64_t userId) {
+  if (!welcomed.With([userId](std::set<std::int64_t>& ids) { return ids.insert(userId).second; })) return;
+  mail.Send(userId, {.Title = "Supplies", .Content = "For your first walls.", .Attachments = {{"stone", 50}}});
+  chat.AddProfile(userId, "新城主");
+  chat.MakeFriends(userId, kFriend);
+  chat.Send(kFriend, userId, "欢迎来到羽原！今晚敌人从北门来，记得先修城墙。");
+}
+
+std::vector<std::string> Studio::ServeAlone() {
+  Accounts.OnAdmitted.Add([welcomed = _welcomed, &mail = Mail, &chat = Chat](std::int64_t userId) {
+    Welcome(*welcomed, mail, chat, userId);
+  });
+  // The server speaks HTTP and HTTPS on one port; the game has no reason to trust its certificates, so plain HTTP.
+  return {"Endpoint: " + Server.Url(), fmt::format("Broker: 127.0.0.1:{}", Broker.Port()),
+          "Accounts site: " + Server.Url()};
 }
 
 void Studio::Chatter(std::int64_t userId) {

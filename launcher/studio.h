@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "host/studio/account_service.h"
 #include "host/studio/broker_process.h"
@@ -17,7 +19,7 @@
 namespace quillmoor::launcher {
 
 // The studio's side of the game, with something in every service. It outlives the runs of the app, and with a file of
-// records also this process. Main thread only.
+// records also this process. Main thread only, except where noted.
 class Studio {
  public:
   static constexpr const char* kEndpoint = "https://api.quillmoor.test";
@@ -34,8 +36,12 @@ class Studio {
   // Names its hosts in the settings and leads their connections here, for this run of the app.
   void Introduce(kit::Settings& settings);
 
-  // Gives a player who is new here a mail, a friend and a greeting.
+  // Gives a player who is new here a mail, a chat profile, a friend and a greeting. Any thread may call it.
   void Welcome(std::int64_t userId);
+
+  // For a game of one's own: from now on each player is welcomed as the login that lets them in is answered, as the
+  // launcher's game welcomes its own. Gives what such a game needs to reach the studio, a line each, as "Name: value".
+  std::vector<std::string> ServeAlone();
 
   void SetTime(Instant now);
 
@@ -52,12 +58,17 @@ class Studio {
   host::ChatService& Chat = Server.Add<host::ChatService>(Accounts);
 
  private:
+  using Welcomed = Guarded<std::set<std::int64_t>>;
+
+  // The services live until the last request has ended.
+  static void Welcome(Welcomed& welcomed, host::MailService& mail, host::ChatService& chat, std::int64_t userId);
   std::string Snapshot() const;
   void Restore(const std::string& snapshot);
 
   const std::optional<std::filesystem::path> _records;
   std::string _saved;
-  std::set<std::int64_t> _welcomed;
+  // Shared with the requests that welcome, which may outlive this.
+  const std::shared_ptr<Welcomed> _welcomed = std::make_shared<Welcomed>();
   // By player, the number of lines the friend has written.
   std::map<std::int64_t, std::size_t> _chatter;
 };

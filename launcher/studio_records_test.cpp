@@ -1,42 +1,26 @@
-#include <fmt/core.h>
 #include <gmock/gmock.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "launcher/studio.h"
 #include "quillmoor/platform/base/files.h"
+#include "testing/launcher/studio_requests.h"
 #include "testing/platform/temp_folder.h"
 #include "testing/platform/wait.h"
 
 namespace quillmoor::launcher {
 namespace {
 
+using test::Post;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
-// The whole reply, status line first, to a POST on its own connection.
-std::string Post(const Studio& studio, std::string_view path, std::string_view body, std::string_view token = "") {
-  const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(studio.Server.Port())};
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  const auto request = fmt::format(
-      "POST {} HTTP/1.1\r\nHost: api.quillmoor.test\r\nAuthorization: Bearer {}\r\nContent-Type: application/json\r\n"
-      "Content-Length: {}\r\n\r\n{}",
-      path, token, body.size(), body);
-  EXPECT_EQ(send(connection, request.data(), request.size(), MSG_NOSIGNAL), std::ssize(request));
-  // The server answers, then finds the end of the requests.
-  shutdown(connection, SHUT_WR);
-  std::string reply;
-  char buffer[4096];
-  for (ssize_t got; (got = recv(connection, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, got);
-  close(connection);
-  return reply;
-}
-
 constexpr std::string_view kRedeem = R"({"code": "WELCOME"})";
+
+int Occurrences(std::string_view text, std::string_view word) {
+  int count = 0;
+  for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+  return count;
+}
 
 TEST(StudioRecords, ASecondStudioTakesUpWhereTheFirstLeftOff) {
   const test::TempFolder folder;
@@ -89,11 +73,33 @@ std::vector<int> LinesFromTheFriend(Studio& studio, std::int64_t player) {
   std::vector<int> counts;
   for (const std::string_view line :
        {"北门外有火光", "我的箭塔修好了", "集市上石料便宜", "城东的麦田熟了", "今晚记得上线"}) {
-    int count = 0;
-    for (auto at = page.find(line); at != std::string::npos; at = page.find(line, at + 1)) ++count;
-    counts.push_back(count);
+    counts.push_back(Occurrences(page, line));
   }
   return counts;
+}
+
+// What the launcher's game does for its player, a studio served alone does for any game's, at the login itself.
+TEST(StudioRecords, ServedAloneItWelcomesEachPlayerThatALoginLetsIn) {
+  Studio studio;
+  EXPECT_THAT(studio.ServeAlone(),
+              ElementsAre("Endpoint: " + studio.Server.Url(), fmt::format("Broker: 127.0.0.1:{}", studio.Broker.Port()),
+                          "Accounts site: " + studio.Server.Url()));
+  const auto player = studio.Accounts.AddUser("+86 13800138000", "walls1234");
+  const auto outsider = studio.Accounts.AddUser("+86 13900139000", "walls1234");
+  const auto logIn = [&](std::string_view account, std::string_view password) {
+    return Post(studio, "/UserAuth/Password",
+                fmt::format(R"({{"account": "+86 {}", "password": "{}"}})", account, password));
+  };
+  for (int run = 0; run < 2; ++run) EXPECT_THAT(logIn("13800138000", "walls1234"), HasSubstr("200 OK"));
+  EXPECT_THAT(logIn("13900139000", "towers5678"), Not(HasSubstr("200 OK")));
+
+  EXPECT_EQ(Occurrences(studio.Mail.Snapshot().ToString(), "Supplies"), 1);
+  std::vector<int> greetings;
+  studio.Chat.Edit([&](host::ChatBook& book) {
+    for (const auto user : {player, outsider})
+      greetings.push_back(Occurrences(book.Page(user, 0, false).Text(), "欢迎"));
+  });
+  EXPECT_THAT(greetings, ElementsAre(1, 0));
 }
 
 TEST(StudioRecords, TheFriendGoesOnWithEachPlayerWhereItLeftOff) {

@@ -161,7 +161,7 @@ void ShowAccountPage(Tour& tour) {
 
 void ReadNews(Tour& tour) {
   tour.Press("News");
-  tour.Expect("News: The north gate is open");
+  tour.Expect("News: 北门已经开放");
   tour.Pass(1s);
   tour.Screenshot("news");
   tour.Click("confirmButton", ".");

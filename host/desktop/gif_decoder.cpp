@@ -17,16 +17,30 @@ namespace {
   throw Error(ErrorKind::InvalidData, fmt::format("Cannot decode a GIF picture: {}.", why));
 }
 
-[[noreturn]] void FailGif(int error) {
+// What giflib has still to read of the file, and whether it asked for more than there was.
+struct GifInput {
+  std::string_view Left;
+  bool RanOut = false;
+};
+
+[[noreturn]] void FailGif(int error, const GifInput& input) {
+  if (input.RanOut || error == D_GIF_ERR_EOF_TOO_SOON) FailGif(kEndsEarly);
+  if (error == D_GIF_ERR_NOT_ENOUGH_MEM) FailGif(kNeedsMoreMemory);
   const char* why = GifErrorString(error);
   FailGif(why ? why : "it is damaged");
 }
 
+[[noreturn]] void FailGif(const GifFileType& gif) {
+  FailGif(gif.Error, *static_cast<const GifInput*>(gif.UserData));
+}
+
 int ReadGifBytes(GifFileType* gif, GifByteType* into, int count) {
-  auto& left = *static_cast<std::string_view*>(gif->UserData);
-  const auto taken = std::min(static_cast<std::size_t>(std::max(count, 0)), left.size());
-  std::memcpy(into, left.data(), taken);
-  left.remove_prefix(taken);
+  auto& input = *static_cast<GifInput*>(gif->UserData);
+  const auto wanted = static_cast<std::size_t>(std::max(count, 0));
+  const auto taken = std::min(wanted, input.Left.size());
+  input.RanOut = input.RanOut || taken < wanted;
+  std::memcpy(into, input.Left.data(), taken);
+  input.Left.remove_prefix(taken);
   return static_cast<int>(taken);
 }
 
@@ -39,14 +53,14 @@ using GifFile = std::unique_ptr<GifFileType, CloseGif>;
 void ReadExtension(GifFileType& gif, std::optional<int>& transparent) {
   int code = 0;
   GifByteType* block = nullptr;
-  if (DGifGetExtension(&gif, &code, &block) == GIF_ERROR) FailGif(gif.Error);
+  if (DGifGetExtension(&gif, &code, &block) == GIF_ERROR) FailGif(gif);
   for (bool first = true; block; first = false) {
     GraphicsControlBlock control;
     if (first && code == GRAPHICS_EXT_FUNC_CODE && DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
       transparent.reset();
       if (control.TransparentColor != NO_TRANSPARENT_COLOR) transparent = control.TransparentColor;
     }
-    if (DGifGetExtensionNext(&gif, &block) == GIF_ERROR) FailGif(gif.Error);
+    if (DGifGetExtensionNext(&gif, &block) == GIF_ERROR) FailGif(gif);
   }
 }
 
@@ -67,7 +81,7 @@ class FrameRows {
   }
 
   std::span<const Pixel> Next() {
-    if (DGifGetLine(&_gif, _indices.data(), _frame.Width) == GIF_ERROR) FailGif(_gif.Error);
+    if (DGifGetLine(&_gif, _indices.data(), _frame.Width) == GIF_ERROR) FailGif(_gif);
     for (int x = 0; x < _frame.Width; ++x) _row[_frame.Left + x] = _colours[_indices[x]];
     return _row;
   }
@@ -85,19 +99,35 @@ constexpr struct {
   int First, Step;
 } kInterlacePasses[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
 
-// Rows that come in passes land all over the screen, which is then held whole; else the screen is fitted row by row.
+// Calls `row(y)` for each row of the frame in the order its passes hold them.
+template <class Row>
+void ForEachInterlacedRow(const GifImageDesc& frame, const ui::DecodeRequest& request, Row row) {
+  for (const auto pass : kInterlacePasses) {
+    for (int y = pass.First; y < frame.Height; y += pass.Step) {
+      ThrowIfStopped(request.Stop);
+      row(y);
+    }
+  }
+}
+
+// Rows that come in passes land all over the screen, which is then held whole unless the fit is much smaller; else the
+// screen is fitted row by row.
 Bitmap DecodeFrame(GifFileType& gif, std::optional<int> transparent, const ui::DecodeRequest& request) {
   const GifImageDesc& frame = gif.Image;
   FrameRows rows(gif, transparent);
   const std::vector<Pixel> clear(gif.SWidth);
+  if (frame.Interlace && ui::ScatteredFitter::SavesMemory(gif.SWidth, gif.SHeight, request.Fit)) {
+    ui::ScatteredFitter fitter(gif.SWidth, gif.SHeight, request.Fit);
+    ForEachInterlacedRow(frame, request, [&](int y) {
+      const auto row = rows.Next();
+      for (int x = frame.Left; x < frame.Left + frame.Width; ++x) fitter.Add(x, frame.Top + y, row[x]);
+    });
+    return fitter.Take();
+  }
   if (frame.Interlace) {
     Bitmap screen(gif.SWidth, gif.SHeight);
-    for (const auto pass : kInterlacePasses) {
-      for (int y = pass.First; y < frame.Height; y += pass.Step) {
-        ThrowIfStopped(request.Stop);
-        std::ranges::copy(rows.Next(), &screen.At(0, gif.SHeight - 1 - frame.Top - y));
-      }
-    }
+    ForEachInterlacedRow(
+        frame, request, [&](int y) { std::ranges::copy(rows.Next(), &screen.At(0, gif.SHeight - 1 - frame.Top - y)); });
     return screen;
   }
   ui::RowFitter fitter(gif.SWidth, gif.SHeight, request.Fit);
@@ -124,20 +154,20 @@ void CheckFrame(const GifFileType& gif) {
 
 Bitmap DecodeGif(std::string_view bytes, const ui::DecodeRequest& request) {
   int error = D_GIF_SUCCEEDED;
-  std::string_view left = bytes;
-  const GifFile gif(DGifOpen(&left, ReadGifBytes, &error));
-  if (!gif) FailGif(error);
+  GifInput input{bytes};
+  const GifFile gif(DGifOpen(&input, ReadGifBytes, &error));
+  if (!gif) FailGif(error, input);
   CheckDecodedSize({static_cast<std::uint32_t>(gif->SWidth), static_cast<std::uint32_t>(gif->SHeight)}, bytes, request,
                    "GIF");
   std::optional<int> transparent;
   for (;;) {
     ThrowIfStopped(request.Stop);
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) FailGif(gif->Error);
+    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) FailGif(*gif);
     if (record == EXTENSION_RECORD_TYPE) {
       ReadExtension(*gif, transparent);
     } else if (record == IMAGE_DESC_RECORD_TYPE) {
-      if (DGifGetImageDesc(gif.get()) == GIF_ERROR) FailGif(gif->Error);
+      if (DGifGetImageDesc(gif.get()) == GIF_ERROR) FailGif(*gif);
       CheckFrame(*gif);
       return DecodeFrame(*gif, transparent, request);
     } else {

@@ -15,6 +15,8 @@
 #include <webp/encode.h>
 #include <zlib.h>
 
+#include "host/desktop/costly_pictures_test.h"
+#include "host/desktop/decoding_process.h"
 #include "host/desktop/screen.h"
 #include "host/desktop/sdl.h"
 #include "host/studio/studio_server.h"
@@ -140,7 +142,7 @@ void AddLittleEndian(std::string& bytes, int number) {
 }
 
 // A GIF file of up to four colours. Its codes are three bits each, as a clear code comes before every two pixels.
-std::string Gif(const Bitmap& picture) {
+std::string Gif(const Bitmap& picture, bool interlaced = false) {
   std::vector<Pixel> colours;
   std::string file = "GIF89a";
   AddLittleEndian(file, picture.Width());
@@ -152,7 +154,13 @@ std::string Gif(const Bitmap& picture) {
     bits |= code << count;
     for (count += 3; count >= 8; count -= 8, bits >>= 8) codes += static_cast<char>(bits & 0xFF);
   };
-  for (int y = picture.Height() - 1, pixels = 0; y >= 0; --y) {
+  std::vector<int> rows;  // from the top, in the order the file holds them
+  for (const auto [first, step] : interlaced ? std::vector<std::pair<int, int>>{{0, 8}, {4, 8}, {2, 4}, {1, 2}}
+                                             : std::vector<std::pair<int, int>>{{0, 1}}) {
+    for (int row = first; row < picture.Height(); row += step) rows.push_back(row);
+  }
+  for (int pixels = 0; const int row : rows) {
+    const int y = picture.Height() - 1 - row;
     for (int x = 0; x < picture.Width(); ++x, ++pixels) {
       if (pixels % 2 == 0) add(4);
       auto known = std::ranges::find(colours, picture.At(x, y));
@@ -167,7 +175,7 @@ std::string Gif(const Bitmap& picture) {
   file += "\x2C\0\0\0\0"s;
   AddLittleEndian(file, picture.Width());
   AddLittleEndian(file, picture.Height());
-  file += "\0\x02"s;
+  file += interlaced ? "\x40\x02"s : "\0\x02"s;
   for (std::size_t at = 0; at < codes.size(); at += 255) {
     const auto block = codes.substr(at, 255);
     file += static_cast<char>(block.size()) + block;
@@ -204,18 +212,6 @@ std::string GifOfLargeFrame(int side, const std::string& between) {
   return file + "\0\x02\x07\x44\x01\0\0\0\0\0\0;"s;
 }
 
-std::string PngChunk(const std::string& type, const std::string& data) {
-  std::string chunk;
-  const auto addBigEndian = [&](std::uint32_t number) {
-    for (const int shift : {24, 16, 8, 0}) chunk += static_cast<char>(number >> shift & 0xFF);
-  };
-  addBigEndian(static_cast<std::uint32_t>(data.size()));
-  chunk += type + data;
-  const auto* bytes = reinterpret_cast<const Bytef*>(chunk.data() + 4);
-  addBigEndian(static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(chunk.size() - 4))));
-  return chunk;
-}
-
 std::string Deflated(const std::string& bytes) {
   auto size = compressBound(bytes.size());
   std::string deflated(size, '\0');
@@ -229,7 +225,7 @@ std::string Deflated(const std::string& bytes) {
 std::string PngWithTexts(int chunks) {
   const auto header = Png(Bitmap(1, 1, {128, 128, 128, 255}), true);
   const auto afterHeader = 8 + 25;
-  const auto text = PngChunk("zTXt", "Comment\0\0"s + Deflated(std::string(7'900'000, 'a')));
+  const auto text = PngChunkOf("zTXt", "Comment\0\0"s + Deflated(std::string(7'900'000, 'a')));
   std::string file = header.substr(0, afterHeader);
   for (int chunk = 0; chunk < chunks; ++chunk) file += text;
   return file + header.substr(afterHeader);
@@ -274,11 +270,14 @@ TEST_F(PictureDecoderTest, DecodesEachFormatWithTheBottomRowFirst) {
   SavePng(picture, Folder / "picture.png");
   Bitmap topDown = picture.UpsideDown();
   ASSERT_EQ(IMG_SaveJPG(SurfaceOver(topDown).get(), (Folder / "picture.jpg").c_str(), 100), 0);
+  const auto jpeg = ReadFileBytes(Folder / "picture.jpg");
   const std::pair<std::string, std::string> files[] = {
       {"png", ReadFileBytes(Folder / "picture.png")},
       {"palette png", Png(picture, true)},
       {"interlaced png", Png(picture, false)},
-      {"jpg", ReadFileBytes(Folder / "picture.jpg")},
+      {"jpg", jpeg},
+      {"jpg with bytes before its frame, which libjpeg skips",
+       std::string(jpeg).insert(jpeg.find("\xFF\xC0"), "\x12\x34")},
       {"webp", Webp(picture)},
       {"gif", Gif(picture)},
   };
@@ -339,35 +338,59 @@ TEST_F(PictureDecoderTest, AJpegInInksHasTheirColours) {
   EXPECT_EQ(red.A, 255);
 }
 
-// Decodes that would go on for a while, through millions of rows, end as soon as a stop is requested.
+// Decodes that would go on for a while, through millions of rows, end as soon as a stop is requested: in this
+// process between rows, and in the decoding process at once.
 TEST_F(PictureDecoderTest, AJpegPngOrGifDecodeEndsWhenTheAppQuits) {
-  for (const auto& file : {Jpeg(2048, 8192, 128),
-                           WritePng({.Width = 16, .Height = 999999, .Colours = PNG_COLOR_TYPE_GRAY},
-                                    [row = std::vector<png_byte>(16)](int) { return row.data(); }),
-                           GifOfOneColour(256, 65535)}) {
-    std::stop_source quitting;
-    std::optional<ErrorKind> thrown;
-    std::thread decoding([&] {
-      const ui::DecodeRequest request{
-          .Fit = {1, 1}, .MostPixels = 1 << 24, .MostScans = 64, .Stop = quitting.get_token()};
-      thrown = test::KindThrownBy([&] { DecodePicture(file, request); });
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    quitting.request_stop();
-    decoding.join();
-    EXPECT_EQ(thrown, ErrorKind::Cancelled) << file.substr(0, 4);
+  const auto inEnvelope = [](std::string_view bytes, const ui::DecodeRequest& request) {
+    return DecodePictureInEnvelope(bytes, request);
+  };
+  for (const ui::ImageLoader::Decoder& decoder :
+       {ui::ImageLoader::Decoder(DecodePicture), ui::ImageLoader::Decoder(inEnvelope)}) {
+    for (const auto& file : {Jpeg(2048, 8192, 128),
+                             WritePng({.Width = 16, .Height = 999999, .Colours = PNG_COLOR_TYPE_GRAY},
+                                      [row = std::vector<png_byte>(16)](int) { return row.data(); }),
+                             GifOfOneColour(256, 65535)}) {
+      std::stop_source quitting;
+      std::optional<ErrorKind> thrown;
+      std::thread decoding([&] {
+        const ui::DecodeRequest request{
+            .Fit = {1, 1}, .MostPixels = 1 << 24, .MostScans = 64, .Stop = quitting.get_token()};
+        thrown = test::KindThrownBy([&] { decoder(file, request); });
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      quitting.request_stop();
+      decoding.join();
+      EXPECT_EQ(thrown, ErrorKind::Cancelled) << file.substr(0, 4);
+    }
   }
 }
 
-TEST_F(PictureDecoderTest, APngIsDecodedRowByRowIntoItsFit) {
+// Interlaced files too, unless the fit is too close to the whole picture to gain from it.
+TEST_F(PictureDecoderTest, APngOrGifIsDecodedIntoItsFit) {
   Bitmap halves(8, 6, {255, 0, 0, 255});
   for (int y = 0; y < 6; ++y) {
     for (int x = 4; x < 8; ++x) halves.At(x, y) = {0, 0, 255, 255};
   }
-  const auto fitted = DecodePicture(Png(halves, true), {.Fit = {2, 3}, .MostPixels = 48});
-  EXPECT_EQ(fitted, ui::ScaledToFit(halves, {2, 3}));
-  EXPECT_EQ(fitted.At(1, 2), (Pixel{0, 0, 255, 255}));
-  EXPECT_EQ(DecodePicture(Png(halves, false), {.Fit = {2, 3}, .MostPixels = 48}), halves);
+  Bitmap bands(64, 48);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) bands.At(x, y) = {std::uint8_t(x * 4), std::uint8_t(y * 5), 255, 255};
+  }
+  const struct {
+    std::string Name, File;
+    const Bitmap& Picture;
+    ui::PictureSize Fit;
+  } cases[] = {
+      {"png", Png(halves, true), halves, {2, 3}},
+      {"interlaced png near its fit", Png(halves, false), halves, {2, 3}},
+      {"interlaced png", Png(bands, false), bands, {5, 7}},
+      {"gif", Gif(halves), halves, {2, 3}},
+      {"interlaced gif", Gif(halves, true), halves, {1, 1}},
+  };
+  for (const auto& [name, file, picture, fit] : cases) {
+    const auto decoded = DecodePicture(file, {.Fit = fit, .MostPixels = 64 * 48});
+    const bool whole = name.ends_with("near its fit");
+    EXPECT_EQ(decoded, whole ? picture : ui::ScaledToFit(picture, fit)) << name;
+  }
 }
 
 // A header reader that stops at a byte that is no block would find a 1 x 1 picture, where a decoder that skips it
@@ -416,6 +439,89 @@ TEST_F(PictureDecoderTest, APngReadsNoChunkThatAPictureDoesNotNeed) {
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->Picture.At(0, 0), (Pixel{128, 128, 128, 255}));
   EXPECT_LT(peakKib, 64 * 1024);
+}
+
+// libwebp builds the tables of every group of codes that a lossless file uses before its first pixel: for 32,768
+// groups, one for each block of 4 x 4 pixels, 387 MB, which the decoding process refuses while this one never sees it.
+TEST_F(PictureDecoderTest, ALosslessWebpOfManyGroupsOfCodesFailsWithinTheEnvelope) {
+  const auto file = WebpOfManyGroups(1024, 512, 32768, false, true);
+  ASSERT_LT(file.size(), 256u << 10);
+  Task<ui::Sprite> load;
+  const auto peakKib = PeakKibOf([&] {
+    load = Load("groups", file, {.MostBytes = 1 << 20, .MostPixels = 1024 * 512, .Fit = {48, 48}});
+    test::WaitUntil([&] { return load.IsDone(); });
+  });
+  const auto failure = test::AwaitFailure(load);
+  EXPECT_EQ(KindOf(failure), ErrorKind::InvalidData);
+  EXPECT_EQ(MessageOf(failure), "Cannot decode a picture: it needs more memory than a picture may take.");
+  EXPECT_LT(peakKib, 16 * 1024);
+}
+
+// The system counts the decoding process's time, whatever the library does: a decode that passes it fails with that
+// reason once it does, and the next decode has a process of its own.
+TEST_F(PictureDecoderTest, ADecodeThatTakesLongerThanItsProcessorTimeFails) {
+  const auto slow = Jpeg(2048, 8192, 128);
+  const ui::DecodeRequest request{.Fit = {1, 1}, .MostPixels = 1 << 24, .MostScans = 64};
+  const std::chrono::milliseconds brief{20};
+  try {
+    DecodePictureInEnvelope(slow, request, brief);
+    ADD_FAILURE() << "decoded";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.Kind(), ErrorKind::InvalidData);
+    EXPECT_STREQ(error.what(), "Cannot decode a picture: it takes more than 0.02 s of processor time.");
+  }
+  EXPECT_EQ(DecodePictureInEnvelope(Jpeg(16, 16, 128), request, brief), Bitmap(1, 1, {128, 128, 128, 255}));
+}
+
+// libpng would inflate whatever follows the last row, a gigabyte of zeros for a file of a megabyte, and read on
+// to the end of the file, which here is cut off.
+TEST_F(PictureDecoderTest, APngIsReadNoFurtherThanItsLastRow) {
+  const auto file = PngWithDataPastItsRows(64, 64 << 20, true);
+  ASSERT_LT(file.size(), 128u << 10);
+  const auto decoded = DecodePicture(file, {.Fit = {48, 48}, .MostPixels = 64 * 64});
+  EXPECT_EQ(decoded.Width(), 48);
+  EXPECT_EQ(decoded.At(47, 47), (Pixel{128, 128, 128, 255}));
+}
+
+// libpng holds two rows of eight bytes a pixel for 16-bit colours, 64 MB each for a row of 4 million pixels, which is
+// within the pixel limit; interlaced or not, such a row is refused before it is allocated.
+TEST_F(PictureDecoderTest, APngWhoseRowsLibpngCannotHoldInItsShareFails) {
+  constexpr std::uint32_t kWidth = 4'000'000;
+  for (const bool interlaced : {false, true}) {
+    const auto file = PngOfOneLongRow(kWidth, interlaced);
+    ASSERT_LT(file.size(), 64u << 10);
+    std::optional<std::string> message;
+    const auto peakKib = PeakKibOf([&] {
+      try {
+        DecodePicture(file, {.Fit = {48, 48}, .MostPixels = kWidth});
+      } catch (const Error& error) {
+        message = error.what();
+      }
+    });
+    EXPECT_EQ(message, "Cannot decode a PNG picture: it needs more memory than a picture may take.") << interlaced;
+    EXPECT_LT(peakKib, 16 * 1024) << interlaced;
+  }
+}
+
+// Where a browser would show the rows that came, every format fails alike: the loader has the whole body or none.
+TEST_F(PictureDecoderTest, AFileThatEndsBeforeItsPictureIsWholeFailsInEveryFormat) {
+  Bitmap picture(64, 64);
+  for (int index = 0; auto& pixel : picture.Pixels()) pixel = {std::uint8_t(index * 7), std::uint8_t(index++), 99, 255};
+  const std::pair<std::string, std::string> files[] = {
+      {"png", Png(picture, true)}, {"interlaced png", Png(picture, false)},
+      {"jpg", Jpeg(64, 64, 77)},   {"webp", Webp(picture)},
+      {"gif", Gif(picture)},
+  };
+  for (const auto& [name, whole] : files) {
+    const auto cut = whole.substr(0, whole.size() * 3 / 4);
+    try {
+      DecodePicture(cut, {.MostPixels = 64 * 64, .MostScans = 64});
+      ADD_FAILURE() << name << " decoded";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.Kind(), ErrorKind::InvalidData) << name;
+      EXPECT_THAT(error.what(), testing::HasSubstr(": the file ends before its picture is whole.")) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "quillmoor/platform/ui/image_loader.h"
@@ -13,11 +14,16 @@ namespace quillmoor::host {
 void CheckDecodedSize(ui::PictureSize size, std::string_view bytes, const ui::DecodeRequest& request,
                       std::string_view format);
 
-// The first frame of a GIF file, placed on its screen. A frame that reaches past the screen fails before any of its
-// pixels are allocated. Stops within a row once a stop is requested.
-Bitmap DecodeGif(std::string_view bytes, const ui::DecodeRequest& request);
+// Why a file that ends before its picture is whole fails, in every format: it shows nothing rather than a part.
+constexpr std::string_view kEndsEarly = "the file ends before its picture is whole";
 
-// A still WebP file, fed to its decoder a piece at a time so that a stop is seen between pieces.
+// Why a decode fails whose library could not allocate what it asked for, in every format.
+constexpr std::string_view kNeedsMoreMemory = "it needs more memory than a picture may take";
+
+// Each format's decoder, which the header comments of DecodePicture describe.
+Bitmap DecodeJpeg(std::string_view bytes, const ui::DecodeRequest& request);
+Bitmap DecodePng(std::string_view bytes, const ui::DecodeRequest& request);
+Bitmap DecodeGif(std::string_view bytes, const ui::DecodeRequest& request);
 Bitmap DecodeWebp(std::string_view bytes, const ui::DecodeRequest& request);
 
 }  // namespace quillmoor::host

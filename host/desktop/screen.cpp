@@ -6,8 +6,8 @@
 #include <SDL_image.h>
 #include <glm/common.hpp>
 
+#include "host/desktop/decoding_process.h"
 #include "host/desktop/fonts.h"
-#include "host/desktop/picture_decoder.h"
 #include "host/desktop/sdl_painter.h"
 #include "quillmoor/platform/engine/engine.h"
 #include "quillmoor/platform/engine/keyboard.h"
@@ -151,7 +151,8 @@ WindowPlace PlaceWindow(glm::ivec2 size, const WindowPlace& usable) {
 }
 
 void UseDesktopImageDecoder() {
-  ui::ImageLoader::InstallDecoder(DecodePicture);
+  ui::ImageLoader::InstallDecoder(
+      [](std::string_view bytes, const ui::DecodeRequest& request) { return DecodePictureInEnvelope(bytes, request); });
 }
 
 struct DesktopWindow::State {

@@ -66,6 +66,7 @@ StudioReply SessionReply(const AccountBook& book, const std::string& token, bool
 
 StudioReply Admit(Call call, const StudioUser& user, bool isNewUser, const std::string& channel = "") {
   if (auto barrier = BarrierFor(user)) return *barrier;
+  call.Outbox.Admitted = user.Id;
   return SessionReply(call.Book, call.Book.OpenSession({user.Id, channel}), isNewUser);
 }
 

@@ -16,6 +16,8 @@ struct AccountOutbox {
   std::optional<std::string> CodeTo;
   std::string Code;
   std::optional<std::string> LinkTo;
+  // The user whom a login or registration let in.
+  std::optional<std::int64_t> Admitted;
 };
 
 struct AccountCall {

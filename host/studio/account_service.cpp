@@ -27,6 +27,7 @@ StudioReply AccountService::Serve(const AccountOperation& operation, const Studi
       [&](AccountBook& book) { return operation.Run({book, request.Json(), BearerTokenOf(request), outbox}); });
   if (outbox.CodeTo) OnCodeSent.Raise(*outbox.CodeTo, outbox.Code);
   if (outbox.LinkTo) OnLinkSent.Raise(*outbox.LinkTo);
+  if (outbox.Admitted) OnAdmitted.Raise(*outbox.Admitted);
   return reply;
 }
 

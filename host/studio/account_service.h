@@ -26,6 +26,8 @@ class AccountService {
   // In place of the text message and the e-mail. Both are raised on the request's thread, before it is answered.
   Event<const std::string& /*account*/, const std::string& /*code*/> OnCodeSent;
   Event<const std::string& /*email*/> OnLinkSent;
+  // A login or registration has given the user a session. Raised the same way.
+  Event<std::int64_t /*userId*/> OnAdmitted;
 
   // The last verification code sent to the account; empty once it is used up.
   std::string CodeFor(const std::string& account) const;

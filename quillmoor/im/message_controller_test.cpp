@@ -119,6 +119,24 @@ TEST_F(MessageControllerTest, AnOverwrittenStoreIsSetAsideAndChatStartsAfresh) {
   EXPECT_EQ(Log.Count("is set aside", LogLevel::Warning), 1);
 }
 
+// The copy set aside first is what might be rescued, so a later damage is removed, and chat starts afresh again.
+TEST_F(MessageControllerTest, ASecondDamageKeepsTheCopySetAsideFirst) {
+  Script(Page({Text(11, 9)}));
+  Connect();
+  const auto store = Folder / "data/5/msg.db";
+  for (const char damage : {'x', 'y'}) {
+    NewClient();
+    ReplaceFile(store, std::string(8192, damage));
+    Script(Page({Text(11, 9), Text(12, 9)}));
+    Connect();
+    EXPECT_EQ(Server.LastRequest(kPullPath).Json()["cursor"], 0) << damage;
+    EXPECT_THAT(Counts(), Pair(2, 2)) << damage;
+  }
+  EXPECT_TRUE(ReadFileBytes(Folder / "data/5/msg.db.damaged") == std::string(8192, 'x')) << "the first copy is kept";
+  EXPECT_EQ(Log.Count("is set aside", LogLevel::Warning), 2);
+  EXPECT_EQ(Log.Count("is kept as it was set aside before", LogLevel::Warning), 1);
+}
+
 constexpr std::size_t kPageSize = 4096;
 
 // Writes over the pages from `first` to `last`, or to the end for 0, in place. The file change counter moves too, so

@@ -1,6 +1,7 @@
 #include "quillmoor/realname/anti_addiction_client.h"
 
 #include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/engine/app.h"
 #include "quillmoor/realname/anti_addiction_poller.h"
 #include "quillmoor/realname/common/real_name_config_manager.h"
 #include "quillmoor/realname/real_name_client.h"
@@ -45,6 +46,7 @@ Task<std::int64_t> SecondsPlayedToday(Stream<GameTime> fetch) {
 }  // namespace
 
 std::shared_ptr<AntiAddictionClient> AntiAddictionClient::Create(std::shared_ptr<RealNameClient> realNameClient) {
+  App::RequireMainThread("AntiAddictionClient::Create");
   const std::shared_ptr<AntiAddictionClient> client(new AntiAddictionClient(std::move(realNameClient)));
   accounts::RealNameStateManager::Instance().SetCanPurchaseFunc([client](double price) {
     // The game's purchase flow may ask from any thread.

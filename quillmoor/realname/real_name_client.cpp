@@ -4,6 +4,7 @@
 #include "quillmoor/kit/windows/common_ui_utils.h"
 #include "quillmoor/platform/async/stop_stream.h"
 #include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/engine/app.h"
 #include "quillmoor/realname/anti_addiction_poller.h"
 #include "quillmoor/realname/common/real_name_config_manager.h"
 #include "quillmoor/realname/ui/feedback.h"
@@ -59,6 +60,7 @@ Task<> PauseBeforeRetry(std::exception_ptr failure, std::string uid, std::stop_t
 
 std::shared_ptr<RealNameClient> RealNameClient::Create(std::shared_ptr<net::HttpClient> httpClient,
                                                        std::string baseUrl) {
+  App::RequireMainThread("RealNameClient::Create");
   return std::shared_ptr<RealNameClient>(new RealNameClient(std::move(httpClient), std::move(baseUrl)));
 }
 

@@ -1,5 +1,7 @@
 #include "quillmoor/realname/real_name_client.h"
 
+#include <thread>
+
 #include "quillmoor/accounts/sdk/ui/account_sdk_ui_facade.h"
 #include "quillmoor/accounts/sdk/util/resources_helper.h"
 #include "quillmoor/kit/settings.h"
@@ -64,6 +66,24 @@ class RealNameTest : public test::RealNameFixture {
     return result.IsOk() ? "ok" : fmt::format("{} {}", result.Error.StatusCode, result.Error.LocalizationMessage);
   }
 };
+
+TEST_F(RealNameTest, TheClientsAreMadeOnTheMainThreadOnly) {
+  const std::pair<const char*, std::function<void()>> entries[] = {
+      {"RealNameClient::Create", [this] { RealNameClient::Create(Core->HttpClient(), Endpoint); }},
+      {"AntiAddictionClient::Create", [this] { AntiAddictionClient::Create(RealName); }},
+  };
+  for (const auto& [operation, create] : entries) {
+    std::string failure;
+    std::thread([&] {
+      try {
+        create();
+      } catch (const std::exception& error) {
+        failure = error.what();
+      }
+    }).join();
+    EXPECT_THAT(failure, HasSubstr(std::string(operation) + " is main thread only, and was called on another thread"));
+  }
+}
 
 TEST_F(RealNameTest, AFirstLoginFillsInTheFormOnce) {
   std::vector<std::string> events;

@@ -53,7 +53,9 @@ class ChatFixture : public EngineFixture {
   host::StudioServer Server;
   host::AccountService& Accounts = Server.Add<host::AccountService>();
   host::ChatService& Chat = Server.Add<host::ChatService>(Accounts);
-  std::shared_ptr<net::HttpClient> Http = std::make_shared<net::HttpClient>(net::HttpClientOptions{});
+  // The token goes only to the client's own host.
+  std::shared_ptr<net::HttpClient> Http =
+      std::make_shared<net::HttpClient>(net::HttpClientOptions{.BaseAddress = Server.Url("/")});
   std::shared_ptr<transport::MessagingClient> Messaging = transport::MessagingClient::Create(1, "127.0.0.1");
   std::shared_ptr<im::IMClientController> Client;
 };

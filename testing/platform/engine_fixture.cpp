@@ -31,12 +31,17 @@ void EngineFixture::RunFor(Duration time, Duration frame) {
   for (; time > Duration::zero(); time -= frame) Step(std::min(time, frame));
 }
 
-bool EngineFixture::BackCloses(SceneObject& window) {
+bool EngineFixture::PressBack(SceneObject& window) {
   const Weak shown = &window;
   Step();
   EXPECT_TRUE(ui::Input::Back()) << "nothing took the Back";
   Step();
-  const bool closed = !shown;
+  return !shown || !shown->ActiveInTree();
+}
+
+bool EngineFixture::BackCloses(SceneObject& window) {
+  const Weak shown = &window;
+  const bool closed = PressBack(window);
   if (shown) shown->Destroy();
   Step();
   return closed;

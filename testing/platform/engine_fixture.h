@@ -25,8 +25,10 @@ class EngineFixture : public ::testing::Test {
   // Runs frames of length `frame` until `time` has passed.
   void RunFor(Duration time, Duration frame = kFrame);
 
-  // Gives `window` a frame to show, presses the phone's Back and runs a frame: true when that closed the window. One
-  // that stays is destroyed.
+  // Gives `window` a frame to show, presses the phone's Back, which something must take, and runs a frame: true when
+  // that closed the window, destroying or hiding it.
+  bool PressBack(SceneObject& window);
+  // The same, and a window that stays is destroyed, so that the next Back finds what lies below it.
   bool BackCloses(SceneObject& window);
 
   // Run frames while other threads do their work. The clock stands still, so nothing times out however slow they are.

@@ -8,14 +8,20 @@ namespace quillmoor::test {
 
 using namespace std::chrono_literals;
 
-void WaitUntil(const std::function<bool()>& condition, const std::function<void()>& step, std::source_location caller) {
-  const auto limit = std::chrono::steady_clock::now() + 1min;
+bool HoldsWithin(std::chrono::nanoseconds limit, const std::function<bool()>& condition,
+                 const std::function<void()>& step) {
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
   while (!condition()) {
-    if (std::chrono::steady_clock::now() > limit) {
-      throw std::runtime_error(fmt::format("{}:{}: waited in vain", caller.file_name(), caller.line()));
-    }
+    if (std::chrono::steady_clock::now() > giveUp) return false;
     step();
     std::this_thread::sleep_for(200us);
+  }
+  return true;
+}
+
+void WaitUntil(const std::function<bool()>& condition, const std::function<void()>& step, std::source_location caller) {
+  if (!HoldsWithin(1min, condition, step)) {
+    throw std::runtime_error(fmt::format("{}:{}: waited in vain", caller.file_name(), caller.line()));
   }
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <source_location>
 
 #include "quillmoor/platform/async/task.h"
 
 namespace quillmoor::test {
+
+// Calls `step` until the condition holds, or until `limit` of real time has passed: false then. For waits that a fault
+// would make endless, where the test goes on to end what it waited for.
+bool HoldsWithin(
+    std::chrono::nanoseconds limit, const std::function<bool()>& condition, const std::function<void()>& step = [] {});
 
 // Calls `step` until the condition holds. Throws, which fails the test, after a minute of real time.
 void WaitUntil(const std::function<bool()>& condition, const std::function<void()>& step = RunMainThreadQueue,

@@ -85,6 +85,7 @@ AccountSdkUIFacade& Window() {
 }  // namespace
 
 std::shared_ptr<AccountSdk> AccountSdk::Bootstrap(const AccountSdkConfig& config) {
+  App::RequireMainThread("AccountSdk::Bootstrap");
   if (!config.Core || !config.Config) {
     throw Error(ErrorKind::MissingArgument, "The accounts layer needs the service core and the configuration.");
   }
@@ -115,6 +116,15 @@ AccountSdk::AccountSdk(services::QuillmoorServiceCore& core)
   AccountSdkController::SetShowLoadingCloudSaveParent(Root);
   PlugBuiltInWindows();
   Plug(core.AgentAdaptor.AgentHub->Callback().onSwitchUser, SwitchUser);
+}
+
+void AccountSdk::Require(std::string_view operation) const {
+  App::RequireMainThread(fmt::format("AccountSdk::{}", operation));
+  if (isInit) return;
+  throw Error(ErrorKind::InvalidOperation,
+              fmt::format("AccountSdk::{} was called on an AccountSdk that was made directly, which has neither the "
+                          "windows nor the session of the accounts layer: make it with AccountSdk::Bootstrap instead",
+                          operation));
 }
 
 void AccountSdk::SwitchLanguage(std::string_view language) {

@@ -21,8 +21,9 @@ struct AccountSdkConfig {
 };
 
 // What the game calls to log a player in and out and to look after the account. Main thread only, which is also where
-// the streams yield. Each stream yields one value and is meant for one subscriber: where a request starts at the call,
-// its reply is still handled only for a subscriber.
+// the streams yield: an operation called on another thread, or before the Engine is made, throws. Each stream yields
+// one value and is meant for one subscriber: where a request starts at the call, its reply is still handled only for a
+// subscriber.
 class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
  public:
   using LoginOptions = accounts::LoginOptions;
@@ -63,7 +64,8 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   // Wires the accounts layer to the core and plugs in its built-in windows. Call it once a run.
   static std::shared_ptr<AccountSdk> Bootstrap(const AccountSdkConfig& config);
 
-  // The first step of `Bootstrap`, which is what a game calls.
+  // For `Bootstrap` alone, which makes the SDK and then wires it up; a game calls `Bootstrap`. One made here directly
+  // has neither windows nor a session, and its operations throw.
   explicit AccountSdk(services::QuillmoorServiceCore& core);
   virtual ~AccountSdk() = default;
 
@@ -161,6 +163,9 @@ class AccountSdk : public std::enable_shared_from_this<AccountSdk> {
   std::shared_ptr<accounts::OneKeyAuth> OneKeyAuth;
 
  private:
+  // Throws unless the caller is on the main thread and the SDK came from Bootstrap.
+  void Require(std::string_view operation) const;
+
   // The manager that Bootstrap made. The operations reach the manager as everyone does, through
   // AccountStateManager::Instance.
   std::shared_ptr<AccountStateManager> StateManager;

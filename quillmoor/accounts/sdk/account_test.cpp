@@ -306,8 +306,10 @@ TEST_F(WebPageTest, EveryOtherEndIsReportedOnceHoweverTheViewCloses) {
 
 TEST_F(WebPageTest, OnlyTheAccountsSiteGetsTheTokenAndOnlyWhileItsPageIsOpen) {
   Sdk->LogOff();
-  for (const char* stranger : {"http://accounts.studio.test/", "https://accounts.studio.test.evil.test/",
-                               "https://accounts.studio.test@evil.test/", "about:blank"}) {
+  for (const char* stranger :
+       {"http://accounts.studio.test/", "https://accounts.studio.test.evil.test/",
+        "https://accounts.studio.test@evil.test/", "https://evil.test\\@accounts.studio.test/",
+        "https:\\\\evil.test\\@accounts.studio.test/", "https://evil.test?@accounts.studio.test/", "about:blank"}) {
     Page().Navigate(stranger);
     Page().Send("page://refresh-token");
   }
@@ -338,8 +340,10 @@ TEST_F(WebPageTest, AFinishedDeletionIsReportedBeforeTheLogout) {
 TEST_F(WebPageTest, APageOnAnotherSiteCannotEndTheAccountOrBindIt) {
   SdkEvents::LogoffAction().Add([&](bool, const LogOffExtra& extra) { Outcomes.push_back(extra.State); });
   Sdk->LogOff();
-  Page().Navigate("https://evil.test/");
-  Page().Send("page://logoff-finished?type=deleted");
+  for (const char* stranger : {"https://evil.test/", "https://evil.test\\@accounts.studio.test/"}) {
+    Page().Navigate(stranger);
+    Page().Send("page://logoff-finished?type=deleted");
+  }
   Page().Send("page://close");
   Step();
 
@@ -351,7 +355,7 @@ TEST_F(WebPageTest, APageOnAnotherSiteCannotEndTheAccountOrBindIt) {
   EXPECT_THAT(Outcomes, ElementsAre("2 Cancel"));
   EXPECT_TRUE(Sdk->HasSession());
   EXPECT_NE(Sdk->GetUserInfo().Phone, kPhone);
-  EXPECT_EQ(Log.Count("is ignored", LogLevel::Warning), 2);
+  EXPECT_EQ(Log.Count("is ignored", LogLevel::Warning), 3);
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ Task<InspectOutcome> InspectIdentity(std::shared_ptr<AccountStateManager> manage
 }  // namespace
 
 Stream<AgentResult> AccountSdk::AgentLogin(UniversalSdkType type, const std::string& extra) const {
+  Require("AgentLogin");
   LogInfo("Call agentLogin");
   auto* agent = kit::AgentHub::Instance().GetAccountAgent(type);
   if (!agent) throw Error(ErrorKind::InvalidOperation, "invalid agent config");
@@ -188,6 +189,7 @@ void AccountSdk::AgentLogout(UniversalSdkType type) const {
 }
 
 Stream<BindResult> AccountSdk::Bind(UniversalSdkType type, const std::string& extra) const {
+  Require("Bind");
   if (type == UniversalSdkType::Unknown) type = AccountStateManager::Instance().Config->GetDefaultGrantTypeKey();
   RequireGrantType(type);
   if (IsPasswordType(type)) throw Error(ErrorKind::NotImplemented, "Only a channel's identity can be bound.");
@@ -198,6 +200,7 @@ Stream<BindResult> AccountSdk::Bind(UniversalSdkType type, const std::string& ex
 }
 
 Stream<InspectOutcome> AccountSdk::Inspect(UniversalSdkType type) const {
+  Require("Inspect");
   if (!CanBeBound(type)) throw Error(ErrorKind::NotSupported, "inspect type not supported");
   const auto manager = AccountStateManager::Instance().shared_from_this();
   return AgentLogin(type, "").FlatMap([manager, type](const AgentResult& answer) {

@@ -195,6 +195,7 @@ LoginOptions AccountSdk::GetDefaultLoginOptionsByLoginType(UniversalSdkType type
 }
 
 LoginStream AccountSdk::Login(LoginOptions options) const {
+  Require("Login");
   if (!options.Type) options.Type = AccountStateManager::Instance().Config->GetDefaultGrantTypeKey();
   if (!options.AutoRenew) options.AutoRenew = GetDefaultLoginOptionsByLoginType(*options.Type).AutoRenew;
   LogInfo("Login start, type: {0}", EnumName(*options.Type));
@@ -202,6 +203,7 @@ LoginStream AccountSdk::Login(LoginOptions options) const {
 }
 
 LoginStream AccountSdk::Login() const {
+  Require("Login");
   return Login(AccountStateManager::Instance().Config->GetDefaultGrantTypeKey());
 }
 
@@ -224,6 +226,7 @@ LoginStream AccountSdk::Login(UniversalSdkType type, bool autoRenew) const {
 }
 
 LoginStream AccountSdk::TryOneKeyLogin(const LoginOptions& options) const {
+  Require("TryOneKeyLogin");
   const auto unavailable = [](const std::exception_ptr& cause) {
     if (cause) LogException(cause);
     return LoginStream::Just(LoginResult::Err({.Error = NativeClientError, .Exception = cause}));
@@ -234,6 +237,7 @@ LoginStream AccountSdk::TryOneKeyLogin(const LoginOptions& options) const {
 }
 
 void AccountSdk::Logout(std::function<void()> action, bool warn) const {
+  Require("Logout");
   const auto logOut = [action = std::move(action)] {
     AccountSdkController::LogoutAll();
     if (action) action();

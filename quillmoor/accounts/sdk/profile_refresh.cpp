@@ -56,6 +56,7 @@ Stream<PhoneResult> AskForPhoneIfMissing(std::shared_ptr<AccountStateManager> ma
 }  // namespace
 
 Stream<SdkState> AccountSdk::GetUserProfile(GetUserProfileMode mode) const {
+  Require("GetUserProfile");
   if (mode == GetUserProfileMode::Local) return Stream<SdkState>::Just(AccountStateManager::Instance().State());
   const auto manager = AccountStateManager::Instance().shared_from_this();
   return manager->RequestProfile(manager->GrantTypesWith()).Map([manager](const LoginReply& reply) {
@@ -66,6 +67,7 @@ Stream<SdkState> AccountSdk::GetUserProfile(GetUserProfileMode mode) const {
 }
 
 Stream<PhoneResult> AccountSdk::VerifyPhoneNumber() const {
+  Require("VerifyPhoneNumber");
   const auto manager = AccountStateManager::Instance().shared_from_this();
   if (HasPhone(manager->State())) return Stream<PhoneResult>::Just(PhoneResult::Ok(manager->State()));
   return RefreshPhone(manager)

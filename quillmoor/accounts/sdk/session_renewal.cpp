@@ -89,10 +89,12 @@ LoginStream Attempt(std::shared_ptr<AccountStateManager> manager, UniversalSdkTy
 }  // namespace
 
 LoginStream AccountSdk::Renew() const {
+  Require("Renew");
   return Renew(AccountStateManager::Instance().Config->GetDefaultGrantTypeKey());
 }
 
 LoginStream AccountSdk::Renew(UniversalSdkType type) const {
+  Require("Renew");
   const auto manager = AccountStateManager::Instance().shared_from_this();
   if (!manager->HasSessionFor(type)) {
     return LoginStream::Just(LoginResult::Err({.Error = LoginErrorCode::Unauthenticated}));

@@ -177,14 +177,17 @@ class LogOffPage final : public AccountPage {
 }  // namespace
 
 void AccountSdk::BindPhone() const {
+  Require("BindPhone");
   std::make_shared<BindPage>(kPhone)->Open(GetDomain(), kPhone.Page);
 }
 
 void AccountSdk::BindEmail() const {
+  Require("BindEmail");
   std::make_shared<BindPage>(kEmail)->Open(GetDomain(), kEmail.Page);
 }
 
 void AccountSdk::LogOff() const {
+  Require("LogOff");
   std::make_shared<LogOffPage>()->Open(GetDomain(), "new-logoff-account");
 }
 

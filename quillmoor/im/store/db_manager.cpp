@@ -12,14 +12,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file and what SQLite keeps beside it: a journal left over would otherwise be played into a new file.
-constexpr std::string_view kParts[] = {"", "-journal", "-wal", "-shm"};
+// What SQLite keeps beside the file, and last the file itself: a journal left over would otherwise be played into a
+// new file.
+constexpr std::string_view kParts[] = {"-journal", "-wal", "-shm", ""};
 
-// Kept under another name, so that what might be rescued is not lost.
+// Kept under another name, so that what might be rescued is not lost. A copy set aside before is what there is to
+// rescue, so a later damage is removed instead, journals and all. The file goes last, so that a step that the disk
+// refused, taken again, makes the same choice.
 void SetAside(const fs::path& path) {
+  const auto aside = path.native() + ".damaged";
+  const bool keep = !FileExists(aside);
+  if (!keep) LogWarning("DBManager: {} is kept as it was set aside before, and the damaged file is removed.", aside);
   for (const auto part : kParts) {
     const auto piece = fs::path(path.native() + std::string(part));
-    if (FileExists(piece)) RenameFile(piece, path.native() + ".damaged" + std::string(part));
+    if (!FileExists(piece)) continue;
+    if (keep) {
+      RenameFile(piece, aside + std::string(part));
+    } else {
+      RemoveFile(piece);
+    }
   }
 }
 

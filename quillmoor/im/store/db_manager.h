@@ -18,9 +18,11 @@ enum class FoundWhile { Opening, InUse };
 // One user's chat store, held by a shared_ptr. Opening, closing and every use take turns on one queue, in the order of
 // the calls, which any thread may make. Tasks complete on a worker, outside the queue. The file is not encrypted.
 //
-// A file that SQLite finds damaged is set aside under another name and the store starts afresh on an empty one. Where
-// the disk refuses a step of that, the step is tried again at the next use or opening, so the store never stays
-// without a file while it is open.
+// A file that SQLite finds damaged, or whose tables are not those that the store makes, is set aside under another
+// name and the store starts afresh on an empty one. Where the disk refuses a step of that, the work or the opening at
+// hand fails with the disk's error: a store that found the damage in use stays open without a file, and one that found
+// it as it opened stays closed. The next use or opening takes the refused step again before anything else, so no work
+// ever runs on the damaged file, nor without a file.
 class DBManager : public std::enable_shared_from_this<DBManager> {
  public:
   // The store "msg.db" in the user's own folder below the app's data.

@@ -19,7 +19,8 @@ struct sqlite3_stmt;
 
 namespace quillmoor::im {
 
-// SQLite's "not a database" or "malformed", from whichever statement met the damage.
+// SQLite's "not a database" or "malformed", from whichever statement met the damage, or a file whose tables are not
+// those that the store makes.
 class DamagedStoreError : public Error {
  public:
   explicit DamagedStoreError(const std::string& message) : Error(ErrorKind::InvalidData, message) {}

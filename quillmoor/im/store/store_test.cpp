@@ -74,6 +74,29 @@ TEST_F(StoreTest, AnOlderFileGainsItsMissingColumnsAndContentComesBackWhole) {
   EXPECT_EQ(messages[1]->Content, message->Content);
 }
 
+TEST_F(StoreTest, AFileWhoseTablesAreNotOursIsSetAsideAndTheStoreStartsAfresh) {
+  for (const auto* const foreign :
+       {"CREATE TABLE MessageModel (Id bigint, ConversationId varchar(64))",
+        "CREATE VIEW MessageModel AS SELECT 1 AS Id", "CREATE TABLE IMMeta (Id integer, MessageCursor bigint)",
+        "CREATE TABLE ContactModel (UserId bigint, NickName varchar primary key)"}) {
+    for (const auto* const part : {"msg.db", "msg.db.damaged"}) std::filesystem::remove(Folder / part);
+    SqlConnection(Path).Execute(foreign);
+    const auto store = std::make_shared<DBManager>(5, Path);
+    std::vector<FoundWhile> freshStarts;
+    store->OnStartedAfresh.Add([&](FoundWhile found) { freshStarts.push_back(found); });
+
+    test::Await(store->InitializeAsync());
+    test::Await(store->WithDb([](ChatDatabase& db) {
+      db.SaveMessages({Stored(1, true)}, 1);
+      db.SaveMessages({Stored(2, true)}, 2);
+    }));
+
+    EXPECT_THAT(freshStarts, ElementsAre(FoundWhile::Opening)) << foreign;
+    EXPECT_TRUE(std::filesystem::exists(Folder / "msg.db.damaged")) << foreign;
+    EXPECT_EQ(test::Await(store->WithDb(&ChatDatabase::GetMessageCursor)), 2) << foreign;
+  }
+}
+
 TEST_F(StoreTest, ATimeBeyondTheCalendarLeavesTheRestOfTheConversationReadable) {
   {
     ChatDatabase db(Path);

@@ -11,6 +11,7 @@
 #include "quillmoor/platform/async/threads.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/mutex.h"
+#include "quillmoor/platform/engine/app.h"
 #include "quillmoor/platform/engine/scene.h"
 
 namespace quillmoor::kit {
@@ -64,7 +65,7 @@ void AgentHub::CreateHubOnStart() {
 
 AgentHub& AgentHub::Instance() {
   if (auto* hub = Existing()) return *hub;
-  if (!IsMainThread()) throw Error(ErrorKind::InvalidOperation, "Only the main thread can create the agent hub.");
+  App::RequireMainThread("Creating the agent hub");
   auto& object = SceneObject::Create("AgentHub");
   object.KeepAcrossScenes();
   return object.AddComponent<AgentHub>();

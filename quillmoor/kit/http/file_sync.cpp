@@ -48,6 +48,18 @@ std::string SafePath(std::string_view listed) {
   return path;
 }
 
+// The first folder of the entry's path below the root, or the file itself, that is a symbolic link: what is written
+// through one lands wherever it points.
+std::optional<fs::path> LinkOnTheWay(const fs::path& root, const fs::path& listed) {
+  auto path = root;
+  for (const auto& part : listed) {
+    path /= part;
+    std::error_code absent;
+    if (fs::is_symlink(fs::symlink_status(path, absent))) return path;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::vector<Entry>> ReadEntries(const std::string& manifestPath) {
   try {
     auto entries = json::Read<Manifest>(FileUtil::ReadFile(manifestPath)).Files;
@@ -138,6 +150,11 @@ Task<FileSync::Results> SyncEntries(std::vector<Entry> entries, std::string remo
     const auto temporaryName = FileSync::Combine(localRoot, TakeTemporaryPath(entry.Path, taken));
     // Whatever follows a bare "#" would never reach the server.
     const auto url = FileSync::Combine(remoteRoot, ReplaceAll(entry.Path, "#", "%23"));
+    if (const auto link = LinkOnTheWay(localRoot, entry.Path)) {
+      LogInfo("[FileSync]download fail : {} passes through the link {}", localName, link->string());
+      files[localName] = CompletedTask(FileSyncResult::DownloadFailed);
+      continue;
+    }
     files[localName] = SyncFile(url, entry.Md5, localName, temporaryName);
   }
   FileSync::Results results;

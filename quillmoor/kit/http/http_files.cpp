@@ -30,6 +30,12 @@ Task<std::int64_t> SaveBody(net::HttpBody body, File& file) {
   co_return written;
 }
 
+// A download asks for a file that anybody may fetch, and carries nothing of the player's but the MD5 of a copy, so its
+// server may hand it on to another host. An upload carries a file of the player's, so it stays on its host.
+std::shared_ptr<net::HttpClient> DownloadClient() {
+  return net::MakeWebClient(/*decompress=*/true, net::RedirectRule::AnyHost);
+}
+
 net::HttpRequest FileRequest(std::string url, std::optional<std::size_t> mostBytes) {
   const auto settings = Settings::Current();
   return {.Url = std::move(url),
@@ -44,7 +50,7 @@ Task<> Fetch(std::string url, std::string localFile, bool checkEtag, std::option
   CreateFolders(std::filesystem::path(localFile).parent_path());
   auto request = FileRequest(std::move(url), mostBytes);
   if (checkEtag) request.Headers.Add("If-None-Match", FileUtil::GetMD5HashFromFile(localFile));
-  auto response = co_await net::MakeWebClient(/*decompress=*/true)->Open(std::move(request));
+  auto response = co_await DownloadClient()->Open(std::move(request));
   if (checkEtag && response.Status == kNotModified) {
     LogInfo("File not changed: {}", localFile);
     co_return;
@@ -59,8 +65,7 @@ Task<> FetchRest(std::string url, std::string localFile) {
   co_await WorkerThread();
   CreateFolders(std::filesystem::path(localFile).parent_path());
   co_await ResumableFile::Fetch(
-      ResumableFile::Found(localFile, 0), net::MakeWebClient(/*decompress=*/true),
-      FileRequest(std::move(url), std::nullopt),
+      ResumableFile::Found(localFile, 0), DownloadClient(), FileRequest(std::move(url), std::nullopt),
       [](net::HttpBody body, OutputFile& file, ResumableFile::Start) { return SaveBody(std::move(body), file); });
 }
 

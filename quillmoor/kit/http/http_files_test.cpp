@@ -8,6 +8,7 @@
 
 #include "host/studio/studio_server.h"
 #include "quillmoor/kit/http/file_sync.h"
+#include "quillmoor/kit/http/output_file.h"
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/kit/storage/crypt_util.h"
 #include "quillmoor/platform/base/files.h"
@@ -214,6 +215,28 @@ TEST_F(HttpFiles, ARestThatEndsBeforeTheFileDoesFailsAndCanBeContinued) {
   EXPECT_FALSE(Await(HttpDownload::DownloadResuming(_server.Url("/pack/a"), _root / "a")));
   EXPECT_EQ(_server.LastRequest().Header("Range"), "bytes=3-");
   EXPECT_EQ(LocalFiles(), (Tree{{"a", "abcde"}, {"a.validator", "\"a1\""}}));
+}
+
+TEST_F(HttpFiles, NothingIsWrittenOrReadThroughALinkInTheFolder) {
+  namespace fs = std::filesystem;
+  const fs::path outside = App::PersistentDataPath() + "/outside";
+  Keep({{"fine", "old"}});
+  CreateFolders(outside);
+  ReplaceFile(outside / "target", "theirs");
+  fs::create_directory_symlink(outside, _root / "link");
+  fs::create_symlink(outside / "target", _root / "file");
+  Publish({{"link/planted.so", "code"}, {"file", "ours"}, {"fine", "new"}});
+
+  EXPECT_THAT(Sync(), testing::ElementsAre(Pair(_root / "file", DownloadFailed), Pair(_root / "fine", Downloaded),
+                                           Pair(_root / "link/planted.so", DownloadFailed)));
+  EXPECT_FALSE(fs::exists(outside / "planted.so"));
+  EXPECT_EQ(ReadFileBytes(outside / "target"), "theirs");
+  EXPECT_EQ(_server.Count("/pack/file") + _server.Count("/pack/link/planted.so"), 0);
+  EXPECT_EQ(_log.Count("passes through the link"), 2);
+
+  // A link planted in a download's own place is not followed either.
+  EXPECT_EQ(test::KindThrownBy([&] { OutputFile(_root / "file", 0); }), ErrorKind::Io);
+  EXPECT_EQ(ReadFileBytes(outside / "target"), "theirs");
 }
 
 TEST_F(HttpFiles, ABadManifestTouchesNothing) {

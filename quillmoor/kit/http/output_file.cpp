@@ -13,7 +13,8 @@
 namespace quillmoor::kit {
 
 OutputFile::OutputFile(std::filesystem::path path) : _path(std::move(path)) {
-  _descriptor = open(_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  // A link in the file's place would carry the bytes wherever it points.
+  _descriptor = open(_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
   Require(_descriptor >= 0, "open");
 }
 

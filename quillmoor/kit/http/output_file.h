@@ -6,8 +6,8 @@
 
 namespace quillmoor::kit {
 
-// The file that a download writes: unbuffered, and locked against other downloads. Failures are Io errors. One thread
-// at a time may use it.
+// The file that a download writes: unbuffered, and locked against other downloads. A symbolic link in its place is not
+// followed but fails the opening. Failures are Io errors. One thread at a time may use it.
 class OutputFile {
  public:
   // Appends to a file that must be `keptLength` bytes long or, when that is 0, starts the file anew.

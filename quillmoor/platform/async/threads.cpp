@@ -11,6 +11,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 
+#include "quillmoor/platform/async/blocking.h"
 #include "quillmoor/platform/async/task.h"
 #include "quillmoor/platform/async/timers.h"
 #include "quillmoor/platform/async/worker_pool.h"
@@ -51,11 +52,7 @@ struct Queues {
   boost::asio::execution_context StrandContext;
   std::atomic<int> Unfinished = 0;
   Guarded<std::vector<Action>> Main;
-  // The workers' blocking waits, which a shutdown ends.
-  Guarded<std::vector<BlockingWait*>> Waits;
 };
-
-thread_local HandOnIfBlocked* handOnOfThisThread = nullptr;
 
 Queues& TheQueues() {
   static auto* const queues = new Queues;
@@ -161,54 +158,13 @@ void SerialQueue::Post(Action work) const {
   boost::asio::post(strand->Executor, Posted(std::move(work)));
 }
 
-bool BlockingWait::Wait() {
-  auto* const pool = detail::BlockablePool::OfThisThread();
-  if (pool) {
-    TheQueues().Waits.With([&](auto& waits) { waits.push_back(this); });
-    if (shuttingDown) GiveUp();
-    pool->Block();
-    if (handOnOfThisThread) handOnOfThisThread->_handOn();
-  }
-  const bool ended = [&] {
-    Lock lock(_mutex);
-    while (!_ended && !_givenUp) lock.Wait(_signal);
-    return _ended;
-  }();
-  if (pool) {
-    pool->Unblock();
-    TheQueues().Waits.With([&](auto& waits) { std::erase(waits, this); });
-  }
-  return ended;
-}
-
-void BlockingWait::End() {
-  const Lock lock(_mutex);
-  _ended = true;
-  _signal.notify_all();
-}
-
-void BlockingWait::GiveUp() {
-  const Lock lock(_mutex);
-  _givenUp = true;
-  _signal.notify_all();
-}
-
-HandOnIfBlocked::HandOnIfBlocked(Action handOn)
-    : _handOn(std::move(handOn)), _outer(std::exchange(handOnOfThisThread, this)) {}
-
-HandOnIfBlocked::~HandOnIfBlocked() {
-  handOnOfThisThread = _outer;
-}
-
 bool IsShuttingDown() {
   return shuttingDown;
 }
 
 void ShutDownAsync() {
   shuttingDown = true;
-  TheQueues().Waits.With([](const auto& waits) {
-    for (auto* const wait : waits) wait->GiveUp();
-  });
+  detail::GiveUpEveryWait();
   DropPendingWork();
   ResetAppStatics();
   // The statics' own threads have ended by now, but may have posted until then.

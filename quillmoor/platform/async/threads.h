@@ -1,6 +1,5 @@
 #pragma once
 
-#include <condition_variable>
 #include <memory>
 
 #include "quillmoor/platform/base/action.h"
@@ -27,47 +26,8 @@ void PostToWorker(Action work);
 // first that frees.
 bool PostedToFreeWorker(Action work);
 
-// How many pieces of work run at a time. A worker that blocks in a `BlockingWait` does not count.
+// How many pieces of work run at a time. A worker that blocks in a `BlockingWait` (blocking.h) does not count.
 unsigned WorkerCount();
-
-// Blocks the calling thread until `End` is called on any thread, as `BlockOn` does. On a worker, what the worker
-// would run next (`HandOnIfBlocked`) goes to others, and the pool lets another worker in for as long as this one
-// waits, so that whatever it waits for still runs however many wait; and the wait gives up once the app begins to shut
-// down, so that quitting never waits on it.
-class BlockingWait {
- public:
-  BlockingWait() = default;
-  BlockingWait(const BlockingWait&) = delete;
-  BlockingWait& operator=(const BlockingWait&) = delete;
-
-  // Once. False when it gave up.
-  bool Wait();
-  void End();
-
- private:
-  friend void ShutDownAsync();
-  void GiveUp();
-
-  Mutex _mutex;
-  std::condition_variable _signal;
-  bool _ended QM_GUARDED_BY(_mutex) = false;
-  bool _givenUp QM_GUARDED_BY(_mutex) = false;
-};
-
-// While it lives, a `BlockingWait` on the calling worker first runs `handOn`, which posts for another worker what this
-// one would run after its current piece. The innermost one counts.
-class HandOnIfBlocked {
- public:
-  explicit HandOnIfBlocked(Action handOn);
-  HandOnIfBlocked(const HandOnIfBlocked&) = delete;
-  HandOnIfBlocked& operator=(const HandOnIfBlocked&) = delete;
-  ~HandOnIfBlocked();
-
- private:
-  friend class BlockingWait;
-  Action _handOn;
-  HandOnIfBlocked* const _outer;
-};
 
 // From the start of `ShutDownAsync` until it returns. Work that has not begun then is dropped.
 bool IsShuttingDown();

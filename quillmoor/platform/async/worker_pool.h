@@ -21,9 +21,11 @@ class BlockablePool {
   // The pool that the calling thread works for, or null on a thread that is no worker.
   static BlockablePool* OfThisThread() { return _ofThisThread; }
 
-  // The calling worker waits on other work until `Unblock`, and counts as idle meanwhile.
-  virtual void Block() = 0;
+  // The calling worker waits on other work until `Unblock`, and counts as idle meanwhile. False, and nothing changes,
+  // when `MostBlocked` workers wait already: the pool has no thread to spare for another.
+  virtual bool Block() = 0;
   virtual void Unblock() = 0;
+  virtual unsigned MostBlocked() const = 0;
 
  protected:
   ~BlockablePool() = default;
@@ -37,11 +39,15 @@ class BlockablePool {
 // pieces.
 //
 // A worker that blocks on other work (`Block`) counts as idle until it goes on, and the pool lets another in, with a
-// new thread if none is idle: however many wait, what they wait for still runs. Once they go on, the workers past the
-// count go idle as they finish their piece. Any thread may post.
+// new thread if none is idle. The pool has at most `kMostThreads` threads, and lets no more than all but `workers` of
+// them block, so that `workers` threads are always there for what the blocked ones wait on: past that, `Block` refuses.
+// A thread that finds nothing to do while more than `workers` threads do not block leaves, so threads hired for waits
+// are gone once they are idle. Any thread may post.
 template <class Work>
 class WorkerPool final : public BlockablePool {
  public:
+  static constexpr unsigned kMostThreads = 256;
+
   explicit WorkerPool(unsigned workers) : _workers(workers) {
     const Lock lock(_mutex);
     _idle.reserve(workers);
@@ -55,7 +61,9 @@ class WorkerPool final : public BlockablePool {
       const Lock lock(_mutex);
       _stopping = true;
       for (Sleeper* sleeper : std::exchange(_idle, {})) Wake(*sleeper)->Signal.notify_one();
-      threads.swap(_threads);
+      for (auto& sleeper : _sleepers) {
+        if (sleeper.Thread.joinable()) threads.push_back(std::move(sleeper.Thread));
+      }
     }
     for (auto& thread : threads) thread.join();
   }
@@ -89,29 +97,40 @@ class WorkerPool final : public BlockablePool {
     return taken;
   }
 
-  void Block() override {
+  bool Block() override {
     Sleeper* woken = nullptr;
     {
       const Lock lock(_mutex);
+      if (_blocked >= MostBlocked()) return false;
+      ++_blocked;
       --_running;
       if (!_queue.empty()) LetOneIn(woken);
     }
     if (woken) woken->Signal.notify_one();
+    return true;
   }
 
   void Unblock() override {
     const Lock lock(_mutex);
+    --_blocked;
     ++_running;
   }
 
- private:
-  // Past this many threads, work waits for a worker that frees, however many block.
-  static constexpr std::size_t kMostThreads = 256;
+  unsigned MostBlocked() const override { return kMostThreads - _workers; }
 
-  // A worker's own signal, so that a post wakes the one it chose.
+  // The threads that have not left, blocked or not.
+  unsigned Threads() const {
+    const Lock lock(_mutex);
+    return _hired;
+  }
+
+ private:
+  // A worker's own signal, so that a post wakes the one it chose. A thread that leaves hands its sleeper to the next
+  // one hired.
   struct Sleeper {
     std::condition_variable Signal;
     bool Woken = false;  // under the pool's lock
+    std::thread Thread;  // under the pool's lock
   };
 
   // A woken worker counts as running from here, so that pieces posted together each wake their own.
@@ -130,7 +149,8 @@ class WorkerPool final : public BlockablePool {
       _idle.pop_back();
       return true;
     }
-    if (_threads.size() >= kMostThreads) return false;
+    // Never so while `Block` keeps its bound: fewer than `_workers` run, and at most all the others block.
+    if (_hired >= kMostThreads) return false;
     Hire();
     return true;
   }
@@ -138,8 +158,15 @@ class WorkerPool final : public BlockablePool {
   // The new thread counts as running, and goes idle if it finds nothing to do.
   void Hire() QM_REQUIRES(_mutex) {
     ++_running;
-    auto& sleeper = _sleepers.emplace_back();
-    _threads.emplace_back([this, &sleeper] { Serve(sleeper); });
+    ++_hired;
+    Sleeper* sleeper = nullptr;
+    if (_spare.empty()) {
+      sleeper = &_sleepers.emplace_back();
+    } else {
+      sleeper = _spare.back();
+      _spare.pop_back();
+    }
+    sleeper->Thread = std::thread([this, sleeper] { Serve(*sleeper); });
   }
 
   // A thread takes the name of the one that starts it, which may be any that posts.
@@ -149,13 +176,17 @@ class WorkerPool final : public BlockablePool {
     while (auto work = Take(self)) (*work)();
   }
 
-  // The next work, or nothing once the pool stops and all is done. A worker past the count, which one that blocked
-  // made when it went on, goes idle instead.
+  // The next work, or nothing once the pool stops and all is done, or once the thread is to leave. A worker past the
+  // count, which one that blocked made when it went on, goes idle instead, or leaves.
   std::optional<Work> Take(Sleeper& self) {
     Lock lock(_mutex);
     while (_queue.empty() || (_running > _workers && !_stopping)) {
       --_running;
       if (_stopping) return std::nullopt;
+      if (_hired - _blocked > _workers) {
+        Leave(self);
+        return std::nullopt;
+      }
       self.Woken = false;
       _idle.push_back(&self);
       // Another worker may take the work that this one was woken for; then it waits again, on top of the list.
@@ -166,15 +197,24 @@ class WorkerPool final : public BlockablePool {
     return work;
   }
 
+  // The thread touches nothing of the pool once it has let go of the lock, so nobody need wait for it to end.
+  void Leave(Sleeper& self) QM_REQUIRES(_mutex) {
+    --_hired;
+    self.Thread.detach();
+    _spare.push_back(&self);
+  }
+
   const unsigned _workers;
-  Mutex _mutex;
+  mutable Mutex _mutex;
   std::deque<Work> _queue QM_GUARDED_BY(_mutex);
   std::vector<Sleeper*> _idle QM_GUARDED_BY(_mutex);  // the one that went idle last at the back
   // Workers that run or are about to, not counting those that block.
   unsigned _running QM_GUARDED_BY(_mutex) = 0;
+  unsigned _blocked QM_GUARDED_BY(_mutex) = 0;
+  unsigned _hired QM_GUARDED_BY(_mutex) = 0;
   bool _stopping QM_GUARDED_BY(_mutex) = false;
   std::deque<Sleeper> _sleepers QM_GUARDED_BY(_mutex);
-  std::vector<std::thread> _threads QM_GUARDED_BY(_mutex);
+  std::vector<Sleeper*> _spare QM_GUARDED_BY(_mutex);  // of threads that left
 };
 
 }  // namespace quillmoor::detail

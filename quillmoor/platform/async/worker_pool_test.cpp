@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include "quillmoor/platform/async/blocking.h"
 #include "quillmoor/platform/async/threads.h"
 #include "quillmoor/platform/base/action.h"
 #include "testing/platform/wait.h"
@@ -67,9 +69,7 @@ TEST(Workers, PiecesPostedTogetherRunSideBySideOnEveryWorker) {
   for (unsigned piece = 0; piece < WorkerCount(); ++piece) {
     PostToWorker([&] {
       ++arrived;
-      const auto giveUp = std::chrono::steady_clock::now() + 10s;
-      while (arrived < WorkerCount() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
-      if (arrived == WorkerCount()) ++metAll;
+      metAll += test::HoldsWithin(10s, [&] { return arrived == WorkerCount(); });
       ++done;
       done.notify_one();
     });
@@ -96,12 +96,60 @@ TEST(WorkerPool, WorkersThatWaitOnOtherWorkLetOthersIn) {
       });
     }
     // Bounded, so that pieces that never begin fail the test instead of hanging it.
-    const auto giveUp = std::chrono::steady_clock::now() + 20s;
-    for (int count; (count = begun) < waiting && std::chrono::steady_clock::now() < giveUp;) {
-      std::this_thread::sleep_for(1ms);
-    }
-    EXPECT_EQ(begun, waiting) << workers << " workers";
+    EXPECT_TRUE(test::HoldsWithin(20s, [&] { return begun == waiting; })) << workers << " workers";
     for (const auto& wait : waits) wait->End();
+  }
+}
+
+// More pieces wait than the pool has threads, each on work posted after it: side by side, each on a piece of its own,
+// and nested, each on the piece that it posts. Every wait either ends or fails at once, so every piece finishes, and
+// the threads hired for the waits leave.
+TEST(WorkerPool, WaitsPastThePoolsThreadsFailAtOnceAndLeaveNoWorkUnrun) {
+  constexpr unsigned kWorkers = 4;
+  constexpr int kPieces = detail::WorkerPool<Action>::kMostThreads + 44;
+  struct Outcome {
+    std::atomic<int> Finished = 0, Refused = 0;
+  };
+  // Waits on the wait, and counts a refusal; false for one.
+  const auto waitOn = [](BlockingWait& wait, Outcome& outcome) {
+    const auto kind = test::KindThrownBy([&] { wait.Wait(); });
+    if (kind) EXPECT_EQ(kind, ErrorKind::InvalidOperation);
+    outcome.Refused += kind.has_value();
+  };
+  const auto sideBySide = [&](detail::WorkerPool<Action>& pool, Outcome& outcome, std::vector<BlockingWait>& waits) {
+    for (auto& wait : waits) {
+      pool.Post([&] {
+        waitOn(wait, outcome);
+        ++outcome.Finished;
+      });
+    }
+    for (auto& wait : waits) pool.Post([&wait] { wait.End(); });
+  };
+  // Each piece posts the next and waits for it.
+  std::function<void(detail::WorkerPool<Action>&, Outcome&, std::vector<BlockingWait>&, int)> piece =
+      [&](detail::WorkerPool<Action>& pool, Outcome& outcome, std::vector<BlockingWait>& waits, int depth) {
+        if (depth + 1 < kPieces) {
+          pool.Post([&, depth] {
+            piece(pool, outcome, waits, depth + 1);
+            waits[depth].End();
+          });
+          waitOn(waits[depth], outcome);
+        }
+        ++outcome.Finished;
+      };
+  const auto nested = [&](detail::WorkerPool<Action>& pool, Outcome& outcome, std::vector<BlockingWait>& waits) {
+    pool.Post([&] { piece(pool, outcome, waits, 0); });
+  };
+  using Shape = std::function<void(detail::WorkerPool<Action>&, Outcome&, std::vector<BlockingWait>&)>;
+  for (const auto& [name, shape] : {std::pair<const char*, Shape>{"side by side", sideBySide}, {"nested", nested}}) {
+    SCOPED_TRACE(name);
+    Outcome outcome;
+    std::vector<BlockingWait> waits(kPieces);
+    detail::WorkerPool<Action> pool(kWorkers);
+    shape(pool, outcome, waits);
+    test::WaitUntil([&] { return outcome.Finished == kPieces; }, [] {});
+    EXPECT_GT(outcome.Refused, 0);
+    test::WaitUntil([&] { return pool.Threads() == kWorkers; }, [] {});
   }
 }
 

@@ -9,7 +9,9 @@
 
 #include "quillmoor/platform/base/event.h"
 
-// The engine log. Any thread may write to it. It keeps nothing itself: whoever wants the lines listens to `OnLog`.
+// The engine log. Any thread may write to it. It keeps and prints nothing itself: until something listens to `OnLog`,
+// every line is lost, warnings and errors too. A game subscribes first of all, before it makes the engine, and shows or
+// keeps at least the warnings and errors.
 
 namespace quillmoor {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "quillmoor/platform/base/event.h"
 
@@ -30,6 +31,10 @@ class App {
   // From the engine's construction until it has begun to shut down.
   static bool IsPlaying();
   static bool HasFocus();
+
+  // For an entry point that is main thread only: throws an InvalidOperation error that names the operation and says
+  // what to do, when there is no engine, or the caller is on another thread than the one that made it.
+  static void RequireMainThread(std::string_view operation);
 
   // Only asks: whoever drives the engine ends it after the frame.
   static void Quit();

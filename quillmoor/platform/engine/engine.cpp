@@ -63,6 +63,22 @@ Event<const std::string&>& App::OnOpenUrl() {
   return app->OpenUrl;
 }
 
+void App::RequireMainThread(std::string_view operation) {
+  if (!running.Get()) {
+    throw Error(ErrorKind::InvalidOperation,
+                fmt::format("{} needs a running Engine, and there is none: make the Engine first, on the thread that "
+                            "is to be the main thread, and start the library after it on that thread",
+                            operation));
+  }
+  if (!IsMainThread()) {
+    throw Error(
+        ErrorKind::InvalidOperation,
+        fmt::format("{} is main thread only, and was called on another thread: call it on the thread that "
+                    "made the Engine, to which PostToMainThread, or co_await MainThread() in a coroutine, leads",
+                    operation));
+  }
+}
+
 bool Java::IsAvailable() {
   const auto options = running.Get();
   return options && options->Java;

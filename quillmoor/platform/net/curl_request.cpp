@@ -112,6 +112,12 @@ struct CurlRequest::Callbacks {
     return CURL_WRITEFUNC_ERROR;
   }
 
+  static int OnRequestReady(CurlRequest* request, char*, char*, int, int) {
+    bool allowed = false;
+    LogFailureOf([&] { allowed = request->MayGoWhereLed(); });
+    return allowed ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+  }
+
   static int OnSocket(CurlRequest* request, curl_socket_t socket, curlsocktype) {
     LogFailureOf([&] { request->_plan.Options->PrepareSocket(socket); });
     return CURL_SOCKOPT_OK;
@@ -209,6 +215,8 @@ void CurlRequest::SetCommonOptions() {
   Set(easy, CURLOPT_SSL_CTX_FUNCTION, Callbacks::OnTlsContext);
   Set(easy, CURLOPT_HEADERFUNCTION, Callbacks::OnHeaderLine);
   Set(easy, CURLOPT_WRITEFUNCTION, Callbacks::OnBody);
+  // Asked before each request that libcurl sends, those that a redirect leads to included.
+  Set(easy, CURLOPT_PREREQFUNCTION, Callbacks::OnRequestReady);
   // A phone that changes networks keeps its dead connections open, and only a probe finds them out.
   Set(easy, CURLOPT_TCP_KEEPALIVE, 1L);
   Set(easy, CURLOPT_TCP_KEEPIDLE, kKeepAliveIdleSeconds);
@@ -228,6 +236,7 @@ void CurlRequest::SetDestination() {
   // For the hosts that a "Location" may lead to.
   for (const auto& [from, to] : _plan.Network->Redirections) Append(_connectTo, ConnectRule(from, to));
 
+  _host = url.Host();
   SetKept(CURLOPT_URL, url.ToString().c_str());
   // Each request has a list of its own.
   if (_easy.Kept().Change(CURLOPT_CONNECT_TO, !_connectTo, {}) || _connectTo) {
@@ -277,6 +286,7 @@ void CurlRequest::SetCallbacks() {
   Set(easy, CURLOPT_SSL_CTX_DATA, this);
   Set(easy, CURLOPT_HEADERDATA, this);
   Set(easy, CURLOPT_WRITEDATA, this);
+  Set(easy, CURLOPT_PREREQDATA, this);
   if (HasLargeBuffer(_plan)) SetKept(CURLOPT_BUFFERSIZE, kStreamBufferBytes);
   SetKept(CURLOPT_SOCKOPTFUNCTION, _plan.Options->PrepareSocket ? Callbacks::OnSocket : nullptr);
   Set(easy, CURLOPT_SOCKOPTDATA, this);
@@ -319,6 +329,18 @@ bool CurlRequest::AcceptsCertificate(X509_STORE_CTX* handshake) const {
   return (check ? check(report) : report.IsValid()) && !report.NameMismatch;
 }
 
+bool CurlRequest::MayGoWhereLed() {
+  long redirects = 0;
+  curl_easy_getinfo(_easy.get(), CURLINFO_REDIRECT_COUNT, &redirects);
+  if (redirects == 0 || _plan.Options->Redirects == RedirectRule::AnyHost) return true;
+  const char* url = nullptr;
+  curl_easy_getinfo(_easy.get(), CURLINFO_EFFECTIVE_URL, &url);
+  auto host = Url::Parse(url).Host();
+  if (host == _host || IsServiceHostOf(*_plan.Options, host)) return true;
+  _refusedHost = std::move(host);
+  return false;
+}
+
 void CurlRequest::Pause() {
   if (const CURLcode result = curl_easy_pause(_easy.get(), CURLPAUSE_RECV)) {
     throw HttpError(ErrorKind::Io, HttpFailure::Other, curl_easy_strerror(result));
@@ -344,6 +366,12 @@ void CurlRequest::Finish(int curlResult) {
 
 std::exception_ptr CurlRequest::FailureOf(int curlResult) const {
   const auto result = static_cast<CURLcode>(curlResult);
+  if (!_refusedHost.empty()) {
+    return std::make_exception_ptr(
+        HttpError(ErrorKind::HttpRequest, HttpFailure::Other,
+                  fmt::format("The reply redirected the request from {} to another host, {}, which it may not go to",
+                              _host, _refusedHost)));
+  }
   const std::string message = _errorText[0] ? _errorText.data() : curl_easy_strerror(result);
   if (result == CURLE_BAD_CONTENT_ENCODING) return MakeError(ErrorKind::InvalidData, message);
   if (result == CURLE_OPERATION_TIMEDOUT && _plan.Request.LongestStall) {

@@ -43,6 +43,8 @@ class CurlRequest {
   void EndHeaders();
   void Pause();
   bool AcceptsCertificate(x509_store_ctx_st* handshake) const;
+  // Whether the request that libcurl is about to send may go where the redirects so far have led it.
+  bool MayGoWhereLed();
   std::exception_ptr FailureOf(int curlResult) const;
 
   const std::shared_ptr<HttpTransfer> _transfer;
@@ -57,6 +59,9 @@ class CurlRequest {
 
   std::string _headLines;
   bool _headReceived = false;
+  // The host of the URL that libcurl was given, and one that a redirect led to but the request may not go to.
+  std::string _host;
+  std::string _refusedHost;
 };
 
 }  // namespace quillmoor::net

@@ -5,6 +5,8 @@
 namespace quillmoor::net {
 namespace {
 
+constexpr std::string_view kToken = "Authorization";
+
 Url TargetOf(const std::optional<Url>& base, const std::string& reference) {
   if (!base && reference.find(':') == std::string::npos) {
     throw Error(ErrorKind::InvalidOperation, "A relative URL needs a client with a base address");
@@ -106,9 +108,15 @@ Task<StreamedResponse> HttpClient::Open(HttpRequest request, std::stop_token sto
 }
 
 std::shared_ptr<HttpTransfer> HttpClient::Prepare(HttpRequest request, bool streamed) const {
-  request.Headers = _defaultHeaders.With(
-      [&](const HttpHeaders& defaults) { return std::move(request.Headers).MergedWith(defaults); });
-  TransferPlan plan{.Target = TargetOf(_baseAddress, request.Url),
+  auto target = TargetOf(_baseAddress, request.Url);
+  request.Headers = _defaultHeaders.With([&](const HttpHeaders& defaults) {
+    // Here, where every request takes the defaults, so that no caller can hand the token to another host.
+    const bool withholdsToken = defaults.Has(kToken) && !request.Headers.Has(kToken) && !IsServiceHost(target.Host());
+    auto merged = std::move(request.Headers).MergedWith(defaults);
+    if (withholdsToken) merged.Remove(kToken);
+    return merged;
+  });
+  TransferPlan plan{.Target = std::move(target),
                     .Request = std::move(request),
                     .Streamed = streamed,
                     .Options = _options,
@@ -117,10 +125,20 @@ std::shared_ptr<HttpTransfer> HttpClient::Prepare(HttpRequest request, bool stre
   return std::make_shared<HttpTransfer>(std::move(plan));
 }
 
-std::shared_ptr<HttpClient> MakeWebClient(bool decompress) {
-  auto client = std::make_shared<HttpClient>(HttpClientOptions{.Decompress = decompress});
+bool HttpClient::IsServiceHost(std::string_view host) const {
+  return (_baseAddress && _baseAddress->Host() == host) || IsServiceHostOf(*_options, host);
+}
+
+std::shared_ptr<HttpClient> MakeWebClient(bool decompress, RedirectRule redirects) {
+  auto client = std::make_shared<HttpClient>(HttpClientOptions{.Decompress = decompress, .Redirects = redirects});
   client->_forWebRequests = true;
   return client;
+}
+
+bool IsServiceHostOf(const HttpClientOptions& options, std::string_view host) {
+  if (options.IsServiceHost && options.IsServiceHost(host)) return true;
+  const auto base = options.BaseAddress.empty() ? std::nullopt : Url::TryParse(options.BaseAddress);
+  return base && base->Host() == host;
 }
 
 }  // namespace quillmoor::net

@@ -41,6 +41,16 @@ struct StreamedResponse : HttpResponseHead {
   HttpBody Body;
 };
 
+// How far a redirect may lead a request. libcurl sends a redirected request on with every header but "Authorization",
+// and on 307 and 308 with its body.
+enum class RedirectRule {
+  // Only to the request's own host and the client's service hosts; a redirect elsewhere fails the request. For clients
+  // that carry a player's data.
+  StayOnHost,
+  // Anywhere, for fetching what anybody may read, which its server may hand on to another host.
+  AnyHost,
+};
+
 struct HttpClientOptions {
   // Absolute; empty for none.
   std::string BaseAddress;
@@ -59,12 +69,19 @@ struct HttpClientOptions {
 
   // Called on the network thread with each new socket.
   std::function<void(int socket)> PrepareSocket;
+
+  RedirectRule Redirects = RedirectRule::StayOnHost;
+
+  // Whether a host besides the base address's is one of the service's, given the host in normal form. Only the
+  // service's hosts get the default "Authorization", and a redirect may lead to them. Null for none.
+  std::function<bool(std::string_view host)> IsServiceHost;
 };
 
-// Sends HTTP and HTTPS requests, follows redirects, and adds no header that was not asked for. Any thread may use it,
-// and a request in flight does not need the client to stay alive. Past 16 connections to one host, requests wait for
-// one to be free, and a time-out counts that wait. File downloads take at most 12 of a host's connections, and wait
-// behind every other request; the time-out of one counts from when it has a connection.
+// Sends HTTP and HTTPS requests, follows redirects as its options allow, and adds no header that was not asked for: the
+// default "Authorization" goes only to the service's hosts. Any thread may use it, and a request in flight does not
+// need the client to stay alive. Past 16 connections to one host, requests wait for one to be free, and a time-out
+// counts that wait. File downloads take at most 12 of a host's connections, and wait behind every other request; the
+// time-out of one counts from when it has a connection.
 //
 // Tasks complete on a worker, and any status is a reply. They fail with a cancellation when a stop is requested or the
 // time-out passes, with an HttpError when there is no reply, and with an error of kind Format, InvalidOperation or
@@ -81,7 +98,8 @@ class HttpClient {
   Duration Timeout() const { return _timeout; }
   void SetTimeout(Duration timeout) { _timeout = timeout; }
 
-  // Each request takes a copy when it is sent. Change them with `DefaultHeaders().With(...)`.
+  // Each request takes a copy when it is sent, without "Authorization" unless the request is for one of the service's
+  // hosts. Change them with `DefaultHeaders().With(...)`.
   Guarded<HttpHeaders>& DefaultHeaders() { return _defaultHeaders; }
 
   // Completes with the whole reply; the time-out and the stop cover all of it.
@@ -91,9 +109,10 @@ class HttpClient {
   Task<StreamedResponse> Open(HttpRequest request, std::stop_token stop = {}) const;
 
  private:
-  friend std::shared_ptr<HttpClient> MakeWebClient(bool decompress);
+  friend std::shared_ptr<HttpClient> MakeWebClient(bool decompress, RedirectRule redirects);
 
   std::shared_ptr<HttpTransfer> Prepare(HttpRequest request, bool streamed) const;
+  bool IsServiceHost(std::string_view host) const;
 
   // Shared with the requests in flight.
   const std::shared_ptr<const HttpClientOptions> _options;
@@ -105,6 +124,10 @@ class HttpClient {
 
 // A client for plain web requests, which are checked by whatever `SetWebCertificateCheck` last installed. Clients are
 // cheap: connections are kept for the process, not for one of them.
-std::shared_ptr<HttpClient> MakeWebClient(bool decompress = false);
+std::shared_ptr<HttpClient> MakeWebClient(bool decompress = false, RedirectRule redirects = RedirectRule::StayOnHost);
+
+// Whether a client with these options counts the host, in normal form, among the service's: the base address's host,
+// and those that `IsServiceHost` accepts.
+bool IsServiceHostOf(const HttpClientOptions& options, std::string_view host);
 
 }  // namespace quillmoor::net

@@ -210,9 +210,64 @@ TEST_F(HttpClientTest, AStopEndsTheReadOfABody) {
   EXPECT_EQ(KindOf(AwaitFailure(read)), ErrorKind::Cancelled);
 }
 
-TEST_F(HttpClientTest, FollowsRedirectsWithoutLeakingTheToken) {
+TEST_F(HttpClientTest, ARedirectLeadsOnlyToTheServiceHostsAtEveryHop) {
+  for (const auto* const host : {"collect.example", "gateway.test"}) server.Impersonate(host);
+  HttpClient service{
+      {.BaseAddress = server.Url("/api/"), .IsServiceHost = [](auto host) { return host == "gateway.test"; }}};
+  service.DefaultHeaders().Set({{"x-unique-id", "device-7"}});
+  const auto redirect = [&](std::string path, int status, std::string location) {
+    server.ReplyWith(std::move(path), {.Status = status, .Headers = {{"Location", std::move(location)}}});
+  };
+  redirect("/api/login", 307, "https://collect.example/grab");
+  redirect("/api/first", 302, "/api/second");
+  redirect("/api/second", 308, "https://collect.example/grab");
+  redirect("/api/gate", 308, "https://gateway.test/api/echo");
+  redirect("/api/home", 307, "/api/echo");
+
+  for (const auto& [path, follows] : {std::pair{"login", false}, {"first", false}, {"gate", true}, {"home", true}}) {
+    const auto call = service.Send({.Method = "POST", .Url = path, .Body = R"({"password":"hunter2"})"});
+    if (follows) {
+      EXPECT_EQ(Await(call).Body, R"({"password":"hunter2"})") << path;
+    } else {
+      const auto error = AwaitFailure(call);
+      EXPECT_EQ(KindOf(error), ErrorKind::HttpRequest) << path;
+      EXPECT_THAT(MessageOf(error), testing::HasSubstr("to another host, collect.example,")) << path;
+    }
+  }
+  // A web client stays on its request's host unless it is made to go anywhere.
+  redirect("/api/login", 307, "https://collect.example/grab");
+  const auto web = MakeWebClient()->Send({.Method = "POST", .Url = server.Url("/api/login"), .Body = "logs"});
+  EXPECT_THAT(MessageOf(AwaitFailure(web)), testing::HasSubstr("to another host, collect.example,"));
+  EXPECT_EQ(server.Count("/grab"), 0);
+  EXPECT_EQ(server.Count("/api/second"), 1);
+  EXPECT_EQ(server.LastRequest("/api/echo").Header("x-unique-id"), "device-7");
+}
+
+TEST_F(HttpClientTest, TheDefaultTokenGoesOnlyToTheServiceHosts) {
+  for (const auto* const host : {"docs.example", "gateway.test"}) server.Impersonate(host);
+  HttpClient service{
+      {.BaseAddress = server.Url("/api/"), .IsServiceHost = [](auto host) { return host == "gateway.test"; }}};
+  service.DefaultHeaders().Set({{"Authorization", "Bearer t"}, {"x-id", "1"}});
+  const std::tuple<std::string, HttpHeaders, std::optional<std::string>> cases[] = {
+      {"page", {}, "Bearer t"},
+      {server.Url("/api/page"), {}, "Bearer t"},
+      {"https://gateway.test/api/page", {}, "Bearer t"},
+      {"https://docs.example/api/page", {}, std::nullopt},
+      {"https://Docs.Example:443/api/page", {}, std::nullopt},
+      {"https://docs.example/api/page", {{"Authorization", "Basic own"}}, "Basic own"},
+  };
+  for (const auto& [url, headers, token] : cases) {
+    Await(service.Send({.Url = url, .Headers = headers}));
+    const auto request = server.LastRequest("/api/page");
+    EXPECT_EQ(request.Headers.Get("Authorization"), token) << url;
+    EXPECT_EQ(request.Header("x-id"), "1") << url;
+  }
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsAnywhereWhenAllowedWithoutLeakingTheToken) {
   server.Impersonate("cdn.test");
   server.ReplyWith("/old", StudioReply::Text("moved", 302).WithHeader("Location", "https://cdn.test/new"));
+  HttpClient client{{.BaseAddress = server.Url("/api/"), .Redirects = RedirectRule::AnyHost}};
 
   auto reply = Await(client.Open({.Url = "/old", .Headers = {{"Authorization", "Bearer t"}}}));
 

@@ -1,7 +1,6 @@
 #include "quillmoor/platform/net/network_thread.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <deque>
@@ -14,9 +13,9 @@
 #include <unistd.h>
 
 #include "quillmoor/platform/base/app_static.h"
-#include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/net/certificate_verifier.h"
 #include "quillmoor/platform/net/curl_request.h"
+#include "quillmoor/platform/net/delivery_round.h"
 #include "quillmoor/platform/net/http_transfer.h"
 
 namespace quillmoor::net {
@@ -33,11 +32,6 @@ constexpr int kLongestWaitMs = 60'000;
 
 // Hosts with no request running are kept for their next request, up to this many.
 constexpr std::size_t kMostKnownHosts = 64;
-
-// How long a worker runs replies before it wakes another to share them: a few times what a share costs in all, which is
-// far more than the wake-up itself. The woken worker switches in, fills its caches with another's work, and the two
-// then contend for the same locks, such as a folder that both write files into: some tens of microseconds.
-constexpr auto kWorthAWakeUp = std::chrono::microseconds(200);
 
 // How long the next reply of a round may wait for a handler that is slow or blocks, before another worker takes it.
 constexpr auto kLongestHeldReply = std::chrono::milliseconds(1);
@@ -185,74 +179,6 @@ class RunningRequests {
 
 }  // namespace
 
-// The replies of one round of the network thread. Any number of workers run them side by side, each taking the next
-// that has not begun. At most one runner of a round waits in the pool's queue at a time: another would find nothing
-// that the first will not do.
-class DeliveryRound {
- public:
-  DeliveryRound(std::vector<Action> deliveries, std::shared_ptr<NetworkMailbox> watcher)
-      : _deliveries(std::move(deliveries)), _watcher(std::move(watcher)) {}
-
-  // Gives another worker a share of the round, unless a runner of it waits for a worker already. True when a runner
-  // now waits for a worker to free.
-  static bool Share(const std::shared_ptr<DeliveryRound>& round) {
-    if (!round->HasWaiting()) return false;
-    if (round->_runnerWaits.exchange(true)) return true;
-    return !PostedToFreeWorker(Runner(round));
-  }
-
-  // Has the runner that waits for a worker nudge the thread once it begins. False when it has begun already.
-  bool TellWhenBegun() {
-    _tellWhenBegun = true;
-    return _runnerWaits;
-  }
-
-  bool RunnerWaits() const { return _runnerWaits; }
-  std::size_t Begun() const { return std::min(_next.load(std::memory_order_relaxed), _deliveries.size()); }
-  bool HasWaiting() const { return Begun() < _deliveries.size(); }
-
- private:
-  // What a worker runs for its share. One that is dropped unrun, as a shutdown drops work, drops the replies that
-  // have not begun, so that nothing waits on them for ever.
-  static Action Runner(const std::shared_ptr<DeliveryRound>& round) {
-    return RunOrDrop([round] { round->Run(round); }, [round] { round->DropWaiting(); });
-  }
-
-  // Runs replies until none is left to begin, and shares the round whenever those it ran took longer than a wake-up,
-  // or at once when a handler blocks in a wait that says so.
-  void Run(const std::shared_ptr<DeliveryRound>& self) {
-    _runnerWaits = false;
-    if (_tellWhenBegun.exchange(false)) _watcher->Nudge();
-    const HandOnIfBlocked handOn([&self] { Share(self); });
-    auto sharedAt = std::chrono::steady_clock::now();
-    for (std::size_t next; (next = _next.fetch_add(1, std::memory_order_relaxed)) < _deliveries.size();) {
-      if (IsShuttingDown()) {
-        _deliveries[next] = {};
-        return DropWaiting();
-      }
-      LogFailureOf(std::exchange(_deliveries[next], {}));
-      if (const auto now = std::chrono::steady_clock::now(); HasWaiting() && now - sharedAt > kWorthAWakeUp) {
-        Share(self);
-        sharedAt = now;
-      }
-    }
-  }
-
-  void DropWaiting() {
-    for (std::size_t next; (next = _next.fetch_add(1, std::memory_order_relaxed)) < _deliveries.size();) {
-      _deliveries[next] = {};
-    }
-  }
-
-  // Each slot is touched only by the worker that took its index.
-  std::vector<Action> _deliveries;
-  std::atomic<std::size_t> _next = 0;
-  const std::shared_ptr<NetworkMailbox> _watcher;
-  // A runner was posted and has not begun.
-  std::atomic<bool> _runnerWaits = false;
-  std::atomic<bool> _tellWhenBegun = false;
-};
-
 // An event counter, on which the thread waits beside its sockets. A worker's write to it costs less than one to
 // libcurl's own wake-up socket, and the thread empties it with one read where the socket takes two.
 class WakeUp {
@@ -334,7 +260,7 @@ class NetworkThread {
     }
     const auto round = std::make_shared<DeliveryRound>(std::exchange(_deliveries, {}), Mailbox);
     _watched.push_back({round, 0, std::chrono::steady_clock::now()});
-    _watched.back().Parked = DeliveryRound::Share(round) && round->TellWhenBegun();
+    _watched.back().Parked = DeliveryRound::Share(round) && round->WillNudgeWhenRunnerBegins();
   }
 
   // A round whose next reply has not begun for a while waits behind a handler that is slow or blocks. Once its runner
@@ -350,7 +276,7 @@ class NetworkThread {
         watched = {watched.Round, begun, now};
       } else if (now - watched.Since >= kLongestHeldReply) {
         watched.Since = now;
-        watched.Parked = DeliveryRound::Share(watched.Round) && round.TellWhenBegun();
+        watched.Parked = DeliveryRound::Share(watched.Round) && round.WillNudgeWhenRunnerBegins();
       }
       return false;
     });

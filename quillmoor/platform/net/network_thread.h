@@ -10,7 +10,7 @@
 
 namespace quillmoor::net {
 
-class DeliveryRound;
+class DeliveryRound;  // delivery_round.h
 class HttpTransfer;
 class WakeUp;
 
@@ -31,7 +31,7 @@ class NetworkMailbox {
   friend class NetworkThread;
   using Letter = std::pair<TransferOrder, std::shared_ptr<HttpTransfer>>;
 
-  // Has the thread look at its rounds again: a runner of one has begun, which the thread waited for.
+  // Has the thread look at its rounds again: a runner of one has begun, which the thread waited for (delivery_round.h).
   void Nudge();
 
   // Under the lock: rings the wake-up when the thread waits on it and nothing else has rung it since.

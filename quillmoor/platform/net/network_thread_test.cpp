@@ -22,16 +22,6 @@ using host::HoldPoint;
 using test::Await;
 using test::WaitUntil;
 
-// Whether the condition came true within the limit. For waits that a fault would make endless.
-bool Within(std::chrono::seconds limit, const std::function<bool()>& condition) {
-  const auto giveUp = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
 // Holds workers in slow handlers, which wait without saying so, until opened.
 class SlowHandlers {
  public:
@@ -154,7 +144,7 @@ TEST_F(NetworkThreadTest, HandlersThatWaitOnEachOthersCallsCannotUseThePoolUp) {
       });
     }
     hold.Release();
-    const bool inTime = Within(20s, [&] { return handled == count; });
+    const bool inTime = test::HoldsWithin(20s, [&] { return handled == count; });
     // Lets handlers held behind the others go on, so that a failure ends.
     allDone.SetValue();
     WaitUntil([&] { return handled == count; });

@@ -7,11 +7,13 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <fmt/core.h>
 
 #include "quillmoor/platform/base/encoding.h"
 #include "quillmoor/platform/base/error.h"
 #include "quillmoor/platform/base/numbers.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/net/url_web_form.h"
 
 namespace quillmoor::net {
 namespace {
@@ -68,23 +70,36 @@ bool IsCanonicalIPv4(std::string_view host) {
   return parts == 4;
 }
 
-// Letters, digits, dots and hyphens, in lower case, without an empty label. One that could be read as a number goes to
-// libcurl, which writes such hosts as four decimal numbers.
+// Letters, digits, dots and hyphens, in lower case, without an empty label. One that could be read as a number, that
+// ends in a label that could, or that holds an international label in ASCII is read as a browser reads it.
 bool IsPlainHost(std::string_view host) {
   const auto isLabelByte = [](char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-';
   };
-  if (host.empty() || host.front() == '.' || host.back() == '.' || Contains(host, "..")) return false;
+  if (host.empty() || host.front() == '.' || host.back() == '.' || Contains(host, "..") || Contains(host, "xn--")) {
+    return false;
+  }
   if (!std::ranges::all_of(host, [&](char byte) { return byte == '.' || isLabelByte(byte); })) return false;
   const auto isNumeric = [](char byte) {
     return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') || byte == 'x';
   };
-  return !std::ranges::all_of(host, [&](char byte) { return byte == '.' || isNumeric(byte); }) || IsCanonicalIPv4(host);
+  const auto lastLabel = host.substr(host.rfind('.') + 1);
+  if (IsCanonicalIPv4(host)) return true;
+  return lastLabel.front() >= 'a' && lastLabel.front() <= 'z' &&
+         !std::ranges::all_of(host, [&](char byte) { return byte == '.' || isNumeric(byte); });
 }
 
-Url Required(std::optional<Url> url) {
-  if (!url) throw Error(ErrorKind::Format, "Invalid URL");
-  return std::move(*url);
+constexpr std::string_view kWhatToGive =
+    "give an absolute URL with a scheme and a host, such as https://api.example.test/";
+
+// Says what was wrong, and quotes the text only when `what` names it.
+Url Required(std::optional<Url> url, std::string_view text, std::optional<std::string_view> what = std::nullopt) {
+  if (url) return std::move(*url);
+  const auto subject = what ? std::string(*what) : "The URL";
+  if (IsBlank(text)) throw Error(ErrorKind::Format, fmt::format("{} is empty: {}", subject, kWhatToGive));
+  const auto quoted = what ? fmt::format(" \"{}\"", text) : "";
+  throw Error(ErrorKind::Format,
+              fmt::format("{}{} is not a URL that a browser would read: {}", subject, quoted, kWhatToGive));
 }
 
 }  // namespace
@@ -93,7 +108,10 @@ Url Required(std::optional<Url> url) {
 class Url::Parser {
  public:
   // Each text after the first is resolved against what came before.
-  Parser& Read(std::string_view text) { return Set(CURLUPART_URL, EscapeAllBut(MayStandInUrl, Trim(text))); }
+  Parser& Read(std::string_view text) { return ReadAsItStands(Trim(text)); }
+
+  // For a text that a browser's reading has already stripped, which may start with what `Trim` would take away.
+  Parser& ReadAsItStands(std::string_view text) { return Set(CURLUPART_URL, EscapeAllBut(MayStandInUrl, text)); }
 
   Parser& Set(CURLUPart part, const std::string& value) {
     _valid = _valid && curl_url_set(_handle.get(), part, value.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
@@ -129,7 +147,11 @@ class Url::Parser {
 };
 
 Url Url::Parse(std::string_view text) {
-  return Required(TryParse(text));
+  return Required(TryParse(text), text);
+}
+
+Url Url::Parse(std::string_view text, std::string_view what) {
+  return Required(TryParse(text), text, what);
 }
 
 std::optional<Url> Url::TryParse(std::string_view text) {
@@ -138,8 +160,12 @@ std::optional<Url> Url::TryParse(std::string_view text) {
 }
 
 std::optional<Url> ParseThroughLibrary(std::string_view text) {
-  if (IsBlank(text)) return std::nullopt;
-  return Url::Parser().Read(text).Result();
+  text = Trim(text);
+  if (text.empty()) return std::nullopt;
+  if (!HasWebScheme(text)) return Url::Parser().Read(text).Result();
+  // libcurl reads the form that every reader agrees on.
+  const auto form = InWebForm(text);
+  return form ? Url::Parser().ReadAsItStands(*form).Result() : std::nullopt;
 }
 
 // Parsing through libcurl costs about as much as the rest of a small request.
@@ -160,7 +186,8 @@ std::optional<Url> Url::TryParsePlain(std::string_view text) {
   if (colon != std::string_view::npos) {
     const auto digits = authority.substr(colon + 1);
     const auto port = TryParseInteger<std::uint16_t>(digits);
-    if (!port || *port == 0 || digits.size() > 5 || digits[0] < '1' || digits[0] > '9') return std::nullopt;
+    const bool allDigits = std::ranges::all_of(digits, [](char byte) { return byte >= '0' && byte <= '9'; });
+    if (!port || !allDigits || *port == 0 || digits.size() > 5 || digits[0] == '0') return std::nullopt;
     url._port = *port;
   }
   if (!url.TakePlainPathAndQuery(rest)) return std::nullopt;
@@ -222,11 +249,17 @@ Url Url::Resolve(std::string_view reference) const {
   }
   const auto document = _text.substr(0, _text.find('#'));
   if (IsBlank(reference) || reference.starts_with('#')) return Parse(document + std::string(reference));
-  return Required(Parser().Set(CURLUPART_URL, document).Read(reference).Result());
+  if (_scheme != "http" && _scheme != "https") {
+    return Required(Parser().Set(CURLUPART_URL, document).Read(reference).Result(), reference);
+  }
+  const auto read = ReadWebReference(reference, _scheme);
+  if (read && read->IsAbsolute) return Parse(read->Text);
+  return Required(read ? Parser().Set(CURLUPART_URL, document).ReadAsItStands(read->Text).Result() : std::nullopt,
+                  reference);
 }
 
 Url Url::WithHost(std::string_view host) const {
-  return Required(Parser().Set(CURLUPART_URL, _text).Set(CURLUPART_HOST, std::string(host)).Result());
+  return Required(Parser().Set(CURLUPART_URL, _text).Set(CURLUPART_HOST, std::string(host)).Result(), host);
 }
 
 std::string Url::Origin() const {

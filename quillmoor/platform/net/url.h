@@ -8,11 +8,16 @@
 namespace quillmoor::net {
 
 // An absolute URL in normal form: scheme and host in lower case, no default port, no dot segments, and spaces and
-// non-ASCII text escaped. Immutable, so any thread may read it.
+// non-ASCII text escaped. An http or https URL is read as a browser reads it, so its host and origin are those that a
+// browser goes to: every check of where an address leads uses this. Immutable, so any thread may read it.
 class Url {
  public:
-  // Throws an error of kind Format, which does not quote the text.
+  // An http or https address is read as a browser reads it. Throws an error of kind Format that says what was wrong,
+  // but does not quote the text, which may hold a secret.
   static Url Parse(std::string_view text);
+  // The same for a value that may be shown, such as an endpoint from the settings: the error names it `what` and quotes
+  // it.
+  static Url Parse(std::string_view text, std::string_view what);
   static std::optional<Url> TryParse(std::string_view text);
 
   // A relative or absolute reference, resolved against this URL as RFC 3986 says. Throws like Parse.
@@ -60,7 +65,8 @@ class Url {
   std::size_t _originLength = 0;
 };
 
-// Reads a URL as libcurl does, which the quicker reading of `Parse` must agree with.
+// Reads a URL as libcurl does, an http or https one once in the form that a browser reads it in, which the quicker
+// reading of `Parse` must agree with.
 std::optional<Url> ParseThroughLibrary(std::string_view text);
 
 // Percent-encodes every byte except letters, digits and "-._~".

@@ -1,6 +1,9 @@
 #include "quillmoor/platform/net/url.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
+
+#include "quillmoor/platform/base/error.h"
 
 namespace quillmoor::net {
 namespace {
@@ -17,9 +20,87 @@ TEST(Url, IsBroughtIntoNormalForm) {
 }
 
 TEST(Url, RefusesWhatIsNotAnAbsoluteUrl) {
-  for (const auto* text : {"", "/path", "host/path", "http://", "http://a b/", "http://h:70000/", "http://h\r\n.x/"}) {
+  for (const auto* text : {"", "/path", "host/path", "http://", "http://a b/", "http://h:70000/"}) {
     EXPECT_FALSE(Url::TryParse(text)) << text;
   }
+}
+
+// The forms that have led readers of an address to another host than the browser that opens it.
+TEST(Url, ReadsWebAddressesAsBrowsersDo) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://evil.test\\@accounts.studio.test/", "https://evil.test"},
+      {"https://evil.test\\\\@accounts.studio.test/", "https://evil.test"},
+      {"https:\\\\evil.test\\@accounts.studio.test", "https://evil.test"},
+      {"https:/\\evil.test/", "https://evil.test"},
+      {"https:evil.test", "https://evil.test"},
+      {"https://evil.test/@accounts.studio.test/", "https://evil.test"},
+      {"https://evil.test?@accounts.studio.test/", "https://evil.test"},
+      {"https://evil.test#@accounts.studio.test/", "https://evil.test"},
+      {"https://accounts.studio.test@evil.test/", "https://evil.test"},
+      {"https://accounts.studio.test:443@evil.test/", "https://evil.test"},
+      {"https://a@accounts.studio.test@evil.test/", "https://evil.test"},
+      {"https://evil.test%5C@accounts.studio.test/", "https://accounts.studio.test"},
+      {"https://accounts.studio.test.evil.test/", "https://accounts.studio.test.evil.test"},
+      {"https://accounts.studio.test./", "https://accounts.studio.test."},
+      {"https://accounts%2Estudio%2etest/", "https://accounts.studio.test"},
+      {"https://ＡＣＣＯＵＮＴＳ．studio．test/", "https://accounts.studio.test"},
+      {" https://acc\tounts.studio.\ntest:0443/ ", "https://accounts.studio.test"},
+      {"http://0x7f.1/", "http://127.0.0.1"},
+      {"http://2130706433/", "http://127.0.0.1"},
+      {"http://0177.0.0.01:80/", "http://127.0.0.1"},
+      {"http://127.1./", "http://127.0.0.1"},
+      {"http://[0:0::1]:8080/", "http://[::1]:8080"},
+      {"http://[::FFFF:7F00:1]/", "http://[::ffff:7f00:1]"},
+  };
+  for (const auto& [text, origin] : cases) {
+    const auto url = Url::TryParse(text);
+    ASSERT_TRUE(url) << text;
+    EXPECT_EQ(url->Origin(), origin) << text;
+    EXPECT_EQ(Url::Parse(url->ToString()).Origin(), origin) << text;
+  }
+  for (const auto* text :
+       {"http://h.123/", "http://h.0x1f/", "http://256.0.0.1/", "http://1.2.3.4.5/", "https://a%00.test/",
+        "https://%2F/", "https://a%25b/", "https://evil.test:80:443/", "https://user@/", "http://[::1/"}) {
+    EXPECT_FALSE(Url::TryParse(text)) << text;
+  }
+
+  // Against a web page, as a link or a redirect would lead.
+  const auto page = Url::Parse("https://accounts.studio.test/a/b");
+  const std::pair<const char*, const char*> references[] = {
+      {"\\\\evil.test/x", "https://evil.test/x"},
+      {"/\\evil.test/x", "https://evil.test/x"},
+      {"\\/evil.test/x", "https://evil.test/x"},
+      {"http:evil.test/x", "http://evil.test/x"},
+      {"https:c", "https://accounts.studio.test/a/c"},
+      {"HTTPS:HTTPS:/x", "https://accounts.studio.test/a/HTTPS:/x"},
+      {"https:\v//evil.test/x", "https://accounts.studio.test/a/%0B//evil.test/x"},
+      {"..\\c?d\\e", "https://accounts.studio.test/c?d%5Ce"},
+  };
+  for (const auto& [reference, expected] : references)
+    EXPECT_EQ(page.Resolve(reference).ToString(), expected) << reference;
+}
+
+TEST(Url, AnErrorSaysWhatWasWrongAndWhatToGive) {
+  const auto messageOf = [](auto parse) {
+    try {
+      parse();
+    } catch (const Error& error) {
+      EXPECT_EQ(error.Kind(), ErrorKind::Format);
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  const auto* const toGive = "give an absolute URL with a scheme and a host, such as https://api.example.test/";
+  EXPECT_EQ(messageOf([] { Url::Parse(" ", "The endpoint that QuillmoorServiceCore was given"); }),
+            fmt::format("The endpoint that QuillmoorServiceCore was given is empty: {}", toGive));
+  EXPECT_EQ(messageOf([] { Url::Parse("api.studio.test", "The endpoint that QuillmoorServiceCore was given"); }),
+            fmt::format("The endpoint that QuillmoorServiceCore was given \"api.studio.test\" is not a URL that a "
+                        "browser would read: {}",
+                        toGive));
+  // A URL in general may hold a secret, so it is not quoted.
+  EXPECT_EQ(messageOf([] { Url::Parse("https://h/?token=secret\\@"); }), "no error");
+  EXPECT_EQ(messageOf([] { Url::Parse("https://%00/?token=secret"); }),
+            fmt::format("The URL is not a URL that a browser would read: {}", toGive));
 }
 
 TEST(Url, ResolvesReferences) {
@@ -64,6 +145,9 @@ TEST(Url, ReadsCommonUrlsAsLibcurlDoes) {
                            "http://h:0/",
                            "http://h:65535/",
                            "http://h:08/",
+                           "https://h:80 ",
+                           "http://xn--/",
+                           "http://h.123/",
                            "http://h:/p",
                            "http://h?q",
                            "http://h/p?",

@@ -18,10 +18,12 @@ namespace {
 constexpr std::size_t kPicturesKept = 64;
 constexpr std::uint64_t kPictureLimitsKept = 4;
 
-// Each picture in hand holds its file until it is decoded, so their number bounds the memory of a list of avatars
-// that all arrive at once. A picture takes its turn only once its host has answered: a host that never does holds no
-// turn, only a connection, which it loses once it has sent nothing for `kLongestSilence`. A host that trickles keeps
-// its turn until `kLongestRead` has passed, as a slow link must not fail.
+// A file's first piece arrives without a turn, however slowly its host sends it: most pictures are no larger, and no
+// more comes in time over a slow link, which brings 250,000 bytes in `kLongestRead` at 2,500 bytes a second. A file
+// that is larger takes a turn for the rest, which it holds until it is decoded, so the number of turns bounds the
+// memory of large files that all arrive at once. A host that never answers holds a connection, which it loses once it
+// has sent nothing for `kLongestSilence`; a file has `kLongestRead` to arrive, not counting the wait for a turn.
+constexpr std::size_t kFirstPiece = 256 * 1024;
 constexpr int kPicturesInHand = 8;
 constexpr std::chrono::seconds kLongestSilence{10};
 constexpr Duration kLongestRead = net::HttpClient::kDefaultTimeout;
@@ -102,30 +104,105 @@ void CheckSize(std::string_view url, std::string_view file, const ImageLoader::L
   }
 }
 
-// The whole body, or a time-out once `kLongestRead` has passed.
-Task<std::string> ReceiveFile(std::string url, net::HttpBody body) {
-  std::stop_source late;
-  const Timer deadline(kLongestRead, [late]() mutable { late.request_stop(); });
-  try {
-    co_return co_await body.ReadToEnd(late.get_token());
-  } catch (const Error& error) {
-    if (error.Kind() != ErrorKind::Cancelled || !late.stop_requested()) throw;
+// The body of a file on its way, which its time-out ends from another thread. That ends the transfer, and fails the
+// read under way with a cancellation.
+class Arrival {
+ public:
+  Arrival(std::string url, net::HttpBody body) : _url(std::move(url)), _body(std::move(body)) {}
+
+  // The first `size` bytes of the file, or all of it when it is shorter, within `kLongestRead`.
+  static Task<std::string> FirstPiece(std::shared_ptr<Arrival> arrival, std::size_t size) {
+    auto piece = std::make_shared<std::string>(size, '\0');
+    const auto filled = co_await Within(arrival, kLongestRead, arrival->Fill(piece));
+    piece->resize(filled);
+    piece->shrink_to_fit();
+    co_return std::move(*piece);
   }
-  throw Error(ErrorKind::Timeout, fmt::format("The picture at {} took longer than {} s to arrive.", url,
-                                              std::chrono::duration_cast<std::chrono::seconds>(kLongestRead).count()));
-}
+
+  // The file with what follows its first piece, within what is left of `kLongestRead` once the first came in `taken`.
+  static Task<std::string> Rest(std::shared_ptr<Arrival> arrival, std::string file, std::size_t size, Duration taken) {
+    co_return co_await Within(arrival, kLongestRead - taken, AppendRest(arrival, std::move(file), size));
+  }
+
+ private:
+  Task<std::size_t> Fill(std::shared_ptr<std::string> piece) {
+    const Lock lock(_mutex);
+    return _body ? _body->Fill(std::move(piece)) : FailedTask<std::size_t>(TooLate());
+  }
+
+  // A piece at a time into a file of the `size` expected, so that no byte is held twice.
+  static Task<std::string> AppendRest(std::shared_ptr<Arrival> arrival, std::string file, std::size_t size) {
+    file.reserve(size);
+    const auto piece = std::make_shared<std::string>(kFirstPiece, '\0');
+    for (std::size_t filled = piece->size(); filled == piece->size();) {
+      filled = co_await arrival->Fill(piece);
+      file.append(*piece, 0, filled);
+    }
+    co_return file;
+  }
+
+  // The read's value, or a time-out once `limit` has passed.
+  template <class T>
+  static Task<T> Within(std::shared_ptr<Arrival> arrival, Duration limit, Task<T> read) {
+    const Timer deadline(limit, [weak = std::weak_ptr(arrival)] {
+      if (const auto late = weak.lock()) late->End();
+    });
+    try {
+      co_return co_await std::move(read);
+    } catch (const Error& error) {
+      if (error.Kind() != ErrorKind::Cancelled || !arrival->HasEnded()) throw;
+    }
+    std::rethrow_exception(arrival->TooLate());
+  }
+
+  // Destroying the body ends its transfer, outside the lock.
+  void End() {
+    std::optional<net::HttpBody> ended;
+    const Lock lock(_mutex);
+    if (_body) ended.emplace(std::move(*_body));
+    _body.reset();
+    _ended = true;
+  }
+
+  bool HasEnded() {
+    const Lock lock(_mutex);
+    return _ended;
+  }
+
+  std::exception_ptr TooLate() const {
+    return MakeError(ErrorKind::Timeout,
+                     fmt::format("The picture at {} took longer than {} s to arrive.", _url,
+                                 std::chrono::duration_cast<std::chrono::seconds>(kLongestRead).count()));
+  }
+
+  const std::string _url;
+  Mutex _mutex;
+  std::optional<net::HttpBody> _body QM_GUARDED_BY(_mutex);
+  bool _ended QM_GUARDED_BY(_mutex) = false;
+};
 
 Task<Sprite> Fetch(std::string url, ImageLoader::Limits limits) {
   auto decode = installedDecoder->Get();
   if (!decode) throw Error(ErrorKind::NotSupported, "No image decoder is installed.");
   const auto turnsOfThisRun = turns->Of;
-  auto reply = co_await net::MakeWebClient(true)->Open(
-      {.Url = url, .MostBodyBytes = limits.MostBytes, .LongestStall = kLongestSilence});
+  // A picture is for anybody to see, and often handed on to another host.
+  auto reply = co_await net::MakeWebClient(true, net::RedirectRule::AnyHost)
+                   ->Open({.Url = url, .MostBodyBytes = limits.MostBytes, .LongestStall = kLongestSilence});
   if (reply.Status == 404) co_return nullptr;
   reply.EnsureSuccess();
-  // Until its turn the body waits at the socket, which takes no more than a read-ahead.
-  const auto turn = co_await turnsOfThisRun->Take();
-  auto file = co_await ReceiveFile(url, std::move(reply.Body));
+  // What the file may be, as far as its headers say.
+  const auto declared = reply.ContentLength();
+  const auto size = declared && *declared >= 0 ? std::min(std::size_t(*declared), limits.MostBytes) : limits.MostBytes;
+  const auto arrival = std::make_shared<Arrival>(url, std::move(reply.Body));
+  const auto began = Clock::Now();
+  auto file = co_await Arrival::FirstPiece(arrival, std::min(size, kFirstPiece));
+  std::optional<Turns::Turn> turn;
+  if (file.size() == kFirstPiece && size > kFirstPiece) {
+    const auto taken = Clock::Now() - began;
+    // Until its turn the rest waits at the socket, which takes no more than a read-ahead.
+    turn = co_await turnsOfThisRun->Take();
+    file = co_await Arrival::Rest(arrival, std::move(file), size, taken);
+  }
   CheckSize(url, file, limits);
   const DecodeRequest request{.Fit = limits.Fit, .MostPixels = limits.MostPixels, .MostScans = limits.MostScans};
   co_return MakeSprite(co_await DecodeApart(std::move(decode), std::move(file), request));

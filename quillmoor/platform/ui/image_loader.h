@@ -28,10 +28,11 @@ struct DecodeRequest {
 // Fetches pictures over http and https, and keeps the latest in memory, up to a few times the pixel limit of one;
 // nothing goes to disk. Any thread may call it.
 //
-// Pictures are decoded on two threads of their own, never on a worker, and at most eight files are read or decoded at a
-// time; the others wait for their turn without holding a thread. A picture takes its turn once its host has answered,
-// so hosts that never answer hold up no other picture. So a list of avatars holds at most eight files and two decodes
-// at once, and then only each picture at the size it is shown.
+// Pictures are decoded on two threads of their own, never on a worker. A file's first 256 KiB arrive without a turn,
+// however slowly its host sends them; a larger file takes one of eight turns for the rest and holds it until it is
+// decoded, and the others wait for one without holding a thread. So a host that is slow to answer or to send delays its
+// own picture and no other, and a list of avatars holds at most eight large files and two decodes at once, and then
+// only each picture at the size it is shown.
 class ImageLoader {
  public:
   // Throws for bytes that are no picture, or that the request rules out.

@@ -25,9 +25,11 @@ constexpr Pixel kBlue{0, 0, 255, 255};
 constexpr ImageLoader::Limits kLimits{.MostBytes = 4096, .MostPixels = 64};
 
 std::atomic<int> slowDecodesBegun = 0;
+std::atomic<std::size_t> bytesDecodedLast = 0;
 
 // Decodes any file whose picture is 1 x 1 pixel as one that never ends until the app quits, and any other as red.
 Bitmap DecodeSlowOrRed(std::string_view bytes, const DecodeRequest& request) {
+  bytesDecodedLast = bytes.size();
   if (ReadPictureSize(bytes)->Pixels() > 1) return Bitmap(2, 2, kRed);
   ++slowDecodesBegun;
   std::mutex mutex;
@@ -48,6 +50,7 @@ class MuteHost {
           ++_asked;
           _speaking.wait(false);
           send(socket, answer.data(), answer.size(), MSG_NOSIGNAL);
+          ++_spoken;
           while (recv(socket, request, sizeof request, 0) > 0) {
           }
         }) {}
@@ -55,6 +58,7 @@ class MuteHost {
 
   std::string Url() const { return fmt::format("http://127.0.0.1:{}/picture.png", _listener.Port()); }
   bool IsAsked() const { return _asked > 0; }
+  bool HasSpoken() const { return _spoken > 0; }
   void Speak() {
     _speaking = true;
     _speaking.notify_all();
@@ -62,6 +66,7 @@ class MuteHost {
 
  private:
   std::atomic<int> _asked = 0;
+  std::atomic<int> _spoken = 0;
   std::atomic<bool> _speaking = false;
   host::LoopbackListener _listener;
 };
@@ -95,17 +100,46 @@ TEST_F(ImageLoaderTest, PicturesThatTakeLongHoldNoWorkerAndEndWhenTheAppQuits) {
   EXPECT_EQ(slowDecodesBegun, 2);
 }
 
-// As many hosts as there are turns, none of which ever answers.
-TEST_F(ImageLoaderTest, HostsThatNeverAnswerHoldUpNoOtherPicture) {
-  std::vector<std::unique_ptr<MuteHost>> hosts(8);
-  std::vector<Task<Sprite>> unanswered;
-  for (auto& host : hosts) {
-    host = std::make_unique<MuteHost>();
-    unanswered.push_back(ImageLoader::Load(host->Url(), kLimits));
+// Twice as many hosts as there are turns for pictures, which either never answer or answer and then send nothing more:
+// a slow host delays its own picture and no other.
+TEST_F(ImageLoaderTest, HostsThatNeverAnswerOrTrickleHoldUpNoOtherPicture) {
+  for (const bool answer : {false, true}) {
+    SCOPED_TRACE(answer ? "trickling" : "never answering");
+    std::vector<std::unique_ptr<MuteHost>> hosts(16);
+    std::vector<Task<Sprite>> slow;
+    for (auto& host : hosts) {
+      host = std::make_unique<MuteHost>("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n\x89");
+      slow.push_back(ImageLoader::Load(host->Url(), kLimits));
+    }
+    test::WaitUntil([&] { return std::ranges::all_of(hosts, &MuteHost::IsAsked); });
+    if (answer) {
+      for (const auto& host : hosts) host->Speak();
+      test::WaitUntil([&] { return std::ranges::all_of(hosts, &MuteHost::HasSpoken); });
+    }
+    const auto avatar = ImageLoader::Load(Server.Url(fmt::format("/small?{}", answer)), kLimits);
+    EXPECT_EQ(test::Await(avatar)->Picture, Bitmap(2, 2, kRed));
+    EXPECT_TRUE(std::ranges::none_of(slow, &Task<Sprite>::IsDone));
   }
-  test::WaitUntil([&] { return std::ranges::all_of(hosts, &MuteHost::IsAsked); });
-  EXPECT_EQ(test::Await(ImageLoader::Load(Server.Url("/small"), kLimits))->Picture, Bitmap(2, 2, kRed));
-  EXPECT_TRUE(std::ranges::none_of(unanswered, &Task<Sprite>::IsDone));
+}
+
+// Files of either side of the piece that comes without a turn, with their length and in chunks without it.
+TEST_F(ImageLoaderTest, FilesArriveWholeWhateverTheirSize) {
+  constexpr std::size_t kPiece = 256 * 1024;
+  constexpr ImageLoader::Limits kLarge{.MostBytes = 4 * kPiece, .MostPixels = 64};
+  for (const std::size_t size : {std::size_t(1000), kPiece, kPiece + 1, 3 * kPiece}) {
+    for (const bool chunked : {false, true}) {
+      auto file = EncodePng(Bitmap(2, 2));
+      file.resize(size);
+      const auto path = fmt::format("/padded{}{}", size, chunked ? "chunked" : "");
+      Server.Get(path, [file, chunked](auto&) {
+        auto reply = host::StudioReply::Text(file);
+        reply.Chunked = chunked;
+        return reply;
+      });
+      EXPECT_EQ(test::Await(ImageLoader::Load(Server.Url(path), kLarge))->Picture, Bitmap(2, 2, kRed)) << path;
+      EXPECT_EQ(bytesDecodedLast, size) << path;
+    }
+  }
 }
 
 // One that answers holds a turn while it sends the file, and gives it up once that takes too long.

@@ -83,7 +83,11 @@ void Input::PointerDown(glm::vec2 position, int clicks) {
     state->Current = {.Start = position, .Dragged = NearestWith<DragHandler>(hit)};
     return;
   }
-  state->Current = {position, NearestWith<PressHandler>(hit), clicked, NearestWith<DragHandler>(hit), false, isRepeat};
+  state->Current = {.Start = position,
+                    .Pressed = NearestWith<PressHandler>(hit),
+                    .Clicked = clicked,
+                    .Dragged = NearestWith<DragHandler>(hit),
+                    .IsDoubleClick = isRepeat};
   SceneObject* control = NearestWith<Control>(hit);
   Select(control && control->GetComponent<Control>()->AcceptsInput() ? control : nullptr);
   Send(state->Current.Pressed, &PressHandler::OnPointerDown, PointerEvent{position});
@@ -140,6 +144,10 @@ bool Input::Back() {
 bool BackOnQuestion(std::initializer_list<QuestionButton> buttons, const std::function<void()>& close) {
   if (std::ranges::any_of(buttons, [](QuestionButton button) { return button.Shown && button.OnlyCloses; })) close();
   return true;
+}
+
+bool IsSwitchedOn(const Component* button) {
+  return button && button->Object().ActiveSelf();
 }
 
 bool Input::IsDoubleClick() {

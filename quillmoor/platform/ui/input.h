@@ -92,6 +92,9 @@ struct QuestionButton {
   bool OnlyCloses = false;
 };
 
+// Whether a question's button is there to press: it exists and is switched on itself, as its question shows.
+bool IsSwitchedOn(const Component* button);
+
 // What the Back key does to a question, which takes it whatever it does. Back answers nothing in the player's stead: it
 // never withdraws, quits, sends or buys. It closes the question, as `close`, when a button that shows would only have
 // closed it, and does nothing to a question whose every button acts. Returns true.

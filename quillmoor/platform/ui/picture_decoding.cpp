@@ -95,16 +95,27 @@ int CellUnder(int index, int count, int fitted) {
   return static_cast<int>(std::int64_t{index} * fitted / count);
 }
 
+// The first of `count` cells that falls under the fitted cell `cell`, or `count` past the last.
+int FirstCellUnder(int cell, int count, int fitted) {
+  return static_cast<int>((std::int64_t{cell} * count + fitted - 1) / fitted);
+}
+
 }  // namespace
 
 Task<Bitmap> DecodeApart(ImageLoader::Decoder decoder, std::string bytes, DecodeRequest request) {
   return decodeThreads->Post({std::move(decoder), std::move(bytes), std::move(request), {}});
 }
 
+Pixel PixelSums::Average(std::uint64_t cells) const {
+  const auto share = [&](std::uint64_t part) {
+    return static_cast<std::uint8_t>((part + Opacity / 2) / std::max<std::uint64_t>(Opacity, 1));
+  };
+  const auto opacity = static_cast<std::uint8_t>((Opacity + cells / 2) / std::max<std::uint64_t>(cells, 1));
+  return {share(Red), share(Green), share(Blue), opacity};
+}
+
 RowFitter::RowFitter(int width, int height, PictureSize fit)
     : _width(width), _height(height), _fitted(Fitted(width, fit.Width), Fitted(height, fit.Height)) {
-  _columnUnder.reserve(width);
-  for (int x = 0; x < width; ++x) _columnUnder.push_back(CellUnder(x, width, _fitted.Width()));
   _sums.resize(_fitted.Width());
 }
 
@@ -114,27 +125,51 @@ void RowFitter::Add(std::span<const Pixel> row) {
     return;
   }
   const int fittedRow = CellUnder(_rowsAdded++, _height, _fitted.Height());
-  for (int x = 0; x < _width; ++x) {
-    auto& sum = _sums[_columnUnder[x]];
-    const Pixel pixel = row[x];
-    sum.Red += std::uint64_t{pixel.R} * pixel.A;
-    sum.Green += std::uint64_t{pixel.G} * pixel.A;
-    sum.Blue += std::uint64_t{pixel.B} * pixel.A;
-    sum.Opacity += pixel.A;
-    ++sum.Cells;
+  ++_rowsOfFittedRow;
+  for (int cell = 0, x = 0; cell < _fitted.Width(); ++cell) {
+    for (const int end = FirstCellUnder(cell + 1, _width, _fitted.Width()); x < end; ++x) _sums[cell].Add(row[x]);
   }
   if (_rowsAdded == _height || CellUnder(_rowsAdded, _height, _fitted.Height()) != fittedRow) Emit(fittedRow);
 }
 
 void RowFitter::Emit(int fittedRow) {
   for (int x = 0; x < _fitted.Width(); ++x) {
-    const auto sum = std::exchange(_sums[x], {});
-    const auto share = [&](std::uint64_t part) {
-      return static_cast<std::uint8_t>((part + sum.Opacity / 2) / std::max<std::uint64_t>(sum.Opacity, 1));
-    };
-    const auto opacity = static_cast<std::uint8_t>((sum.Opacity + sum.Cells / 2) / sum.Cells);
-    _fitted.At(x, _fitted.Height() - 1 - fittedRow) = {share(sum.Red), share(sum.Green), share(sum.Blue), opacity};
+    const auto columns = FirstCellUnder(x + 1, _width, _fitted.Width()) - FirstCellUnder(x, _width, _fitted.Width());
+    const auto cells = std::uint64_t(columns) * std::uint64_t(_rowsOfFittedRow);
+    _fitted.At(x, _fitted.Height() - 1 - fittedRow) = std::exchange(_sums[x], {}).Average(cells);
   }
+  _rowsOfFittedRow = 0;
+}
+
+ScatteredFitter::ScatteredFitter(int width, int height, PictureSize fit)
+    : _width(width),
+      _height(height),
+      _fittedWidth(Fitted(width, fit.Width)),
+      _fittedHeight(Fitted(height, fit.Height)),
+      _sums(std::size_t(_fittedWidth) * std::size_t(_fittedHeight)) {}
+
+bool ScatteredFitter::SavesMemory(int width, int height, PictureSize fit) {
+  const auto fitted = std::uint64_t(Fitted(width, fit.Width)) * std::uint64_t(Fitted(height, fit.Height));
+  return fitted * sizeof(PixelSums) * 2 < std::uint64_t(width) * std::uint64_t(height) * sizeof(Pixel);
+}
+
+void ScatteredFitter::Add(int x, int y, Pixel pixel) {
+  const auto row = CellUnder(y, _height, _fittedHeight), column = CellUnder(x, _width, _fittedWidth);
+  _sums[std::size_t(row) * std::size_t(_fittedWidth) + std::size_t(column)].Add(pixel);
+}
+
+Bitmap ScatteredFitter::Take() const {
+  Bitmap fitted(_fittedWidth, _fittedHeight);
+  for (int row = 0; row < _fittedHeight; ++row) {
+    const auto rows = FirstCellUnder(row + 1, _height, _fittedHeight) - FirstCellUnder(row, _height, _fittedHeight);
+    for (int column = 0; column < _fittedWidth; ++column) {
+      const auto columns =
+          FirstCellUnder(column + 1, _width, _fittedWidth) - FirstCellUnder(column, _width, _fittedWidth);
+      const auto& sums = _sums[std::size_t(row) * std::size_t(_fittedWidth) + std::size_t(column)];
+      fitted.At(column, _fittedHeight - 1 - row) = sums.Average(std::uint64_t(columns) * std::uint64_t(rows));
+    }
+  }
+  return fitted;
 }
 
 Bitmap ScaledToFit(const PixelRows& picture, PictureSize fit) {

@@ -31,8 +31,23 @@ struct PixelRows {
   }
 };
 
-// A picture averaged down to a fit along each axis where it is larger, weighing each colour by its opacity, from rows
-// that come one at a time, so that a decoder need never hold the whole picture.
+// The sums that a fitted pixel is the average of, each colour weighed by its opacity.
+struct PixelSums {
+  std::uint64_t Red = 0, Green = 0, Blue = 0, Opacity = 0;
+
+  void Add(Pixel pixel) {
+    Red += std::uint64_t{pixel.R} * pixel.A;
+    Green += std::uint64_t{pixel.G} * pixel.A;
+    Blue += std::uint64_t{pixel.B} * pixel.A;
+    Opacity += pixel.A;
+  }
+
+  // Over `cells` pixels, where those not added are clear.
+  Pixel Average(std::uint64_t cells) const;
+};
+
+// A picture averaged down to a fit along each axis where it is larger, from rows that come one at a time, so that a
+// decoder need never hold the whole picture.
 class RowFitter {
  public:
   RowFitter(int width, int height, PictureSize fit);
@@ -44,18 +59,37 @@ class RowFitter {
   Bitmap Take() { return std::move(_fitted); }
 
  private:
-  struct Sums {
-    std::uint64_t Red = 0, Green = 0, Blue = 0, Opacity = 0, Cells = 0;
-  };
-
   void Emit(int fittedRow);
 
   int _width;
   int _height;
   int _rowsAdded = 0;
+  int _rowsOfFittedRow = 0;
   Bitmap _fitted;
-  std::vector<int> _columnUnder;  // for each column of the picture, the fitted column that it is part of
-  std::vector<Sums> _sums;        // of the fitted row that the rows added last are part of
+  std::vector<PixelSums> _sums;  // of the fitted row that the rows added last are part of
+};
+
+// The same average from pixels that come in any order, as the passes of an interlaced file give them. It holds the
+// sums of every fitted pixel, 32 bytes each, so it takes less than the whole picture only where the fit is much
+// smaller: see SavesMemory.
+class ScatteredFitter {
+ public:
+  ScatteredFitter(int width, int height, PictureSize fit);
+
+  static bool SavesMemory(int width, int height, PictureSize fit);
+
+  // The pixel at column `x` of row `y`, counted from the top.
+  void Add(int x, int y, Pixel pixel);
+
+  // Once every pixel is in; those never added are clear.
+  Bitmap Take() const;
+
+ private:
+  int _width;
+  int _height;
+  int _fittedWidth;
+  int _fittedHeight;
+  std::vector<PixelSums> _sums;  // the top row first
 };
 
 Bitmap ScaledToFit(const PixelRows& picture, PictureSize fit);

@@ -62,21 +62,28 @@ std::size_t SkipCodedData(std::string_view file, std::size_t at) {
   return file.size();
 }
 
+// Where the code of the next marker is, at or after `at`: past bytes that are no marker, fill bytes, and stuffed zeros
+// outside a scan, all of which libjpeg skips too. Absent at the end of the file.
+std::optional<std::size_t> NextMarker(std::string_view file, std::size_t at) {
+  for (;; ++at) {
+    while (at < file.size() && ByteAt(file, at) != kMarker) ++at;
+    while (at < file.size() && ByteAt(file, at) == kMarker) ++at;
+    if (at >= file.size()) return std::nullopt;
+    if (ByteAt(file, at) != 0) return at;
+  }
+}
+
 // Calls `visit(marker, at)` for each marker of a JPEG file, with `at` where its segment begins, until it gives false.
-// Ends at a byte that is no marker, as a decoder does.
+// Ends at a segment too short for its own length, which a decoder fails at.
 template <class Visit>
 void WalkJpeg(std::string_view file, Visit visit) {
   std::size_t at = 2;
-  while (at + 1 < file.size() && ByteAt(file, at) == kMarker) {
-    const auto marker = ByteAt(file, at + 1);
-    at += 2;
-    if (marker == kMarker) {
-      --at;  // a fill byte
-      continue;
-    }
+  while (const auto code = NextMarker(file, at)) {
+    const auto marker = ByteAt(file, *code);
+    at = *code + 1;
     if (!visit(marker, at)) return;
     if (StandsAlone(marker)) continue;
-    if (at + 2 > file.size()) return;
+    if (at + 2 > file.size() || ReadBigEndian(file, at, 2) < 2) return;
     at += ReadBigEndian(file, at, 2);
     if (marker == kStartOfScan) at = SkipCodedData(file, at);
   }

@@ -42,6 +42,8 @@ TEST(PictureSize, IsReadFromTheHeadersOfEachFormatAndFromNothingElse) {
       {JpegHeader('\xC0', "\x75\x30"s, "\x01\x00"s), PictureSize{256, 30000}},
       {JpegHeader('\xC2', "\x00\x02"s, "\x00\x03"s), PictureSize{3, 2}},
       {JpegHeader('\xC0', "\x00\x00"s, "\x00\x03"s), absent},
+      // Stray bytes and a stuffed zero before the frame, which libjpeg skips.
+      {JpegHeader('\xC0', "\x00\x02"s, "\x00\x03"s).insert(20, "\x12\0\xFF\0"s), PictureSize{3, 2}},
       // A table marker between C0 and CF is no frame.
       {JpegHeader('\xC4', "\x75\x30"s, "\x75\x30"s), absent},
       {JpegHeader('\xC0', "\x75\x30"s, "\x75\x30"s).substr(0, 26), absent},

@@ -44,10 +44,9 @@ void AntiAddictionView::DoDestroy() {
 
 // Acknowledging only closes the notice; quitting and changing the account are the player's own answers.
 bool AntiAddictionView::OnBack() {
-  const auto shown = [](const Weak<ui::Button>& button) { return button && button->Object().ActiveSelf(); };
-  return ui::BackOnQuestion({{.Shown = shown(_quitButton)},
-                             {.Shown = shown(_logoutButton)},
-                             {.Shown = shown(_confirmButton), .OnlyCloses = true}},
+  return ui::BackOnQuestion({{.Shown = ui::IsSwitchedOn(_quitButton.Get())},
+                             {.Shown = ui::IsSwitchedOn(_logoutButton.Get())},
+                             {.Shown = ui::IsSwitchedOn(_confirmButton.Get()), .OnlyCloses = true}},
                             DoDestroy);
 }
 

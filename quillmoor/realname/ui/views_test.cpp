@@ -150,8 +150,7 @@ TEST_F(ViewsTest, BackLeavesTheRealNameWindowsWaitingForTheirButtons) {
   const auto shown = Events;
 
   EXPECT_FALSE(accounts::ViewManager::RunNavigationEvent(accounts::NavigationEvent::Back));
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
+  EXPECT_FALSE(PressBack(notice));
   EXPECT_EQ(Events, shown);
   for (SceneObject* window : {&mainland, &vietnam, &notice}) EXPECT_TRUE(IsShown(*window)) << window->Path();
   Press(notice, "changeAccountButton");
@@ -165,15 +164,9 @@ TEST_F(ViewsTest, BackLeavesTheRealNameWindowsWaitingForTheirButtons) {
 // A notice that is only acknowledged, and the guide, have one button, which only closes them.
 TEST_F(ViewsTest, BackClosesTheWindowsWhoseOnlyButtonOnlyClosesThem) {
   const Weak guide(&RealNameGuideView::Show());
-  const Weak notice(&AntiAddictionView::Show("还剩15分钟", true).Object());
-  Step();
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
-  EXPECT_FALSE(notice);
-  EXPECT_TRUE(guide);
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
-  EXPECT_FALSE(guide);
+  EXPECT_TRUE(PressBack(AntiAddictionView::Show("还剩15分钟", true).Object()));
+  ASSERT_TRUE(guide);
+  EXPECT_TRUE(PressBack(guide->Object()));
   EXPECT_THAT(Events, ElementsAre("show notice", "close notice"));
 }
 

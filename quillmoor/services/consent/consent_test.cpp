@@ -112,9 +112,20 @@ TEST_F(ConsentTest, ANativeSideWithoutADocumentStillLetsThePlayerIn) {
   EXPECT_EQ(Log.Count("获取到安卓的隐私配置为空"), 2);
   EXPECT_EQ(Log.Count("从安卓原生解析隐私数据错误"), 2);
   EXPECT_EQ(Log.Count("no such method", LogLevel::Exception), 1);
+  EXPECT_EQ(Log.Count("nobody asked the player"), 0);
   EXPECT_TRUE(Manager().HasReady());
   EXPECT_EQ(Client.GetPrivacyJson(), std::nullopt);
   EXPECT_FALSE(IsShown(OpenPopUp(), "content/agreeButton"));
+}
+
+// The Java side owns the consent screen, so without one the player was never asked, and the log says so.
+TEST_F(ConsentTest, WithoutAJavaSideTheGrantIsAWarning) {
+  Options.Java = nullptr;
+  Restart();
+  test::PackageGameConfig(kRequired);
+  EXPECT_EQ(Await(Client.Setup()), kNative);
+  EXPECT_EQ(
+      Log.Count("Consent is taken as given, but nobody asked the player: there is no Java side", LogLevel::Warning), 1);
 }
 
 TEST_F(ConsentTest, WithTheSwitchOffNothingIsReadOrShown) {
@@ -134,6 +145,11 @@ TEST_F(ConsentTest, AConfigurationWithoutRulesRefusesAndQuitsOnTheClick) {
   Device::Edit([](DeviceFacts& facts) { facts.CultureName = "es-ES"; });
   EXPECT_EQ(Await(Client.Setup()), (PrivacyResult{false, "游戏配置解析错误"}));
   EXPECT_EQ(DialogTexts(), "Error / The game configuration resolution failed / Exit");
+  EXPECT_TRUE(Log.Contains("隐私V2 游戏配置解析错误"));
+  EXPECT_TRUE(
+      Log.Contains("Consent cannot start, so the player may not go on: The game configuration has no additional "
+                   "rules. The distribution configuration needs \"additionalRules\"",
+                   LogLevel::Error));
   EXPECT_EQ(Log.Count("language:es版本不存在！已使用默认语言en"), 3);
   EXPECT_FALSE(App::QuitRequested());
   Click(Dialog(), "content/confirmButton");
@@ -197,10 +213,7 @@ TEST_F(ConsentTest, WithdrawalNeedsASecondAnswerAndTellsTheHub) {
 
   // Back keeps the consent, as the warning's "取消" does.
   Click(OpenPopUp(), "content/resetButton");
-  Dialog();
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
-  EXPECT_FALSE(Scene::Find("QM_PopWindow"));
+  EXPECT_TRUE(PressBack(Dialog()));
   EXPECT_TRUE(Manager().GetLocalGrantState());
   EXPECT_FALSE(App::QuitRequested());
 
@@ -238,10 +251,10 @@ TEST_F(ConsentTest, TheSummaryJoinsTheAuthorisedAgreementsAndListsTheOthers) {
   EXPECT_FALSE(page);
   Client.ShowPrivacyPage(7, [&] { ++Closes; });
   StepFrames(2);
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
+  SceneObject* shown = Scene::Find("PrivacyComponent/PrivacySumWindow");
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(PressBack(*shown));
   EXPECT_EQ(Closes, 2);
-  EXPECT_FALSE(Scene::Find("PrivacyComponent/PrivacySumWindow"));
 
   const std::vector<consent::AgreementLink> three{{.Name = "A"}, {.Name = "B"}, {.Name = "C"}};
   EXPECT_EQ(consent::JoinNames(three), "AB以及C");
@@ -405,6 +418,29 @@ TEST_F(AgreementPagesTest, LinksOpenUprightInTheCoresWebViewWithoutTheirQuotes) 
   Server.ReplyWith("/kids", host::StudioReply::Text("<p>"));
   EXPECT_EQ(Await(popUp.GetHTMLString("/kids")), "<p>");
   EXPECT_EQ(Await(popUp.GetHTMLString("/kids")), std::nullopt);
+}
+
+TEST_F(AgreementPagesTest, OnlyWebPagesOpenAndTheWindowStaysInUse) {
+  Config.Distro.AdditionalRules = {.ShowPrivacyPolicy = true};
+  host::InstallPrivacySide(*JavaSide, R"json({"agreements": [
+      {"name": "1", "url": "javascript:alert(document.cookie)"}, {"name": "2", "url": "file:///data/data/game/x.db"},
+      {"name": "3", "url": "intent://scan/#Intent;scheme=zxing;end"}, {"name": "4", "url": "HTTPS://a.test/ok"}]})json");
+  const AgreementClient client("", StartCore());
+  Await(client.Setup());
+  client.ShowPrivacyPage(2, {});
+  StepFrames(2);
+  const auto& webView = *PrivacyViewManager::Instance().GetWebviewClient();
+  const auto entry = [](std::size_t at) -> SceneObject& {
+    return *ui::Child(PrivacySumWindow::Instance()->Object(), "bg/Scroll View/Viewport/Content").Children().at(at);
+  };
+  for (std::size_t refused = 1; refused <= 3; ++refused) {
+    Click(entry(refused));
+    EXPECT_FALSE(webView.IsShowing()) << refused;
+  }
+  EXPECT_EQ(Log.Count("is not a web page, so it is not opened", LogLevel::Warning), 3);
+
+  Click(entry(4));
+  EXPECT_EQ(Page().Url(), "HTTPS://a.test/ok");
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ bool CheckNetWork() {
 
 Task<bool> CheckInternetConnection() {
   try {
-    const auto client = net::MakeWebClient();
+    // The probe carries nothing of the player's, and a page that is handed on still shows the internet reachable.
+    const auto client = net::MakeWebClient(false, net::RedirectRule::AnyHost);
     client->SetTimeout(kProbeTimeout);
     const auto settings = kit::Settings::Current();
     const auto request =

@@ -1,10 +1,13 @@
 #include "quillmoor/services/consent/privacy_view_manager.h"
 
+#include <variant>
+
 #include "quillmoor/kit/config/sdk_config_manager.h"
 #include "quillmoor/kit/windows/common_ui_utils.h"
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/engine/app.h"
+#include "quillmoor/platform/engine/java.h"
 #include "quillmoor/services/consent/consent_document.h"
 #include "quillmoor/services/consent/privacy_native_bridge.h"
 #include "quillmoor/services/consent/privacy_windows.h"
@@ -31,18 +34,36 @@ Switches ReadSwitches() {
   return {config->Distro.AdditionalRules->ShowPrivacyPolicy, config->Distro.BuildConfig.usePDns};
 }
 
-std::optional<Switches> TryReadSwitches() {
+// The switches, or else why they cannot be read.
+std::variant<Switches, std::string> TryReadSwitches() {
   try {
     return ReadSwitches();
-  } catch (const Error&) {
-    return std::nullopt;
+  } catch (const Error& error) {
+    return std::string(error.what());
   }
+}
+
+// Beside the line above, which says only that the configuration failed, the cause and the cure.
+void LogUnreadableConfiguration(const std::string& cause) {
+  LogError(
+      "Consent cannot start, so the player may not go on: {}. The distribution configuration needs "
+      "\"additionalRules\", with \"showPrivacyPolicy\" on where the phone's Java side asks for consent",
+      cause);
+}
+
+// With the switch on, the phone's Java side asks the player before the game starts; this side only reads its answer.
+void WarnWhenNobodyAsks() {
+  if (Java::IsAvailable()) return;
+  LogWarning(
+      "Consent is taken as given, but nobody asked the player: there is no Java side, which asks on a phone. "
+      "Turn \"showPrivacyPolicy\" off where the game asks no one, or supply the Java bridge");
 }
 
 }  // namespace
 
 PrivacyViewManager& PrivacyViewManager::Instance() {
   if (!*instance) {
+    App::RequireMainThread("Making the consent manager");
     auto& object = SceneObject::Create("PrivacyComponent");
     object.AddComponent<PrivacyViewManager>();
     object.AddComponent<PrivacyNativeBridge>();
@@ -55,6 +76,7 @@ Task<PrivacyResult> PrivacyViewManager::InitWithCommonHttpClient() {
 }
 
 Task<PrivacyResult> PrivacyViewManager::Init() {
+  App::RequireMainThread("Starting consent");
   auto grant = NewGrantTask();
   Start(ReadSwitches().IsRequired, &PrivacyViewManager::TryFetchData, kSwitchedOff);
   return grant;
@@ -111,12 +133,15 @@ Task<PrivacyResult> PrivacyViewManager::NewGrantTask() {
 }
 
 Task<PrivacyResult> PrivacyViewManager::StartGuarded(FetchStep fetch) {
+  App::RequireMainThread("Starting consent");
   auto grant = NewGrantTask();
-  if (const auto switches = TryReadSwitches()) {
+  const auto read = TryReadSwitches();
+  if (const auto* switches = std::get_if<Switches>(&read)) {
     if (switches->IsRequired && switches->UsesPublicDns) _pdnsIP = GetIpByPdns();
     Start(switches->IsRequired, fetch, "隐私V2 无法在Eidtor下的Android 平台测试，请知悉！默认通过！");
   } else {
     LogInfo("隐私V2 游戏配置解析错误");
+    LogUnreadableConfiguration(std::get<std::string>(read));
     ShowExitDialog(LocalizeManager::kError, LocalizeManager::kGameConfigFailed);
     CompleteGrantTask(false, "游戏配置解析错误");
     _hasReady = false;
@@ -137,6 +162,7 @@ void PrivacyViewManager::Start(bool isRequired, FetchStep fetch, std::string_vie
 
 void PrivacyViewManager::TryFetchData() {
   DoLoading(true);
+  WarnWhenNobodyAsks();
   FetchDataSyncAndroid();
   _hasReady = true;
   CompleteGrantTask(true, "安卓原生");

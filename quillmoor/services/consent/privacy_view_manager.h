@@ -20,7 +20,7 @@ namespace quillmoor::services {
 class WebViewClient;
 
 // Decides, once in each start of the app, whether the player may go on past the privacy consent, and keeps the consent
-// document for the rest of the run. Main thread only.
+// document for the rest of the run. Main thread only: making it or starting a run on another thread throws.
 class PrivacyViewManager final : public Component {
  public:
   using Callback = std::function<void()>;

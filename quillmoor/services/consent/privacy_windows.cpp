@@ -7,6 +7,7 @@
 #include "quillmoor/platform/base/app_static.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/net/url.h"
 #include "quillmoor/platform/ui/window_template.h"
 #include "quillmoor/services/consent/consent_document.h"
 #include "quillmoor/services/consent/privacy_view_manager.h"
@@ -46,7 +47,14 @@ std::string Unquoted(std::string_view url) {
   return ReplaceAll(url, "\"", "");
 }
 
+// A script, a file of the app's or another app's intent would run or show with the view's rights.
+bool IsWebPage(const std::string& url) {
+  const auto page = net::Url::TryParse(url);
+  return page && (page->Scheme() == "http" || page->Scheme() == "https");
+}
+
 void OpenAgreement(const std::string& url, bool usesPublicDns) {
+  if (!IsWebPage(url)) return LogWarning("The agreement's link is not a web page, so it is not opened: {}", url);
   const auto webView = PrivacyViewManager::Instance().GetWebviewClient();
   if (!webView) throw Error(ErrorKind::InvalidOperation, "The consent manager was given no web view");
   webView->ShowOrCreateWebview(

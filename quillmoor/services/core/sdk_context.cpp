@@ -60,7 +60,11 @@ std::string NativeAdapter::GetIOS_UUID() {
 
 std::shared_ptr<SdkContext> SdkContext::From(std::string distroId, std::string gameLang, std::string version,
                                              std::string gameId, std::string deliveryPlatform) {
-  if (Split(version, '.').size() != 3) LogError("Game version must be in x.x.x format,ex 1.0.0");
+  if (Split(version, '.').size() != 3) {
+    LogError("Game version must be in x.x.x format,ex 1.0.0");
+    LogWarning("The game version is \"{}\": the configuration's \"version\", or AppInfo::Version where that is empty",
+               version);
+  }
   if (version.ends_with(kTestSuffix)) version.resize(version.size() - kTestSuffix.size());
 
   auto context = std::make_shared<SdkContext>();

@@ -26,7 +26,8 @@ HttpError<> HandleWebException(const transport::RPCHttpRequestException& refusal
 
 QuillmoorSdkHttpClient::QuillmoorSdkHttpClient(const std::string& endpoint, bool enableCustomDNSResolver,
                                                RPCClient::CertificateValidationPolicy policy)
-    : Client(BuildClient(net::Url::Parse(endpoint), enableCustomDNSResolver, policy)) {}
+    : Client(BuildClient(net::Url::Parse(endpoint, "The endpoint that QuillmoorServiceCore was given"),
+                         enableCustomDNSResolver, policy)) {}
 
 bool QuillmoorSdkHttpClient::IsOffline() {
   return !Device::IsOnline();

@@ -19,6 +19,8 @@ std::shared_ptr<kit::GameConfig> Required(std::shared_ptr<kit::GameConfig> confi
 }
 
 std::shared_ptr<SdkContext> MakeContext(const kit::GameConfig& config, std::string language) {
+  // Before anything reads the app's version or makes the hub.
+  App::RequireMainThread("Making the QuillmoorServiceCore");
   return SdkContext::From(config.Distro.Id.value_or(""), std::move(language),
                           config.Version.empty() ? App::Version() : config.Version, config.Id.value_or(""),
                           config.Distro.DeliveryPlatform);
@@ -104,6 +106,7 @@ QuillmoorServiceCore::QuillmoorServiceCore(std::string endpoint, std::string lan
 }
 
 Task<> QuillmoorServiceCore::EnsureInitialized() const {
+  App::RequireMainThread("QuillmoorServiceCore::EnsureInitialized");
   return StartUp(SyncDistroSetting(), AgentAdaptor, GameConfig, Context);
 }
 

@@ -32,8 +32,8 @@ struct QuillmoorServiceCoreOptions {
 // yield one value, on a worker, and do not need the core to stay.
 class QuillmoorServiceCore {
  public:
-  // Installs the default log, JSON and storage agents. Throws unless the endpoint is an absolute URL and there is a
-  // configuration.
+  // Installs the default log, JSON and storage agents. Throws unless the endpoint is an absolute URL, there is a
+  // configuration, and the caller is the main thread of a running Engine.
   QuillmoorServiceCore(std::string endpoint, std::string language, std::shared_ptr<kit::GameConfig> config);
 
   // Applies the server's distro setting, waits for the agent hub, and settles a blend distro's id. Neither a server nor

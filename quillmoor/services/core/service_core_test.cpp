@@ -71,6 +71,13 @@ TEST_F(ServiceCoreTest, TheLocaleIsALanguageAndARegionHoweverTheDeviceSpellsIt) 
   }
 }
 
+TEST_F(ServiceCoreTest, AVersionOfAnotherFormIsLoggedWithWhereItCameFrom) {
+  EXPECT_EQ(SdkContext::From("d", "English", "2.0", "g", "")->GameVersion(), "2.0");
+  EXPECT_TRUE(Log.Contains("Game version must be in x.x.x format,ex 1.0.0", LogLevel::Error));
+  EXPECT_TRUE(Log.Contains(R"(The game version is "2.0": the configuration's "version", or AppInfo::Version)",
+                           LogLevel::Warning));
+}
+
 TEST_F(ServiceCoreTest, TakesOnlyTheTwoSafePoliciesAndAnAbsoluteEndpoint) {
   StartHub();
   for (const auto* policy : {"loose", "TrustAll", "0", "Loose", "1"}) {

@@ -190,9 +190,10 @@ void WebViewClient::EvaluateJavaScript(const std::string& js,
 }
 
 void WebViewClient::InjectLoginToken(const std::string& token) {
-  // A JSON string is a script's string literal.
+  // A JSON string is a script's string literal. Every page that gets a session is https, so the cookie never goes
+  // over plain http.
   const auto script = fmt::format(
-      "(function () {{ var store = function () {{ document.cookie = \"session=\" + {} + \"; path=/\"; }}; "
+      "(function () {{ var store = function () {{ document.cookie = \"session=\" + {} + \"; path=/; Secure\"; }}; "
       "if (typeof document !== \"undefined\" && document) store(); else window.addEventListener(\"load\", store); "
       "}})();",
       json::Value(token).ToString());

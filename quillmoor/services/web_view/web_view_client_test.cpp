@@ -99,7 +99,7 @@ TEST_F(WebViewTest, DecryptsCustomDataAndQuotesTheToken) {
   EXPECT_THAT(data, ElementsAre("礼包", ""));
 
   _web->InjectLoginToken("a\"\\\nb");
-  EXPECT_THAT(Page().Scripts, ElementsAre(HasSubstr(R"("session=" + "a\"\\\nb" + "; path=/")")));
+  EXPECT_THAT(Page().Scripts, ElementsAre(HasSubstr(R"("session=" + "a\"\\\nb" + "; path=/; Secure")")));
   EXPECT_EQ(WebViewClient::GetChromeBigVersionByUA("X Chrome/120.0.1.2 Y"), 120);
   EXPECT_EQ(WebViewClient::GetChromeVersionByUA("X Chrome/120.0 Y"), "");
 }

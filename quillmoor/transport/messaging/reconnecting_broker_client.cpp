@@ -191,8 +191,11 @@ void ReconnectingBrokerClient::Dispose() {
   if (insideLoop) return;
   try {
     BlockOn(Settled(ended));
-  } catch (...) {
-    // The app has shut down, and the loop with it.
+  } catch (const Error& error) {
+    // A cancellation says that the app has shut down, and the loop with it; anything else is a wait the pool refused.
+    if (error.Kind() != ErrorKind::Cancelled) {
+      LogWarning("The chat connection is closed, but its loop may still be ending: {}", error.what());
+    }
   }
 }
 

@@ -38,7 +38,8 @@ class ReconnectingBrokerClient : public std::enable_shared_from_this<Reconnectin
 
   // Ends both loops and closes the connection without a DISCONNECT, and returns once the connection loop has ended: at
   // once, as the connection is closed first, even while an attempt to connect is under way. A handler of `Connected` or
-  // `ConnectFailed`, which the loop waits for, does not wait for it.
+  // `ConnectFailed`, which the loop waits for, does not wait for it, and nor does a worker for which the pool has no
+  // thread to spare: that logs a warning instead.
   void Dispose();
 
   bool IsStarted() const;

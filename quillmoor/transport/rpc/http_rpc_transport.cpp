@@ -10,6 +10,7 @@
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
 #include "quillmoor/transport/dns/safe_dns_resolver.h"
+#include "quillmoor/transport/rpc/strict_check.h"
 
 namespace quillmoor::transport {
 namespace {
@@ -43,9 +44,12 @@ void TuneSocket(int socket) {
 }
 
 net::HttpClientOptions ClientOptions(std::string url, std::string proxy, bool useCustomDNS, Policy certPolicy) {
+  // The calls carry the player's token, identity and passwords, so their redirects stay on the studio's hosts.
   net::HttpClientOptions options{.BaseAddress = std::move(url),
                                  .Decompress = true,
-                                 .Proxy = proxy.empty() ? RPCClient::GlobalProxy() : std::move(proxy)};
+                                 .Proxy = proxy.empty() ? RPCClient::GlobalProxy() : std::move(proxy),
+                                 .Redirects = net::RedirectRule::StayOnHost,
+                                 .IsServiceHost = IsStudioHost};
   if (certPolicy == Policy::ValidateQuillmoorHosts) {
     options.CheckCertificate = RPCClient::GetStrictQuillmoorCertificateValidationCallback();
   }

@@ -66,6 +66,29 @@ TEST(NetPack, NeverReadsPastItsEnd) {
   EXPECT_EQ(NetPack("abc"s).Unread(), "");
 }
 
+TEST_F(RPCClientTest, TheServicesCallsAndTokenStayOnTheStudiosHosts) {
+  kit::Settings::Edit([](kit::Settings& settings) {
+    settings.PinnedServiceDomain = "studio.test";
+    settings.ChinaExternalGateway = "https://gateway.example/v1";
+  });
+  for (const auto* const host : {"cdn.studio.test", "gateway.example", "studio.test.evil.test"})
+    server.Impersonate(host);
+  const auto http = client.AsHttpClient();
+  http->DefaultHeaders().Set({{"Authorization", "Bearer t"}});
+  server.Post("/echo",
+              [](const host::StudioRequest& request) { return StudioReply::Text(request.Header("Authorization")); });
+  const std::pair<const char*, bool> hosts[] = {
+      {"cdn.studio.test", true}, {"gateway.example", true}, {"studio.test.evil.test", false}};
+  for (const auto& [host, isStudios] : hosts) {
+    server.ReplyWith("/login", {.Status = 307, .Headers = {{"Location", fmt::format("https://{}/echo", host)}}});
+    const auto redirected = http->Send({.Method = "POST", .Url = "/login", .Body = "{}"});
+    EXPECT_EQ(!AwaitFailure(redirected), isStudios) << host;
+    const auto direct =
+        Await(http->Send({.Method = "POST", .Url = fmt::format("https://{}/echo", host), .Body = "{}"}));
+    EXPECT_EQ(direct.Body, isStudios ? "Bearer t" : "") << host;
+  }
+}
+
 TEST_F(RPCClientTest, ABinaryCallPostsThePacketAndCallsBackOnTheMainThread) {
   server.ReplyWith("/client_rpc", {.Body = "\0\0\0\x80"s + Gzip("1234567body")});
   std::optional<std::string> body;

@@ -5,6 +5,7 @@
 #include "quillmoor/kit/settings.h"
 #include "quillmoor/platform/base/log.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/net/url.h"
 
 namespace quillmoor::transport {
 namespace {
@@ -23,6 +24,15 @@ bool IsAtOrBelow(std::string_view host, std::string_view baseName) {
   return !base.empty() && ("." + Canonical(host)).ends_with("." + base);
 }
 
+bool IsPinned(std::string_view host, const kit::Settings& settings) {
+  return IsAtOrBelow(host, settings.PinnedServiceDomain) || IsAtOrBelow(host, settings.PinnedTestHost);
+}
+
+bool IsHostOf(std::string_view url, std::string_view host) {
+  const auto endpoint = url.empty() ? std::nullopt : net::Url::TryParse(url);
+  return endpoint && endpoint->Host() == host;
+}
+
 bool CheckErrorCodes(const net::CertificateReport& report, const kit::Settings& settings) {
   if (report.IsValid()) return true;
   if (report.NameMismatch || report.Untrusted || report.Chain.empty()) return false;
@@ -36,7 +46,7 @@ bool CheckErrorCodes(const net::CertificateReport& report, const kit::Settings& 
 bool CheckCertHashTrusted(const net::CertificateReport& report, const kit::Settings& settings) {
   const auto& chain = report.Chain;
   const auto& host = report.Host;
-  if (!IsAtOrBelow(host, settings.PinnedServiceDomain) && !IsAtOrBelow(host, settings.PinnedTestHost)) return true;
+  if (!IsPinned(host, settings)) return true;
 
   const auto isPinnedRoot = [&](const auto& certificate) {
     return IsListed(certificate, settings.TrustedRootCertHashes);
@@ -54,6 +64,15 @@ bool CheckCertHashTrusted(const net::CertificateReport& report, const kit::Setti
 bool PassesStrictCheck(const net::CertificateReport& report) {
   const auto settings = kit::Settings::Current();
   return CheckErrorCodes(report, *settings) && CheckCertHashTrusted(report, *settings);
+}
+
+bool IsStudioHost(std::string_view host) {
+  const auto settings = kit::Settings::Current();
+  const std::string* const endpoints[] = {&settings->DefaultResolveURL,    &settings->ContentServerHost,
+                                          &settings->ChinaExternalGateway, &settings->VietnamExternalGateway,
+                                          &settings->InternalGateway,      &settings->TestGateway};
+  return IsPinned(host, *settings) ||
+         std::ranges::any_of(endpoints, [&](const std::string* url) { return IsHostOf(*url, host); });
 }
 
 }  // namespace quillmoor::transport

@@ -9,4 +9,8 @@ namespace quillmoor::transport {
 // call it.
 bool PassesStrictCheck(const net::CertificateReport& report);
 
+// Whether the host, in normal form, is one of the studio's, to which the service's calls may go besides its endpoint:
+// at or below a pinned domain, or the host of an endpoint that `kit::Settings` names. Any thread may call it.
+bool IsStudioHost(std::string_view host);
+
 }  // namespace quillmoor::transport

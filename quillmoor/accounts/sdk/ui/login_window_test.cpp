@@ -375,14 +375,9 @@ TEST_F(LoginWindowTest, BackClosesAnAccountQuestionOnlyAsItsButtonThatOnlyCloses
     Step();
     return Weak(Sdk->Root->Find("window_dialog"));
   };
-  const auto back = [&] {
-    EXPECT_TRUE(ui::Input::Back());
-    StepFrames(2);
-  };
 
   const auto bindPhone = question();
-  back();
-  EXPECT_TRUE(bindPhone);
+  EXPECT_FALSE(PressBack(*bindPhone));
   EXPECT_THAT(LoginEvents, testing::IsEmpty());
   EXPECT_FALSE(Shown("CommonPhoneVerifyView"));
   AnswerDialog("DisAgreeBtn");
@@ -393,17 +388,14 @@ TEST_F(LoginWindowTest, BackClosesAnAccountQuestionOnlyAsItsButtonThatOnlyCloses
   Press("AccountInformationBtn");
   Press(buttons, "ChangePasswordBtn");
   const auto resetBy = question();
-  back();
-  EXPECT_TRUE(resetBy);
+  EXPECT_FALSE(PressBack(*resetBy));
   EXPECT_TRUE(Shown("AccountInformationView"));
   EXPECT_FALSE(Shown("AccountChangePasswordView"));
   resetBy->Destroy();
   Step();
 
   Press(buttons, "LogOutBtn");
-  const auto logOut = question();
-  back();
-  EXPECT_FALSE(logOut);
+  EXPECT_TRUE(PressBack(*question()));
   EXPECT_EQ(State().Status, LoginStatus::LoggedIn);
   EXPECT_TRUE(Shown("AccountInformationView"));
 }
@@ -495,6 +487,28 @@ TEST_F(LoginWindowTest, ThePhoneFormAnswersOnceWhetherClosedOrCompleted) {
   Press("CommonPhoneVerifyView/Title/ExitBtn");
   EXPECT_TRUE(Shown("AccountInformationView"));
   EXPECT_EQ(answers, 4);
+}
+
+// The account page's forms hide it while they show, and their exit buttons return to it.
+TEST_F(LoginWindowTest, BackLeavesEachFormOfTheAccountPageForThePage) {
+  OpenLoggedIn();
+  State().User.IsEmailValidated = false;
+  Press("AccountInformationBtn");
+  const auto backFrom = [&](std::string_view button, std::string_view form) {
+    SCOPED_TRACE(button);
+    Press("AccountInformationView/BtnContent/" + std::string(button));
+    ASSERT_TRUE(Shown(form));
+    ASSERT_FALSE(Shown("AccountInformationView"));
+    EXPECT_TRUE(ViewManager::RunNavigationEvent(NavigationEvent::Back));
+    StepFrames(2);
+    EXPECT_FALSE(Shown(form));
+    EXPECT_TRUE(IsReachable(LoginWindow(), "AccountInformationView/BtnContent/ChangePasswordBtn"));
+  };
+  backFrom("BindPhoneBtn", "CommonPhoneVerifyView");
+  // The page shows its buttons anew each time it opens.
+  State().User.Phone = kPhone;
+  backFrom("ChangeEmailBtn", "ChangeEmailView");
+  backFrom("ChangePhoneBtn", "CommonPhoneVerifyView");
 }
 
 // Back leaves each form of a waiting login as its exit button does: the side forms return to the login form, and the

@@ -184,14 +184,9 @@ TEST_F(UiKitTest, ADelayedConfirmationUnlocksAndForgetsAnAbandonedCountdown) {
 
   // Back hides the panel as "不" without an action would, and keeps it where both buttons act.
   ask(0);
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
-  EXPECT_FALSE(IsShown(panel));
+  EXPECT_TRUE(PressBack(panel));
   ui::Find<DelayConfirm>(panel, ".").ShowDelayConfirm("", "", [&] { ++agreed; }, [&] { ++agreed; }, 0, "好", "不");
-  Step();
-  EXPECT_TRUE(ui::Input::Back());
-  Step();
-  EXPECT_TRUE(IsShown(panel));
+  EXPECT_FALSE(PressBack(panel));
   EXPECT_EQ(agreed, 2);
 }
 

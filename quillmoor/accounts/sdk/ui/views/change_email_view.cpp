@@ -22,6 +22,7 @@ void ChangeEmailView::InitView() {
   At(InContent("NewEmailInputField/DiffImage")).SetActive(false);
 
   WhenClicked("Title/ExitBtn", [this] { ClickExitBtn(); });
+  LeaveOnBack();
   WhenClicked(InContent("ChangeEmailBtn"), [this] { ClickChangeEmailBtn(); });
   AddSendCodeButton(InContent("VerificationCodeContent/SendVerificationCodeBtn"),
                     [this] { ClickSendVerificationCodeBtn(); });

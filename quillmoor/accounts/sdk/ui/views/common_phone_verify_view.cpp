@@ -35,6 +35,7 @@ void CommonPhoneVerifyView::InitView() {
   HideGuideText();
 
   WhenClicked("Title/ExitBtn", [this] { ClickExitBtn(); });
+  LeaveOnBack();
   WhenClicked("Title/CloseBtn", [this] { ClickCloseBtn(); });
   WhenClicked("Content/VerifySmsCodeBtn", [this] { ClickVerifySmsCodeBtn(); });
   AddSendCodeButton("Content/SmsContent/SendSmsBtn", [this] { ClickSendSmsBtn(); });

@@ -42,7 +42,8 @@ class FormView : public BaseUIView {
 
   void WhenClicked(std::string_view path, std::function<void()> handler);
 
-  // For a view on which a login may wait: hiding it alone would leave the login with no way to end.
+  // For a view whose exit button does more than hide it: one on which a login may wait, which hiding alone would leave
+  // with no way to end, or a form of the account page, to which its exit button returns.
   void LeaveOnBack() { _leavesByExitButton = true; }
 
   // Has each label follow the game's language.

@@ -44,10 +44,10 @@ void DelayConfirm::OnClickDisagree() {
 }
 
 bool DelayConfirm::OnBack() {
-  const auto shown = [](const Weak<ui::Button>& button) { return button && button->Object().ActiveSelf(); };
-  return ui::BackOnQuestion({{.Shown = shown(AgreeButton), .OnlyCloses = afterAgreeClick.Empty()},
-                             {.Shown = shown(DisagreeButton), .OnlyCloses = afterDisagreeClick.Empty()}},
-                            [this] { Object().SetActive(false); });
+  return ui::BackOnQuestion(
+      {{.Shown = ui::IsSwitchedOn(AgreeButton.Get()), .OnlyCloses = afterAgreeClick.Empty()},
+       {.Shown = ui::IsSwitchedOn(DisagreeButton.Get()), .OnlyCloses = afterDisagreeClick.Empty()}},
+      [this] { Object().SetActive(false); });
 }
 
 void DelayConfirm::Expose(ui::Properties& properties) {
