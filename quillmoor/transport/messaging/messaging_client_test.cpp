@@ -1,5 +1,7 @@
 #include "quillmoor/transport/messaging/messaging_client.h"
 
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <malloc.h>
 
@@ -31,6 +33,11 @@ struct Note {
 };
 constexpr auto JsonFields(Tag<Note>) {
   return Fields(Field("title", &Note::Title), Field("count", &Note::Count));
+}
+
+// What the process has allocated, in bytes.
+std::size_t Allocated() {
+  return mallinfo2().uordblks + mallinfo2().hblkhd;
 }
 
 class MessagingClientTest : public testing::Test {
@@ -155,12 +162,11 @@ TEST_F(MessagingClientTest, ABrokerThatBreaksTheProtocolIsLeftWithOneWarningAndT
       {publish(64 * kMost), MqttReason::PacketTooLarge,
        "The broker sent a packet of 67108877 bytes, above the 1048576 bytes announced, so the connection was closed."},
   };
-  const auto allocated = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
   Open("a");
   Connect();
   broker.Write(publish(kMost - kOverhead));
   ASSERT_EQ(Heard(1).at(0).size(), std::string("a bytes  -").size() + kMost - kOverhead);
-  const auto held = allocated();
+  const auto held = Allocated();
   for (const auto& breach : breaches) {
     log.Clear();
     broker.Write(breach.Bytes);
@@ -173,7 +179,7 @@ TEST_F(MessagingClientTest, ABrokerThatBreaksTheProtocolIsLeftWithOneWarningAndT
     broker.Deliver({.Topic = "c/a", .Payload = "small", .SubscriptionIds = {1}});
     EXPECT_THAT(Heard(1), ElementsAre("a bytes small -"));
   }
-  EXPECT_LT(allocated(), held + kMost);
+  EXPECT_LT(Allocated(), held + kMost);
 }
 
 TEST_F(MessagingClientTest, AConnectionThatCompletesNoPacketInOneAndAHalfKeepAlivesIsDroppedAndMadeAgain) {
@@ -196,6 +202,48 @@ TEST_F(MessagingClientTest, AConnectionThatCompletesNoPacketInOneAndAHalfKeepAli
               ElementsAre("The broker completed no packet in 22.5 s, so the connection was closed."));
   Pass(1s);
   EXPECT_THAT(Heard(1), ElementsAre("up"));
+}
+
+// While the game is behind, the client reads no further ahead of it than a few MiB, and TCP holds the rest at the
+// broker. A connection held back so is not taken for a silent one, and nothing is lost.
+TEST_F(MessagingClientTest, AFloodWaitsAtTheBrokerWhileTheGameIsBehind) {
+  constexpr int kFlood = 40'000;  // some 20 MB, were they all queued for the game
+  const auto receiver = client->OpenBidirectionalConnections("a");
+  std::atomic<bool> stuck = true;
+  std::atomic<int> handled = 0;
+  std::atomic<bool> inOrder = true;
+  receiver->OnReceiveMessage.Add([&](const std::string& payload, const auto&) {
+    stuck.wait(true);
+    if (std::stoi(payload) != handled++) inOrder = false;
+  });
+  Connect();
+  broker.AwaitTranscript(2);
+  const auto before = Allocated();
+  std::atomic<int> delivered = 0;
+  std::thread flood([&] {
+    for (; delivered < kFlood; ++delivered)
+      broker.Deliver({.Topic = "c/a", .Payload = fmt::format("{:<200}", delivered.load()), .SubscriptionIds = {1}});
+  });
+  const auto catchUp = [&] {
+    stuck = false;
+    stuck.notify_all();
+    if (flood.joinable()) flood.join();
+  };
+  const ScopeExit caughtUp(catchUp);
+  // Until the broker can write no more: what is held back shows only as what does not move.
+  for (int was = -1; delivered != was && delivered < kFlood;) {
+    was = delivered;
+    std::this_thread::sleep_for(1s);
+  }
+  EXPECT_LT(Allocated(), before + 4 * 1024 * 1024);
+  PassSeconds(30);  // past one and a half keep-alives
+
+  catchUp();
+  WaitUntil([&] { return handled == kFlood; });
+  EXPECT_TRUE(inOrder);
+  Await(receiver->PublishText("after"));
+  EXPECT_EQ(broker.AwaitTranscript(3).back(), "PUBLISH s/a after");
+  EXPECT_TRUE(heard.Get().empty());
 }
 
 TEST_F(MessagingClientTest, PublishesBytesTextAndJson) {

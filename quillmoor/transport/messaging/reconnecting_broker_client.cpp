@@ -41,8 +41,8 @@ std::vector<std::vector<T>> InBatches(std::vector<T> items, std::size_t size) {
 
 }  // namespace
 
-// How one run of a loop is woken and stopped. Neither runs the loop on the calling thread, so both are safe under a
-// lock.
+// How one run of a loop is woken and stopped. Neither `Stop` nor `Wake` runs the loop on the calling thread, so both
+// are safe under a lock.
 class ReconnectingBrokerClient::Loop {
  public:
   std::stop_token Token() const { return _stop.get_token(); }
@@ -54,9 +54,12 @@ class ReconnectingBrokerClient::Loop {
   }
 
   void Wake() {
-    const Lock lock(_mutex);
-    _woken = !_sleeper;
-    if (_sleeper) PostToWorker([sleeper = *std::exchange(_sleeper, {})] { sleeper.SetValue(); });
+    if (auto sleeper = TakeSleeper()) PostToWorker([sleeper = std::move(*sleeper)] { sleeper.SetValue(); });
+  }
+
+  // Goes on with the loop on this thread, a worker that holds no lock, rather than waking another for it.
+  void WakeHere() {
+    if (const auto sleeper = TakeSleeper()) sleeper->SetValue();
   }
 
   // Completes at the next wake, or at once if there was one since the last call.
@@ -69,6 +72,12 @@ class ReconnectingBrokerClient::Loop {
   Task<> Pause(Duration time) const { return Settled(Delay(time, Token())); }
 
  private:
+  std::optional<CompletionSource<>> TakeSleeper() {
+    const Lock lock(_mutex);
+    _woken = !_sleeper;
+    return std::exchange(_sleeper, {});
+  }
+
   std::stop_source _stop;
   Mutex _mutex;
   bool _woken QM_GUARDED_BY(_mutex) = false;
@@ -206,9 +215,9 @@ void ReconnectingBrokerClient::SetOptions(ManagedClientOptions options) {
 
 Task<> ReconnectingBrokerClient::MaintainConnection(LoopPtr loop, CompletionSource<> ended) {
   const auto self = shared_from_this();
-  while (true) {
-    co_await WorkerThread();
-    if (loop->IsStopped()) break;
+  // Each pass goes on on the worker that ended the one before, so that an idle check wakes one thread.
+  co_await WorkerThread();
+  while (!loop->IsStopped()) {
     try {
       co_await RunPass(loop);
     } catch (const net::MqttCommunicationError&) {
@@ -277,7 +286,7 @@ Task<> ReconnectingBrokerClient::SendDisconnect() {
 Task<> ReconnectingBrokerClient::SendSubscriptionChanges(LoopPtr loop) {
   const auto interval = CurrentOptions()->ConnectionCheckInterval;
   const auto passEnd = Clock::Now() + interval;
-  const Timer wakeAtEnd(interval, [loop] { loop->Wake(); });
+  const Timer wakeAtEnd(interval, [loop] { loop->WakeHere(); });
   do {
     Subscriptions added;
     std::vector<std::string> removed;

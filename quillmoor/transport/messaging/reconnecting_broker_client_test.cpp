@@ -118,6 +118,22 @@ TEST_F(ReconnectingBrokerClientTest, AResumedSessionNeedsNoSubscriptions) {
   EXPECT_THAT(broker.AwaitTranscript(5), ElementsAre("CONNECT", "SUBSCRIBE a", "closed", "CONNECT", "PUBLISH t x"));
 }
 
+// An idle check wakes one worker, the one its timer woke: the pass runs there and has set the next check by the time
+// that worker is done, with no hop to another.
+TEST_F(ReconnectingBrokerClientTest, AnIdleCheckRunsOnTheWorkerThatItsTimerWoke) {
+  Start();
+  broker.AwaitTranscript(1);
+  const auto checkedInPlace = [&] {
+    WaitUntil([&] { return clock->HasTimerIn(1s); });
+    clock->Advance(1s);
+    return clock->HasTimerIn(1s);
+  };
+  // The first check after connecting may come before the loop has gone to sleep; after one that ran in place, each
+  // does.
+  WaitUntil(checkedInPlace);
+  for (int check = 1; check <= 5; ++check) EXPECT_TRUE(checkedInPlace()) << check;
+}
+
 TEST_F(ReconnectingBrokerClientTest, ARefusedMessageStaysFirstAndIsTriedOncePerCheckInterval) {
   broker.Answer({.Publish = MqttReason::NotAuthorized});
   Start();

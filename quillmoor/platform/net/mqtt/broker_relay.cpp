@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "quillmoor/platform/base/mutex.h"
 #include "quillmoor/platform/base/random.h"
 #include "quillmoor/platform/base/text.h"
+#include "quillmoor/platform/net/mqtt/packet_reader.h"
 
 namespace quillmoor::net {
 namespace {
@@ -38,10 +40,11 @@ constexpr auto kRequestTime = std::chrono::seconds(5);
 // Callers beyond this many push out the one that came first, so that no number of them can use the process's
 // descriptors up.
 constexpr std::size_t kMostCallers = 64;
+// Out of descriptors with no caller to push out, the relay looks at its port again after this long.
+constexpr auto kOutOfDescriptorsPause = std::chrono::milliseconds(100);
 constexpr int kBacklog = 128;
 constexpr std::string_view kAnswer = "HTTP/1.1 200 Connection established\r\n\r\n";
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
-constexpr std::uint8_t kPublish = 3;
 
 class Descriptor {
  public:
@@ -87,78 +90,6 @@ std::uint16_t PortOf(const Descriptor& socket) {
   return ntohs(address.sin_port);
 }
 
-// Follows the fixed headers of the packets that a broker sends, wherever they fall between reads.
-class PacketReader {
- public:
-  PacketReader(std::uint32_t maximumPacketSize, const std::atomic<int>& maximumQos,
-               std::atomic<std::int64_t>& lastPacketAt)
-      : _maximumPacketSize(maximumPacketSize), _maximumQos(maximumQos), _lastPacketAt(lastPacketAt) {}
-
-  // Gives how the bytes break the protocol, if they do.
-  std::optional<BrokerBreach> Read(std::string_view bytes) {
-    while (!bytes.empty()) {
-      if (_remaining > 0) {
-        const auto taken = std::min<std::size_t>(_remaining, bytes.size());
-        bytes.remove_prefix(taken);
-        if ((_remaining -= taken) == 0) Complete();
-        continue;
-      }
-      const auto byte = static_cast<std::uint8_t>(bytes.front());
-      bytes.remove_prefix(1);
-      if (auto breach = _lengthBytes == 0 ? Begin(byte) : AddToLength(byte)) return breach;
-    }
-    return {};
-  }
-
- private:
-  std::optional<BrokerBreach> Begin(std::uint8_t first) {
-    _lengthBytes = 1;
-    _length = 0;
-    if (first >> 4 != kPublish) return {};
-    const int qos = (first >> 1) & 3;
-    if (qos == 3) return Malformed();
-    if (const int allowed = _maximumQos.load(std::memory_order_relaxed); qos > allowed) {
-      return BrokerBreach{MqttReason::ProtocolError,
-                          fmt::format("The broker sent a message at QoS {}, above the QoS {} subscribed at, so the "
-                                      "connection was closed.",
-                                      qos, allowed)};
-    }
-    return {};
-  }
-
-  std::optional<BrokerBreach> AddToLength(std::uint8_t digit) {
-    _length |= static_cast<std::size_t>(digit & 0x7F) << (7 * (_lengthBytes - 1));
-    ++_lengthBytes;
-    if (digit & 0x80) return _lengthBytes > 4 ? std::optional(Malformed()) : std::nullopt;
-    const auto size = _lengthBytes + _length;  // the first byte, the length and what follows
-    if (_maximumPacketSize != 0 && size > _maximumPacketSize) {
-      return BrokerBreach{MqttReason::PacketTooLarge,
-                          fmt::format("The broker sent a packet of {} bytes, above the {} bytes announced, so the "
-                                      "connection was closed.",
-                                      size, _maximumPacketSize)};
-    }
-    _remaining = _length;
-    if (_remaining == 0) Complete();
-    return {};
-  }
-
-  void Complete() {
-    _lengthBytes = 0;
-    _lastPacketAt.store(Clock::Now().count(), std::memory_order_relaxed);
-  }
-
-  static BrokerBreach Malformed() {
-    return {MqttReason::MalformedPacket, "The broker sent a malformed packet, so the connection was closed."};
-  }
-
-  const std::uint32_t _maximumPacketSize;
-  const std::atomic<int>& _maximumQos;
-  std::atomic<std::int64_t>& _lastPacketAt;
-  std::size_t _lengthBytes = 0;  // 0 before a packet's first byte, then 1 and one more for each byte of its length
-  std::size_t _length = 0;
-  std::size_t _remaining = 0;
-};
-
 // Bytes on their way from one socket to the other.
 struct Flow {
   int From = -1;
@@ -194,6 +125,36 @@ struct Flow {
   short WriteEvents() const { return HasBytes() ? POLLOUT : 0; }
 };
 
+// A socket's own address and its peer's, as they stand.
+std::optional<std::pair<std::string, std::string>> EndsOf(int socket) {
+  sockaddr_storage near{}, far{};
+  socklen_t nearSize = sizeof near, farSize = sizeof far;
+  if (getsockname(socket, reinterpret_cast<sockaddr*>(&near), &nearSize) != 0 ||
+      getpeername(socket, reinterpret_cast<sockaddr*>(&far), &farSize) != 0)
+    return {};
+  return std::pair{std::string(reinterpret_cast<const char*>(&near), nearSize),
+                   std::string(reinterpret_cast<const char*>(&far), farSize)};
+}
+
+// What the valve holds back must not wait in the kernel instead: the buffers of both ends on the loopback grow to
+// megabytes, and Paho reads whatever is there, whatever the game's backlog. So both get the relay's own size. Paho's
+// socket is in this process: it is the one whose ends are those of the relay's socket the other way round.
+void NarrowBuffersToPaho(int relaySide) {
+  const int size = kBufferSize;
+  setsockopt(relaySide, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  const auto relayEnds = EndsOf(relaySide);
+  if (!relayEnds) return;
+  const std::pair pahoEnds{relayEnds->second, relayEnds->first};
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const int descriptor = std::atoi(entry.path().filename().c_str());
+    if (descriptor != relaySide && EndsOf(descriptor) == pahoEnds) {
+      setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+      return;
+    }
+  }
+}
+
 // A socket that nothing is waited for is left out, or its hang-up would wake the poll again and again.
 pollfd Polled(int socket, int events) {
   return {events == 0 ? -1 : socket, static_cast<short>(events), 0};
@@ -210,23 +171,6 @@ struct Caller {
   std::chrono::steady_clock::time_point Deadline;
 };
 
-// Accepts every connection that waits, and answers each at once. The callers stay in the order they came.
-void AcceptAll(int listener, std::deque<Caller>& callers) {
-  while (true) {
-    Descriptor accepted(accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!accepted && errno == ECONNABORTED) continue;
-    // Out of descriptors, the first caller makes room; else the listener would wake the poll again and again.
-    if (!accepted && (errno == EMFILE || errno == ENFILE) && !callers.empty()) {
-      callers.pop_front();
-      continue;
-    }
-    if (!accepted) return;
-    if (send(accepted.Get(), kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL) != ssize_t(kAnswer.size())) continue;
-    if (callers.size() == kMostCallers) callers.pop_front();
-    callers.push_back({std::move(accepted), {}, std::chrono::steady_clock::now() + kRequestTime});
-  }
-}
-
 // Gives the request's head once it is whole, the empty text while it is not, and nothing once the caller can no
 // longer give one: it has hung up, or sent more than a request may hold.
 std::optional<std::string_view> ReadMore(Caller& caller) {
@@ -241,9 +185,13 @@ std::optional<std::string_view> ReadMore(Caller& caller) {
   return request.size() < kLongestRequest ? std::optional(std::string_view()) : std::nullopt;
 }
 
-int MillisecondsToFirstDeadline(const std::deque<Caller>& callers) {
-  if (callers.empty()) return -1;
-  const auto left = callers.front().Deadline - std::chrono::steady_clock::now();
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// The poll's time-out for whichever comes first, or for ever.
+int MillisecondsTo(std::optional<SteadyTime> first, std::optional<SteadyTime> second) {
+  const auto at = first && second ? std::min(*first, *second) : first ? first : second;
+  if (!at) return -1;
+  const auto left = *at - std::chrono::steady_clock::now();
   return static_cast<int>(std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
 }
 
@@ -255,7 +203,10 @@ struct BrokerRelay::State {
         Port(port),
         MaximumPacketSize(maximumPacketSize),
         Secret(std::move(secret)),
-        Authorization("Basic " + ToBase64(fmt::format("{}:{}", kUser, Secret))) {}
+        Authorization("Basic " + ToBase64(fmt::format("{}:{}", kUser, Secret))) {
+    // Without it the relay could not be closed, and its thread and port would stay.
+    if (!Wake) throw Error(ErrorKind::Io, fmt::format("The MQTT relay cannot be made: {}", std::strerror(errno)));
+  }
 
   void Run() {
     std::string early;  // what Paho sent after its request
@@ -265,19 +216,50 @@ struct BrokerRelay::State {
     auto broker = ConnectToBroker();
     if (!broker) return;
     SetUpStream(paho.Get());
+    NarrowBuffersToPaho(paho.Get());
     SetUpStream(broker.Get());
     Pass(paho.Get(), broker.Get(), early);
   }
 
-  // Gives false once the relay is closed or the time is up.
-  bool WaitFor(int socket, short events, int timeoutMs = -1) const {
+  void Signal() const {
+    const std::uint64_t one = 1;
+    (void)!write(Wake.Get(), &one, sizeof one);
+  }
+
+  // Takes the wake-ups so far, and gives whether the relay is closed: any other wake-up only asks it to look again.
+  bool WokenToClose() const {
+    std::uint64_t count = 0;
+    (void)!read(Wake.Get(), &count, sizeof count);
+    return Closed;
+  }
+
+  // Gives false once the relay is closed.
+  bool WaitFor(int socket, short events) const {
     std::array<pollfd, 2> polled{{{socket, events, 0}, {Wake.Get(), POLLIN, 0}}};
     while (!Closed) {
-      const int ready = poll(polled.data(), polled.size(), timeoutMs);
+      const int ready = poll(polled.data(), polled.size(), -1);
       if (ready < 0 && errno == EINTR) continue;
-      return ready > 0 && polled[1].revents == 0 && polled[0].revents != 0;
+      if (ready > 0 && polled[1].revents == 0) return polled[0].revents != 0;
+      if (ready < 0 || WokenToClose()) return false;
     }
     return false;
+  }
+
+  // Counts a message that the game has yet to hear, or one that it has heard, and holds the broker back or lets it go
+  // on as the backlog crosses its limit.
+  void ChangeBacklog(bool heard, std::size_t bytes) {
+    bool over = false;
+    {
+      const Lock lock(BacklogMutex);
+      heard ? (--WaitingMessages, WaitingBytes -= bytes) : (++WaitingMessages, WaitingBytes += bytes);
+      over = WaitingMessages > kMostWaitingMessages || WaitingBytes > kMostWaitingBytes;
+      if (over == Holding.load()) return;
+      Holding.store(over);
+    }
+    if (over) return;
+    // The broker's silence while it was held back was the game's doing.
+    LastPacketAt.store(Clock::Now().count(), std::memory_order_relaxed);
+    Signal();
   }
 
   // Paho waits a quarter of a second for an answer that is not there when it asks, so every caller is answered at
@@ -288,28 +270,71 @@ struct BrokerRelay::State {
   Descriptor AcceptPaho(std::string& early) {
     std::deque<Caller> callers;
     std::vector<pollfd> polled;
+    std::optional<SteadyTime> listenAgainAt;  // while out of descriptors
     while (!Closed) {
-      polled.assign({{Listener.Get(), POLLIN, 0}, {Wake.Get(), POLLIN, 0}});
+      if (listenAgainAt && *listenAgainAt <= std::chrono::steady_clock::now()) listenAgainAt.reset();
+      polled.assign({{listenAgainAt ? -1 : Listener.Get(), POLLIN, 0}, {Wake.Get(), POLLIN, 0}});
       for (const auto& caller : callers) polled.push_back({caller.Socket.Get(), POLLIN, 0});
-      if (poll(polled.data(), polled.size(), MillisecondsToFirstDeadline(callers)) < 0 && errno != EINTR) break;
-      if (polled[1].revents) break;
-      // Read before accepting, so that a crowd of new callers never pushes out one whose request is there.
+      const auto firstDeadline = callers.empty() ? std::nullopt : std::optional(callers.front().Deadline);
+      if (poll(polled.data(), polled.size(), MillisecondsTo(firstDeadline, listenAgainAt)) < 0 && errno != EINTR) break;
+      if (polled[1].revents && WokenToClose()) break;
       for (std::size_t index = 0; index < callers.size(); ++index) {
-        auto& caller = callers[index];
         if (polled[index + 2].revents == 0) continue;
-        const auto request = ReadMore(caller);
-        if (request && request->empty()) continue;
-        if (request && IsAuthorized(*request)) {
-          early = caller.Request.substr(request->size() + kRequestEnd.size());
-          PahoGaveTheSecret = true;
-          return std::move(caller.Socket);
-        }
-        caller.Socket = Descriptor();
+        if (auto paho = Hear(callers[index], early)) return paho;
       }
       const auto now = std::chrono::steady_clock::now();
       std::erase_if(callers, [&](const Caller& caller) { return !caller.Socket || caller.Deadline <= now; });
-      if (polled[0].revents) AcceptAll(Listener.Get(), callers);
+      if (polled[0].revents == 0) continue;
+      if (auto paho = AcceptAll(callers, early, listenAgainAt)) return paho;
     }
+    return Descriptor();
+  }
+
+  // Accepts every connection that waits, answers each at once, and reads what it has sent already. The callers stay
+  // in the order they came, and one is read once more before it is pushed out, so that no crowd of new callers pushes
+  // out one whose request is there. Gives Paho's socket once it is found.
+  Descriptor AcceptAll(std::deque<Caller>& callers, std::string& early, std::optional<SteadyTime>& listenAgainAt) {
+    while (true) {
+      Descriptor accepted(accept4(Listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+      if (!accepted && errno == ECONNABORTED) continue;
+      const bool outOfDescriptors = !accepted && (errno == EMFILE || errno == ENFILE);
+      // Out of descriptors, the first caller makes room; with none to push out, the port waits, or it would wake the
+      // poll again and again.
+      if (outOfDescriptors && callers.empty())
+        listenAgainAt = std::chrono::steady_clock::now() + kOutOfDescriptorsPause;
+      if (outOfDescriptors && !callers.empty()) {
+        if (auto paho = PushOutFirst(callers, early)) return paho;
+        continue;
+      }
+      if (!accepted) return Descriptor();
+      if (send(accepted.Get(), kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL) != ssize_t(kAnswer.size())) continue;
+      Caller caller{std::move(accepted), {}, std::chrono::steady_clock::now() + kRequestTime};
+      if (auto paho = Hear(caller, early)) return paho;
+      if (!caller.Socket) continue;
+      if (callers.size() == kMostCallers) {
+        if (auto paho = PushOutFirst(callers, early)) return paho;
+      }
+      callers.push_back(std::move(caller));
+    }
+  }
+
+  Descriptor PushOutFirst(std::deque<Caller>& callers, std::string& early) {
+    auto paho = Hear(callers.front(), early);
+    callers.pop_front();
+    return paho;
+  }
+
+  // Reads what the caller has sent. Gives its socket if it is Paho, and closes it if it can no longer be: it has
+  // hung up, said more than a request may hold, or given a whole request without the secret.
+  Descriptor Hear(Caller& caller, std::string& early) {
+    const auto request = ReadMore(caller);
+    if (request && request->empty()) return Descriptor();
+    if (request && IsAuthorized(*request)) {
+      early = caller.Request.substr(request->size() + kRequestEnd.size());
+      PahoGaveTheSecret = true;
+      return std::move(caller.Socket);
+    }
+    caller.Socket = Descriptor();
     return Descriptor();
   }
 
@@ -351,10 +376,12 @@ struct BrokerRelay::State {
     up.End = early.copy(up.Bytes.data(), up.Bytes.size());
     while (!Closed) {
       std::array polled{Polled(paho, up.ReadEvents() | down.WriteEvents()),
-                        Polled(broker, down.ReadEvents() | up.WriteEvents()), pollfd{Wake.Get(), POLLIN, 0}};
+                        Polled(broker, (Holding ? 0 : down.ReadEvents()) | up.WriteEvents()),
+                        pollfd{Wake.Get(), POLLIN, 0}};
       if (poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) return;
-      if (polled[2].revents) return PassesLast ? PassLast(up) : void();
-      if (CanRead(polled[1]) && down.HasRoom()) {
+      if (polled[2].revents && WokenToClose()) return PassesLast ? PassLast(up) : void();
+      // Looked at again: the game may have fallen behind while the relay waited.
+      if (CanRead(polled[1]) && down.HasRoom() && !Holding) {
         const auto bytes = down.Fill();
         if (!bytes) return;
         if (auto breach = reader.Read(*bytes)) return Breach.Set(std::move(breach));
@@ -387,7 +414,19 @@ struct BrokerRelay::State {
   std::atomic<int> MaximumQos = static_cast<int>(MqttQos::AtMostOnce);
   std::atomic<std::int64_t> LastPacketAt = kNever;
   Guarded<std::optional<BrokerBreach>> Breach;
+  Mutex BacklogMutex;
+  std::size_t WaitingMessages QM_GUARDED_BY(BacklogMutex) = 0;
+  std::size_t WaitingBytes QM_GUARDED_BY(BacklogMutex) = 0;
+  std::atomic<bool> Holding = false;
 };
+
+BrokerRelay::Claim::Claim(std::shared_ptr<State> state, std::size_t bytes) : _state(std::move(state)), _bytes(bytes) {
+  _state->ChangeBacklog(false, _bytes);
+}
+
+BrokerRelay::Claim::~Claim() {
+  if (_state) _state->ChangeBacklog(true, _bytes);
+}
 
 BrokerRelay::BrokerRelay(std::string host, std::uint16_t port, std::uint32_t maximumPacketSize)
     : _state(std::make_shared<State>(std::move(host), port, maximumPacketSize, ToLowerHex(RandomBytes(16)))),
@@ -396,6 +435,7 @@ BrokerRelay::BrokerRelay(std::string host, std::uint16_t port, std::uint32_t max
 }
 
 std::optional<Duration> BrokerRelay::LastPacketAt() const {
+  if (_state->Holding.load()) return Clock::Now();
   const auto at = _state->LastPacketAt.load(std::memory_order_relaxed);
   return at == kNever ? std::nullopt : std::optional(Duration(at));
 }
@@ -414,12 +454,14 @@ void BrokerRelay::AllowQos(MqttQos qos) {
     continue;
 }
 
+BrokerRelay::Claim BrokerRelay::Admit(std::size_t bytes) {
+  return Claim(_state, bytes);
+}
+
 void BrokerRelay::Close(bool passWhatPahoWrote) {
   if (_state->Closed.load()) return;
   _state->PassesLast.store(passWhatPahoWrote);
-  if (_state->Closed.exchange(true)) return;
-  const std::uint64_t one = 1;
-  (void)!write(_state->Wake.Get(), &one, sizeof one);
+  if (!_state->Closed.exchange(true)) _state->Signal();
 }
 
 }  // namespace quillmoor::net

@@ -77,16 +77,17 @@ class PahoClient final : public MqttClient, public std::enable_shared_from_this<
     return _connection.With([&](std::shared_ptr<PahoConnection>& current) {
       if (_disposed) throw Error(ErrorKind::Disposed, "The MQTT client is disposed.");
       if (current && !current->HasEnded()) throw Error(ErrorKind::InvalidOperation, "The MQTT client is in use.");
-      return current = std::make_shared<PahoConnection>(std::move(options), InTurn(&MqttClient::MessageReceived),
-                                                        InTurn(&MqttClient::Disconnected));
+      return current = std::make_shared<PahoConnection>(
+                 std::move(options), InTurn<MqttMessage, BrokerRelay::Claim>(&MqttClient::MessageReceived),
+                 InTurn<MqttDisconnection>(&MqttClient::Disconnected));
     });
   }
 
-  // A function that queues a raise of the event.
-  template <class T>
-  std::function<void(T)> InTurn(Event<const T&> MqttClient::* event) {
-    return [weak = weak_from_this(), events = _events, event](T value) {
-      events.Post([weak, event, value = std::move(value)] {
+  // A function that queues a raise of the event. What is kept with the value lives until the raise has returned.
+  template <class T, class... Kept>
+  std::function<void(T, Kept...)> InTurn(Event<const T&> MqttClient::* event) {
+    return [weak = weak_from_this(), events = _events, event](T value, Kept... kept) {
+      events.Post([weak, event, value = std::move(value), ... kept = std::move(kept)] {
         if (const auto self = weak.lock(); self && !self->_disposed) ((*self).*event).Raise(value);
       });
     };

@@ -75,6 +75,12 @@ MqttMessage ToMessage(std::string topic, const MQTTAsync_message& incoming) {
   return message;
 }
 
+// What a message takes while it waits for the game, near enough.
+std::size_t FootprintOf(const MqttMessage& message) {
+  return sizeof message + message.Topic.size() + message.Payload.size() + message.ContentType.value_or("").size() +
+         message.SubscriptionIds.size() * sizeof(std::uint32_t);
+}
+
 // The properties of an outgoing packet.
 class Properties {
  public:
@@ -141,8 +147,10 @@ struct PahoConnection::Callbacks {
     auto message = ToMessage(std::string(name), *incoming);
     MQTTAsync_freeMessage(&incoming);
     MQTTAsync_free(topic);
+    auto claim = connection._relay.Admit(FootprintOf(message));
     const Lock lock(connection._mutex);
-    if (connection._phase != Phase::Ended) Tell(connection, connection._onMessage, std::move(message));
+    if (connection._phase != Phase::Ended)
+      Tell(connection, connection._onMessage, std::move(message), std::move(claim));
     return 1;
   }
 
@@ -160,15 +168,17 @@ struct PahoConnection::Callbacks {
     static_cast<PahoConnection*>(context)->End(std::move(how));
   }
 
-  template <class T>
-  static void Tell(PahoConnection& connection, const std::function<void(T)>& listener, T news)
+  template <class... News>
+  static void Tell(PahoConnection& connection, const std::function<void(News...)>& listener, News... news)
       QM_REQUIRES(connection._mutex) {
-    if (!connection._heldNews) return listener(std::move(news));
-    connection._heldNews->push_back([&listener, news = std::move(news)]() mutable { listener(std::move(news)); });
+    if (!connection._heldNews) return listener(std::move(news)...);
+    connection._heldNews->push_back(
+        [&listener, ... news = std::move(news)]() mutable { listener(std::move(news)...); });
   }
 };
 
-PahoConnection::PahoConnection(MqttConnectOptions options, std::function<void(MqttMessage)> onMessage,
+PahoConnection::PahoConnection(MqttConnectOptions options,
+                               std::function<void(MqttMessage, BrokerRelay::Claim)> onMessage,
                                std::function<void(MqttDisconnection)> onEnded)
     : _options(std::move(options)),
       _onMessage(std::move(onMessage)),
@@ -294,7 +304,7 @@ Task<MqttReason> PahoConnection::Unsubscribe(const std::vector<std::string>& fil
 
 Task<> PahoConnection::Disconnect() {
   const auto self = shared_from_this();
-  const ScopeExit end([&] { self->End({.Reason = MqttReason::Success}); });
+  const ScopeExit end([&] { self->End({.Reason = MqttReason::Success}, true); });
   co_await Ask(Phase::Open, [](MQTTAsync handle, Request* request) {
     MQTTAsync_disconnectOptions options = MQTTAsync_disconnectOptions_initializer5;
     options.context = request;
@@ -337,12 +347,12 @@ void PahoConnection::Answer(Request* request, MqttReason reason, std::exception_
   _requests.remove_if([request](const Request& other) { return &other == request; });
 }
 
-void PahoConnection::End(MqttDisconnection how) {
+void PahoConnection::End(MqttDisconnection how, bool saidGoodbye) {
   const Lock lock(_mutex);
   if (_phase == Phase::Ended) return;
   how.WasConnected = std::exchange(_phase, Phase::Ended) == Phase::Open;
-  // Only a clean end says goodbye; otherwise the DISCONNECT that destroying the handle sends must not pass.
-  how.Reason == MqttReason::Success ? _relay.CloseAfterWhatPahoWrote() : _relay.CloseAtOnce();
+  // Otherwise the DISCONNECT that destroying the handle sends must not pass.
+  saidGoodbye ? _relay.CloseAfterWhatPahoWrote() : _relay.CloseAtOnce();
   _watchdog.Cancel();
   Callbacks::Tell(*this, _onEnded, std::move(how));
   for (const auto& request : _requests) {

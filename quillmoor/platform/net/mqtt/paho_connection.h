@@ -19,8 +19,9 @@ std::exception_ptr NotConnectedError();
 // callback only copies and posts, and never owns the connection; and `_mutex` is never held across a call into Paho.
 class PahoConnection : public std::enable_shared_from_this<PahoConnection> {
  public:
-  // The listeners must do no more than post. `onEnded` is called once, and last.
-  PahoConnection(MqttConnectOptions options, std::function<void(MqttMessage)> onMessage,
+  // The listeners must do no more than post. A message's claim holds the broker back while too many wait for the game,
+  // and is to be destroyed once the game has heard the message. `onEnded` is called once, and last.
+  PahoConnection(MqttConnectOptions options, std::function<void(MqttMessage, BrokerRelay::Claim)> onMessage,
                  std::function<void(MqttDisconnection)> onEnded);
   ~PahoConnection();
 
@@ -54,14 +55,15 @@ class PahoConnection : public std::enable_shared_from_this<PahoConnection> {
   void Answer(Request* request, MqttReason reason, std::exception_ptr error = nullptr);
   Task<MqttReason> Connect();
   int SendConnect(void*& handle, Request* request);
-  void End(MqttDisconnection how);
+  // Only the client's own DISCONNECT says goodbye: then what Paho wrote before the end still reaches the broker.
+  void End(MqttDisconnection how, bool saidGoodbye = false);
   // Ends it later, from a worker: it may be called under `_mutex`.
   void EndFor(BrokerBreach breach);
   void DestroyHandle();
   void Watch() QM_REQUIRES(_mutex);
 
   const MqttConnectOptions _options;
-  const std::function<void(MqttMessage)> _onMessage;
+  const std::function<void(MqttMessage, BrokerRelay::Claim)> _onMessage;
   const std::function<void(MqttDisconnection)> _onEnded;
   BrokerRelay _relay;
 
