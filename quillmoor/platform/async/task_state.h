@@ -92,6 +92,9 @@ class TaskStateBase {
   template <class F>
   void AddOrRun(F continuation);
 
+  // Marks the state done and gives its continuations to whoever runs them.
+  Continuations Complete();
+
   std::atomic<bool> _claimed = false;
   std::atomic<bool> _done = false;
   std::exception_ptr _failure;
