@@ -82,14 +82,25 @@ Task<> ResumableFile::Fetch(ResumableFile file, std::shared_ptr<const net::HttpC
 
   const Start start{
       .From = plan == Plan::Append ? file._kept : 0, .Total = TotalLengthOf(answer), .Length = answer.ContentLength()};
-  OutputFile output(file._path, start.From);
-  if (plan == Plan::Write) file.KeepValidatorOf(answer);
+  Output output(file, answer, start.From, plan == Plan::Write);
   const auto written = co_await write(std::move(answer.Body), output, start);
   output.Close();
   if (start.From + written < start.Total.value_or(0)) {
     throw Error(ErrorKind::Io, "The download ended before the end of the file");
   }
   file.Forget();
+}
+
+OutputFile& ResumableFile::Output::Open() {
+  if (_opened) return *_opened;
+  _opened.emplace(_file._path, _from);
+  if (_isWhole) _file.KeepValidatorOf(_answer);
+  return *_opened;
+}
+
+void ResumableFile::Output::Close() {
+  if (std::exchange(_closed, true)) return;
+  Open().Close();
 }
 
 void ResumableFile::Forget() {

@@ -36,8 +36,29 @@ class ResumableFile {
     std::optional<std::int64_t> Length;
   };
 
-  // Writes the body into the file, which is open at `Start::From`, and gives how many bytes it wrote.
-  using BodyWriter = std::function<Task<std::int64_t>(net::HttpBody body, OutputFile& file, Start start)>;
+  // The file that a body goes to. It is opened at `Start::From` when the writer first asks for it, so that a writer
+  // that has the whole body in hand can wait for its turn at the disk before it touches the file. Whatever the writer
+  // leaves unopened or open, the fetch opens and closes once the writer is done.
+  class Output {
+   public:
+    OutputFile& Open();
+    void Close();
+
+   private:
+    friend class ResumableFile;
+    Output(ResumableFile& file, const net::HttpResponseHead& answer, std::int64_t from, bool isWhole)
+        : _file(file), _answer(answer), _from(from), _isWhole(isWhole) {}
+
+    ResumableFile& _file;
+    const net::HttpResponseHead& _answer;
+    const std::int64_t _from;
+    const bool _isWhole;
+    std::optional<OutputFile> _opened;
+    bool _closed = false;
+  };
+
+  // Writes the body into the file and gives how many bytes it wrote.
+  using BodyWriter = std::function<Task<std::int64_t>(net::HttpBody body, Output& file, Start start)>;
 
   // A file that starts anew.
   explicit ResumableFile(std::filesystem::path path) : _path(std::move(path)) {}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <optional>
 #include <set>
 
 #include "quillmoor/kit/http/output_file.h"
@@ -24,6 +26,35 @@ constexpr std::size_t kChunksPerYield = 16;
 // A shorter file is quicker to fetch anew than to ask about.
 constexpr std::int64_t kLongestRefetched = 2 * 1024 * 1024;
 
+// Lets one file at a time be opened and written: a file system spends two to three times the processor time on files
+// that several threads create side by side. Passing the turn resumes the next in line on the passing thread, which
+// wakes no other. At most one file of each lane waits.
+class DiskTurns {
+ public:
+  // Completes at once while nobody has the turn.
+  Task<> Take() {
+    const Lock lock(_mutex);
+    if (!std::exchange(_taken, true)) return CompletedTask();
+    return _waiting.emplace_back().GetTask();
+  }
+
+  void Pass() {
+    const auto next = [&]() -> std::optional<CompletionSource<>> {
+      const Lock lock(_mutex);
+      if (_waiting.empty()) return _taken = false, std::nullopt;
+      auto first = std::move(_waiting.front());
+      _waiting.pop_front();
+      return first;
+    }();
+    if (next) next->SetValue();
+  }
+
+ private:
+  Mutex _mutex;
+  bool _taken QM_GUARDED_BY(_mutex) = false;
+  std::deque<CompletionSource<>> _waiting QM_GUARDED_BY(_mutex);
+};
+
 struct Batch {
   std::shared_ptr<const net::HttpClient> Client;
   std::vector<DownloadExtension::UrlAndPath> Files;
@@ -39,6 +70,9 @@ struct Batch {
 
   // The files whose validator would have the name of another file of the batch, as the batch compares paths.
   std::set<std::filesystem::path> Overshadowed;
+
+  // Taken by a short file once its body is whole; a long one writes each chunk as it comes.
+  DiskTurns Disk;
 };
 
 // The one spelling of a path that the batch compares, so that "a/./b" and "a/b" are one file. Reads nothing from disk.
@@ -90,16 +124,26 @@ bool IsShort(ResumableFile::Start start) {
   return start.Length && *start.Length < static_cast<std::int64_t>(kChunkSize);
 }
 
-Task<std::int64_t> WriteShortBody(FileJob job, net::HttpBody body, kit::OutputFile& file) {
+// Passing the turn may run the next files' writes, and whatever their lanes do next, before it returns.
+void WriteInTurn(DiskTurns& disk, ResumableFile::Output& file, std::string_view bytes) {
+  const ScopeExit passing([&] { disk.Pass(); });
+  file.Open().Write(bytes);
+  file.Close();
+}
+
+Task<std::int64_t> WriteShortBody(FileJob job, net::HttpBody body, ResumableFile::Output& file) {
   const auto bytes = co_await body.ReadToEnd();
-  file.Write(bytes);
+  co_await job.Owner->Disk.Take();
+  WriteInTurn(job.Owner->Disk, file, bytes);
   job.CountChunk(bytes.size());
   co_return static_cast<std::int64_t>(bytes.size());
 }
 
 // The network thread fills one buffer while this writes the other. However it ends, the body goes with it, and that
 // ends the transfer.
-Task<std::int64_t> WriteLongBody(FileJob job, net::HttpBody body, kit::OutputFile& file, std::size_t bufferSize) {
+Task<std::int64_t> WriteLongBody(FileJob job, net::HttpBody body, ResumableFile::Output& output,
+                                 std::size_t bufferSize) {
+  auto& file = output.Open();
   std::array buffers{std::make_shared<std::string>(bufferSize, '\0'), std::make_shared<std::string>(bufferSize, '\0')};
   std::array chunks{body.Fill(buffers[0]), body.Fill(buffers[1])};
   std::int64_t written = 0;
@@ -116,7 +160,7 @@ Task<std::int64_t> WriteLongBody(FileJob job, net::HttpBody body, kit::OutputFil
   co_return written;
 }
 
-Task<std::int64_t> WriteBody(FileJob job, net::HttpBody body, kit::OutputFile& file, ResumableFile::Start start) {
+Task<std::int64_t> WriteBody(FileJob job, net::HttpBody body, ResumableFile::Output& file, ResumableFile::Start start) {
   job.Begin(start);
   if (IsShort(start)) return WriteShortBody(std::move(job), std::move(body), file);
   return WriteLongBody(std::move(job), std::move(body), file, BufferSize(start));
@@ -131,7 +175,7 @@ Task<> DownloadFileCoreAsync(FileJob job) {
                            .LeastBytesPerSecond = settings->SlowestDownloadRate,
                            .IsFileDownload = true};
   co_await ResumableFile::Fetch(std::move(kept), job.Owner->Client, std::move(request),
-                                [job](net::HttpBody body, kit::OutputFile& file, ResumableFile::Start start) {
+                                [job](net::HttpBody body, ResumableFile::Output& file, ResumableFile::Start start) {
                                   return WriteBody(job, std::move(body), file, start);
                                 });
 }
