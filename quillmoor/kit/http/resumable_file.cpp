@@ -40,9 +40,14 @@ std::optional<std::int64_t> TotalLengthOf(const net::HttpResponseHead& answer) {
 }  // namespace
 
 ResumableFile ResumableFile::Found(std::filesystem::path path, std::int64_t shortestContinued) {
+  const bool hasValidator = !IsMissing(ValidatorPath(path));
+  return Found(std::move(path), shortestContinued, hasValidator);
+}
+
+ResumableFile ResumableFile::Found(std::filesystem::path path, std::int64_t shortestContinued, bool hasValidator) {
   ResumableFile file(std::move(path));
   // Most files have no validator, which this tells without a look at the file.
-  if (IsMissing(ValidatorPath(file._path))) {
+  if (!hasValidator) {
     file._mayHaveValidator = false;
     return file;
   }
@@ -106,6 +111,16 @@ void ResumableFile::Output::Close() {
 void ResumableFile::Forget() {
   if (_mayHaveValidator) RemoveFile(ValidatorPath(_path));
   _mayHaveValidator = false;
+}
+
+std::vector<std::filesystem::path> ResumableFile::FilesWithValidatorIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  std::error_code unreadable;
+  for (std::filesystem::directory_iterator entry(folder, unreadable), end; !unreadable && entry != end;
+       entry.increment(unreadable)) {
+    if (auto file = FileOfValidator(entry->path().filename())) files.push_back(folder / *file);
+  }
+  return files;
 }
 
 std::filesystem::path ResumableFile::ValidatorPath(const std::filesystem::path& file) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "quillmoor/kit/http/output_file.h"
 #include "quillmoor/platform/net/http_client.h"
@@ -65,6 +66,13 @@ class ResumableFile {
 
   // Continues the part on disk when it is longer than `shortestContinued` bytes and its validator was kept.
   static ResumableFile Found(std::filesystem::path path, std::int64_t shortestContinued);
+
+  // The same for a file whose folder has been listed, which tells whether a validator stands beside it: a batch lists
+  // each folder once in place of a look for each file.
+  static ResumableFile Found(std::filesystem::path path, std::int64_t shortestContinued, bool hasValidator);
+
+  // The files in `folder` that have a validator beside them, from one listing; none for a folder that cannot be read.
+  static std::vector<std::filesystem::path> FilesWithValidatorIn(const std::filesystem::path& folder);
 
   // A file that starts anew and keeps no validator, for one whose validator's name belongs to another file.
   static ResumableFile WithoutValidator(std::filesystem::path path);

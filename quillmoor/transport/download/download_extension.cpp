@@ -71,6 +71,9 @@ struct Batch {
   // The files whose validator would have the name of another file of the batch, as the batch compares paths.
   std::set<std::filesystem::path> Overshadowed;
 
+  // When resuming: the files that have a validator beside them, as the batch spells their paths.
+  std::set<std::filesystem::path> WithValidator;
+
   // Taken by a short file once its body is whole; a long one writes each chunk as it comes.
   DiskTurns Disk;
 };
@@ -93,7 +96,9 @@ struct FileJob {
     if (!Owner->Overshadowed.empty() && Owner->Overshadowed.contains(Compared(path))) {
       return ResumableFile::WithoutValidator(path);
     }
-    return Owner->Resume ? ResumableFile::Found(path, kLongestRefetched) : ResumableFile(path);
+    if (!Owner->Resume) return ResumableFile(path);
+    const bool hasValidator = !Owner->WithValidator.empty() && Owner->WithValidator.contains(path);
+    return ResumableFile::Found(path, kLongestRefetched, hasValidator);
   }
 
   void Begin(ResumableFile::Start start) const {
@@ -195,11 +200,19 @@ Task<> DownloadInTurn(std::shared_ptr<Batch> batch) {
   }
 }
 
+// Once for all the files of the batch that go into it.
+void PrepareFolder(Batch& batch, const std::filesystem::path& folder) {
+  CreateFolders(folder);
+  if (!batch.Resume) return;
+  for (auto& file : ResumableFile::FilesWithValidatorIn(folder)) batch.WithValidator.insert(std::move(file));
+}
+
 void Prepare(Batch& batch) {
+  std::set<std::filesystem::path> folders;
   for (const auto& [url, path] : batch.Files) {
     if (!path.has_parent_path())
       throw Error(ErrorKind::InvalidArgument, "No folder to download into: " + path.string());
-    CreateFolders(path.parent_path());
+    if (folders.insert(path.parent_path()).second) PrepareFolder(batch, path.parent_path());
     batch.Progress->DownloadProgress.emplace_back(url);
     if (const auto file = ResumableFile::FileOfValidator(path)) batch.Overshadowed.insert(Compared(*file));
     ++batch.Progress->TotalFiles;
