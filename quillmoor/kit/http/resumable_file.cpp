@@ -71,8 +71,9 @@ ResumableFile ResumableFile::WithoutValidator(std::filesystem::path path) {
 
 Task<> ResumableFile::Fetch(ResumableFile file, std::shared_ptr<const net::HttpClient> client, net::HttpRequest request,
                             BodyWriter write) {
-  // Only a continuation may have to ask again.
-  auto asked = file._kept > 0 ? request : std::move(request);
+  // Only a continuation may have to ask again, so only it keeps the request and sends a copy.
+  const bool mayAskAgain = file._kept > 0;
+  auto asked = mayAskAgain ? request : std::move(request);
   file.Ask(asked);
   auto answer = co_await client->Open(std::move(asked));
   const auto plan = file.Judge(answer);
@@ -131,6 +132,20 @@ std::optional<std::filesystem::path> ResumableFile::FileOfValidator(const std::f
   const auto& name = path.native();
   if (!name.ends_with(kValidatorExtension) || !path.has_filename()) return std::nullopt;
   return name.substr(0, name.size() - kValidatorExtension.size());
+}
+
+bool ResumableFile::IsTaken(const std::set<std::string>& taken, const std::string& name) {
+  const auto inside = taken.lower_bound(name + "/");
+  return taken.contains(name) || (inside != taken.end() && inside->starts_with(name + "/"));
+}
+
+bool ResumableFile::ValidatorWouldTouch(const std::set<std::string>& taken, const std::string& file) {
+  return IsTaken(taken, ValidatorPath(file));
+}
+
+// Spelling a path another way adds or leaves out "." and "..", never a name.
+bool ResumableFile::MayNameValidator(const std::filesystem::path& path) {
+  return std::filesystem::absolute(path).native().find(kValidatorExtension) != std::string::npos;
 }
 
 void ResumableFile::Ask(net::HttpRequest& request) const {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,18 @@ class ResumableFile {
 
   // The file whose validator `path` names, if it names one.
   static std::optional<std::filesystem::path> FileOfValidator(const std::filesystem::path& path);
+
+  // Of files that download side by side, all spelt one way ("/" between folders): whether `name` is one of `taken`,
+  // or a folder that holds one.
+  static bool IsTaken(const std::set<std::string>& taken, const std::string& name);
+
+  // Whether the validator of `file` would take the name of another file, as IsTaken tells. Such a file keeps no
+  // validator (WithoutValidator) or is given another name, so that no download touches another's file.
+  static bool ValidatorWouldTouch(const std::set<std::string>& taken, const std::string& file);
+
+  // False where `path` can name neither a validator nor anything inside a folder named like one, which tells that no
+  // validator touches it, however it is spelt.
+  static bool MayNameValidator(const std::filesystem::path& path);
 
  private:
   // How the answer to a request with the Range of the kept part goes on.

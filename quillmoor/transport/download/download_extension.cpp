@@ -68,7 +68,8 @@ struct Batch {
   // One for each file, written by whoever fetches that file.
   std::vector<std::exception_ptr> Failures;
 
-  // The files whose validator would have the name of another file of the batch, as the batch compares paths.
+  // The files whose validator would touch another file of the batch (ResumableFile::ValidatorWouldTouch), as the batch
+  // compares paths.
   std::set<std::filesystem::path> Overshadowed;
 
   // When resuming: the files that have a validator beside them, as the batch spells their paths.
@@ -200,6 +201,20 @@ Task<> DownloadInTurn(std::shared_ptr<Batch> batch) {
   }
 }
 
+// Most batches have no path that could name a validator, which spares spelling each path the one way.
+void FindOvershadowed(Batch& batch) {
+  const auto mayName = [](const DownloadExtension::UrlAndPath& file) {
+    return ResumableFile::MayNameValidator(file.Path);
+  };
+  if (std::ranges::none_of(batch.Files, mayName)) return;
+  std::set<std::string> taken;
+  for (const auto& file : batch.Files) taken.insert(Compared(file.Path).string());
+  for (const auto& file : batch.Files) {
+    auto compared = Compared(file.Path);
+    if (ResumableFile::ValidatorWouldTouch(taken, compared.string())) batch.Overshadowed.insert(std::move(compared));
+  }
+}
+
 // Once for all the files of the batch that go into it.
 void PrepareFolder(Batch& batch, const std::filesystem::path& folder) {
   CreateFolders(folder);
@@ -214,10 +229,10 @@ void Prepare(Batch& batch) {
       throw Error(ErrorKind::InvalidArgument, "No folder to download into: " + path.string());
     if (folders.insert(path.parent_path()).second) PrepareFolder(batch, path.parent_path());
     batch.Progress->DownloadProgress.emplace_back(url);
-    if (const auto file = ResumableFile::FileOfValidator(path)) batch.Overshadowed.insert(Compared(*file));
     ++batch.Progress->TotalFiles;
   }
   batch.Failures.resize(batch.Files.size());
+  FindOvershadowed(batch);
 }
 
 }  // namespace

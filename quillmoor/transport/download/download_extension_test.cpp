@@ -229,6 +229,18 @@ TEST_F(DownloadTest, AFileNamedLikeTheValidatorOfAnotherIsKeptWhole) {
   }
 }
 
+TEST_F(DownloadTest, AFileWhoseValidatorWouldBeAFolderOfTheBatchKeepsNone) {
+  const auto notes = folder / "notes";
+  const auto inside = kit::ResumableFile::ValidatorPath(notes) / "inside";
+  server.ReplyWith("/notes", StudioReply{.Body = remote}.WithHeader("ETag", "\"n\""));
+  server.ReplyWith("/inside", StudioReply{.Body = "inside"});
+  const auto failure = AwaitFailure(DownloadExtension::DownloadAsync(
+      client, {{server.Url("/notes"), notes}, {server.Url("/inside"), inside}}, true, 1));
+  ASSERT_FALSE(failure) << MessageOf(failure);
+  EXPECT_EQ(ReadFileBytes(notes), remote);
+  EXPECT_EQ(ReadFileBytes(inside), "inside");
+}
+
 TEST_F(DownloadTest, ReportsEmptyAndUnknownTotals) {
   EXPECT_FALSE(Resume("old", {{}}));
   EXPECT_THAT(percentages, ElementsAre(100));
