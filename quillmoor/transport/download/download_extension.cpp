@@ -88,6 +88,9 @@ struct FileJob {
   std::shared_ptr<Batch> Owner;
   std::size_t Index = 0;
 
+  // The lane's: the body of one short file goes on as the room for the next.
+  std::shared_ptr<std::string> BodyRoom = std::make_shared<std::string>();
+
   const DownloadExtension::UrlAndPath& File() const { return Owner->Files[Index]; }
   DownloadProgress& Report() const { return Owner->Progress->DownloadProgress[Index]; }
 
@@ -138,11 +141,13 @@ void WriteInTurn(DiskTurns& disk, ResumableFile::Output& file, std::string_view 
 }
 
 Task<std::int64_t> WriteShortBody(FileJob job, net::HttpBody body, ResumableFile::Output& file) {
-  const auto bytes = co_await body.ReadToEnd();
+  auto bytes = co_await body.ReadToEnd();
+  const auto length = bytes.size();
   co_await job.Owner->Disk.Take();
   WriteInTurn(job.Owner->Disk, file, bytes);
-  job.CountChunk(bytes.size());
-  co_return static_cast<std::int64_t>(bytes.size());
+  *job.BodyRoom = std::move(bytes);
+  job.CountChunk(length);
+  co_return static_cast<std::int64_t>(length);
 }
 
 // The network thread fills one buffer while this writes the other. However it ends, the body goes with it, and that
@@ -179,7 +184,8 @@ Task<> DownloadFileCoreAsync(FileJob job) {
   net::HttpRequest request{.Url = job.File().Url,
                            .LongestStall = settings->LongestDownloadStall,
                            .LeastBytesPerSecond = settings->SlowestDownloadRate,
-                           .IsFileDownload = true};
+                           .IsFileDownload = true,
+                           .BodyRoom = std::exchange(*job.BodyRoom, {})};
   co_await ResumableFile::Fetch(std::move(kept), job.Owner->Client, std::move(request),
                                 [job](net::HttpBody body, ResumableFile::Output& file, ResumableFile::Start start) {
                                   return WriteBody(job, std::move(body), file, start);
