@@ -203,6 +203,11 @@ bool DestroySuspendedCoroutines() {
 
 }  // namespace detail
 
+void RunAfterContinuations(Action work) {
+  if (detail::depth == 0) return LogFailureOf(work);
+  detail::deferred.emplace_back(std::move(work));
+}
+
 Task<> CompletedTask() {
   return Task<>(detail::DoneState<void>({}));
 }

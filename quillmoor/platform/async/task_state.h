@@ -197,3 +197,12 @@ struct TaskAwaiter {
 };
 
 }  // namespace quillmoor::detail
+
+namespace quillmoor {
+
+// Runs `work` on the calling thread once the continuations of tasks that run there now have returned, or at once where
+// none runs. It hands a turn on to a coroutine that waits for it without waking another thread, and without holding
+// up the rest of the coroutine that hands it on.
+void RunAfterContinuations(Action work);
+
+}  // namespace quillmoor

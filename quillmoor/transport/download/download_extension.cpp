@@ -26,32 +26,36 @@ constexpr std::size_t kChunksPerYield = 16;
 // A shorter file is quicker to fetch anew than to ask about.
 constexpr std::int64_t kLongestRefetched = 2 * 1024 * 1024;
 
-// Lets one file at a time be opened and written: a file system spends two to three times the processor time on files
-// that several threads create side by side. Passing the turn resumes the next in line on the passing thread, which
-// wakes no other. At most one file of each lane waits.
+// Lets two files at a time be opened and written: a file system spends two to three times the processor time on files
+// that eight threads create side by side, and half as much again on two as on one, where one alone would hold up the
+// lanes that wait for it. The next in line goes on on the thread that passed the turn, once that thread's coroutine
+// has moved on to its next request, which wakes no other thread. At most one file of each lane waits.
 class DiskTurns {
  public:
-  // Completes at once while nobody has the turn.
+  // Completes at once while a turn is free.
   Task<> Take() {
     const Lock lock(_mutex);
-    if (!std::exchange(_taken, true)) return CompletedTask();
+    if (_free > 0) {
+      --_free;
+      return CompletedTask();
+    }
     return _waiting.emplace_back().GetTask();
   }
 
   void Pass() {
     const auto next = [&]() -> std::optional<CompletionSource<>> {
       const Lock lock(_mutex);
-      if (_waiting.empty()) return _taken = false, std::nullopt;
+      if (_waiting.empty()) return ++_free, std::nullopt;
       auto first = std::move(_waiting.front());
       _waiting.pop_front();
       return first;
     }();
-    if (next) next->SetValue();
+    if (next) RunAfterContinuations([next = *next] { next.SetValue(); });
   }
 
  private:
   Mutex _mutex;
-  bool _taken QM_GUARDED_BY(_mutex) = false;
+  int _free QM_GUARDED_BY(_mutex) = 2;
   std::deque<CompletionSource<>> _waiting QM_GUARDED_BY(_mutex);
 };
 
@@ -133,7 +137,6 @@ bool IsShort(ResumableFile::Start start) {
   return start.Length && *start.Length < static_cast<std::int64_t>(kChunkSize);
 }
 
-// Passing the turn may run the next files' writes, and whatever their lanes do next, before it returns.
 void WriteInTurn(DiskTurns& disk, ResumableFile::Output& file, std::string_view bytes) {
   const ScopeExit passing([&] { disk.Pass(); });
   file.Open().Write(bytes);
