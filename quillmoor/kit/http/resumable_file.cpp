@@ -45,7 +45,7 @@ ResumableFile ResumableFile::Found(std::filesystem::path path, std::int64_t shor
 }
 
 ResumableFile ResumableFile::Found(std::filesystem::path path, std::int64_t shortestContinued, bool hasValidator) {
-  ResumableFile file(std::move(path));
+  ResumableFile file(std::move(path), shortestContinued);
   // Most files have no validator, which this tells without a look at the file.
   if (!hasValidator) {
     file._mayHaveValidator = false;
@@ -170,7 +170,7 @@ ResumableFile::Plan ResumableFile::Judge(const net::HttpResponseHead& answer) co
 }
 
 ResumableFile ResumableFile::Anew() const {
-  ResumableFile file(_path);
+  ResumableFile file(_path, _shortestContinued);
   file._keepsValidator = _keepsValidator;
   file._mayHaveValidator = _mayHaveValidator;
   return file;
@@ -178,7 +178,10 @@ ResumableFile ResumableFile::Anew() const {
 
 void ResumableFile::KeepValidatorOf(const net::HttpResponseHead& answer) {
   if (!_keepsValidator) return;
-  if (const auto validator = ValidatorOf(answer); !validator.empty()) {
+  // Writing one would cost a flush for a file that no later attempt continues.
+  const auto total = TotalLengthOf(answer);
+  const bool continuable = !total || *total > _shortestContinued;
+  if (const auto validator = continuable ? ValidatorOf(answer) : std::string(); !validator.empty()) {
     ReplaceFile(ValidatorPath(_path), validator);
     _mayHaveValidator = true;
   } else {

@@ -62,8 +62,10 @@ class ResumableFile {
   // Writes the body into the file and gives how many bytes it wrote.
   using BodyWriter = std::function<Task<std::int64_t>(net::HttpBody body, Output& file, Start start)>;
 
-  // A file that starts anew.
-  explicit ResumableFile(std::filesystem::path path) : _path(std::move(path)) {}
+  // A file that starts anew. It keeps a validator only while it is longer than `shortestContinued` bytes, since a
+  // later attempt continues no shorter part.
+  explicit ResumableFile(std::filesystem::path path, std::int64_t shortestContinued = 0)
+      : _path(std::move(path)), _shortestContinued(shortestContinued) {}
 
   // Continues the part on disk when it is longer than `shortestContinued` bytes and its validator was kept.
   static ResumableFile Found(std::filesystem::path path, std::int64_t shortestContinued);
@@ -82,10 +84,11 @@ class ResumableFile {
   std::int64_t KeptLength() const { return _kept; }
 
   // One try at the file, on `request`: asks for the rest of the kept part, and asks again for the whole file when the
-  // answer does not show that the part belongs to it. A whole file's validator is kept while its body is written, and
-  // forgotten once the file is whole. Throws the status error of an answer that is no success, an error of kind
-  // InvalidData for a range that starts elsewhere than the kept part ends, what the client and `write` throw, and an
-  // error of kind Io for a body that ends before the file does; what was written stays.
+  // answer does not show that the part belongs to it. A whole file's validator is kept while its body is written
+  // (unless no later attempt would continue a part of the file), and forgotten once the file is whole. Throws the
+  // status error of an answer that is no success, an error of kind InvalidData for a range that starts elsewhere than
+  // the kept part ends, what the client and `write` throw, and an error of kind Io for a body that ends before the file
+  // does; what was written stays.
   static Task<> Fetch(ResumableFile file, std::shared_ptr<const net::HttpClient> client, net::HttpRequest request,
                       BodyWriter write);
 
@@ -137,6 +140,7 @@ class ResumableFile {
   void KeepValidatorOf(const net::HttpResponseHead& answer);
 
   std::filesystem::path _path;
+  std::int64_t _shortestContinued = 0;
   std::int64_t _kept = 0;
   std::string _validator;
   bool _keepsValidator = true;

@@ -104,7 +104,7 @@ struct FileJob {
     if (!Owner->Overshadowed.empty() && Owner->Overshadowed.contains(Compared(path))) {
       return ResumableFile::WithoutValidator(path);
     }
-    if (!Owner->Resume) return ResumableFile(path);
+    if (!Owner->Resume) return ResumableFile(path, kLongestRefetched);
     const bool hasValidator = !Owner->WithValidator.empty() && Owner->WithValidator.contains(path);
     return ResumableFile::Found(path, kLongestRefetched, hasValidator);
   }
