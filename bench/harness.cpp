@@ -6,10 +6,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <fmt/core.h>
+#include <unistd.h>
 
 #include "quillmoor/platform/async/threads.h"
 #include "quillmoor/platform/base/error.h"
@@ -36,6 +40,30 @@ double CallerCpuSeconds() {
   timespec spent{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
   return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
+}
+
+std::string FirstLineOf(const std::filesystem::path& path) {
+  std::string line;
+  std::getline(std::ifstream(path), line);
+  return line;
+}
+
+// The library names its threads; a test server's threads keep the program's name. None of the client's threads ends
+// while the program runs, so what they spent stays counted.
+bool IsClientThread(const std::filesystem::path& task) {
+  const auto name = FirstLineOf(task / "comm");
+  return name == "network" || name == "worker" || task.filename() == std::to_string(gettid());
+}
+
+// From the kernel's count of each thread's time on a processor, in nanoseconds.
+double ClientCpuSeconds() {
+  double seconds = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    // A thread that has just ended has nothing left to read.
+    const auto spent = FirstLineOf(task.path() / "schedstat");
+    if (!spent.empty() && IsClientThread(task.path())) seconds += std::stod(spent) / 1e9;
+  }
+  return seconds;
 }
 
 }  // namespace
@@ -81,10 +109,13 @@ double SecondsOf(const std::function<void()>& work) {
 }
 
 Cost CostOf(const std::function<void()>& work) {
+  const auto clientStart = ClientCpuSeconds();
   const auto cpuStart = std::clock();
   const auto callerStart = CallerCpuSeconds();
   const double seconds = SecondsOf(work);
-  return {seconds, static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC, CallerCpuSeconds() - callerStart};
+  const auto callerSeconds = CallerCpuSeconds() - callerStart;
+  const auto cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  return {seconds, cpuSeconds, callerSeconds, ClientCpuSeconds() - clientStart};
 }
 
 Measurement Ratio(const Contender& ours, const Contender& floor, int rounds) {

@@ -29,12 +29,14 @@ int RunRows(int argc, char** argv, std::initializer_list<Row> rows);
 double SecondsOf(const std::function<void()>& work);
 double Median(std::vector<double> values);
 
-// What some work cost: the time that passed, the processor time that all the process's threads spent meanwhile, and
-// the share of it that the calling thread spent.
+// What some work cost: the time that passed, the processor time that all the process's threads spent meanwhile, the
+// share of it that the calling thread spent, and the share of the client's side: the calling thread's with the
+// library's own threads' (the network thread and the workers), which leaves out a test server in the same process.
 struct Cost {
   double Seconds = 0;
   double CpuSeconds = 0;
   double CallerCpuSeconds = 0;
+  double ClientCpuSeconds = 0;
 };
 
 Cost CostOf(const std::function<void()>& work);

@@ -105,13 +105,9 @@ void DeleteUnlisted(const std::string& localRoot, const std::set<std::string>& e
 // A name beside `path` that, like the name of its validator, is neither taken nor the folder of a taken one. Both are
 // taken from now on.
 std::string TakeTemporaryPath(std::string path, std::set<std::string>& taken) {
-  const auto isFree = [&](const std::string& name) {
-    const auto next = taken.lower_bound(name + "/");
-    return !taken.contains(name) && (next == taken.end() || !next->starts_with(name + "/"));
-  };
   do {
     path += "_2";
-  } while (!isFree(path) || !isFree(ResumableFile::ValidatorPath(path)));
+  } while (ResumableFile::IsTaken(taken, path) || ResumableFile::ValidatorWouldTouch(taken, path));
   taken.insert({path, ResumableFile::ValidatorPath(path)});
   return path;
 }

@@ -64,9 +64,11 @@ Task<> Fetch(std::string url, std::string localFile, bool checkEtag, std::option
 Task<> FetchRest(std::string url, std::string localFile) {
   co_await WorkerThread();
   CreateFolders(std::filesystem::path(localFile).parent_path());
-  co_await ResumableFile::Fetch(
-      ResumableFile::Found(localFile, 0), DownloadClient(), FileRequest(std::move(url), std::nullopt),
-      [](net::HttpBody body, OutputFile& file, ResumableFile::Start) { return SaveBody(std::move(body), file); });
+  co_await ResumableFile::Fetch(ResumableFile::Found(localFile, 0), DownloadClient(),
+                                FileRequest(std::move(url), std::nullopt),
+                                [](net::HttpBody body, ResumableFile::Output& file, ResumableFile::Start) {
+                                  return SaveBody(std::move(body), file.Open());
+                                });
 }
 
 // Logs each failure, and gives whether an attempt succeeded.

@@ -40,9 +40,14 @@ std::optional<std::int64_t> TotalLengthOf(const net::HttpResponseHead& answer) {
 }  // namespace
 
 ResumableFile ResumableFile::Found(std::filesystem::path path, std::int64_t shortestContinued) {
-  ResumableFile file(std::move(path));
+  const bool hasValidator = !IsMissing(ValidatorPath(path));
+  return Found(std::move(path), shortestContinued, hasValidator);
+}
+
+ResumableFile ResumableFile::Found(std::filesystem::path path, std::int64_t shortestContinued, bool hasValidator) {
+  ResumableFile file(std::move(path), shortestContinued);
   // Most files have no validator, which this tells without a look at the file.
-  if (IsMissing(ValidatorPath(file._path))) {
+  if (!hasValidator) {
     file._mayHaveValidator = false;
     return file;
   }
@@ -66,8 +71,9 @@ ResumableFile ResumableFile::WithoutValidator(std::filesystem::path path) {
 
 Task<> ResumableFile::Fetch(ResumableFile file, std::shared_ptr<const net::HttpClient> client, net::HttpRequest request,
                             BodyWriter write) {
-  // Only a continuation may have to ask again.
-  auto asked = file._kept > 0 ? request : std::move(request);
+  // Only a continuation may have to ask again, so only it keeps the request and sends a copy.
+  const bool mayAskAgain = file._kept > 0;
+  auto asked = mayAskAgain ? request : std::move(request);
   file.Ask(asked);
   auto answer = co_await client->Open(std::move(asked));
   const auto plan = file.Judge(answer);
@@ -82,8 +88,7 @@ Task<> ResumableFile::Fetch(ResumableFile file, std::shared_ptr<const net::HttpC
 
   const Start start{
       .From = plan == Plan::Append ? file._kept : 0, .Total = TotalLengthOf(answer), .Length = answer.ContentLength()};
-  OutputFile output(file._path, start.From);
-  if (plan == Plan::Write) file.KeepValidatorOf(answer);
+  Output output(file, answer, start.From, plan == Plan::Write);
   const auto written = co_await write(std::move(answer.Body), output, start);
   output.Close();
   if (start.From + written < start.Total.value_or(0)) {
@@ -92,9 +97,31 @@ Task<> ResumableFile::Fetch(ResumableFile file, std::shared_ptr<const net::HttpC
   file.Forget();
 }
 
+OutputFile& ResumableFile::Output::Open() {
+  if (_opened) return *_opened;
+  _opened.emplace(_file._path, _from);
+  if (_isWhole) _file.KeepValidatorOf(_answer);
+  return *_opened;
+}
+
+void ResumableFile::Output::Close() {
+  if (std::exchange(_closed, true)) return;
+  Open().Close();
+}
+
 void ResumableFile::Forget() {
   if (_mayHaveValidator) RemoveFile(ValidatorPath(_path));
   _mayHaveValidator = false;
+}
+
+std::vector<std::filesystem::path> ResumableFile::FilesWithValidatorIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  std::error_code unreadable;
+  for (std::filesystem::directory_iterator entry(folder, unreadable), end; !unreadable && entry != end;
+       entry.increment(unreadable)) {
+    if (auto file = FileOfValidator(entry->path().filename())) files.push_back(folder / *file);
+  }
+  return files;
 }
 
 std::filesystem::path ResumableFile::ValidatorPath(const std::filesystem::path& file) {
@@ -105,6 +132,20 @@ std::optional<std::filesystem::path> ResumableFile::FileOfValidator(const std::f
   const auto& name = path.native();
   if (!name.ends_with(kValidatorExtension) || !path.has_filename()) return std::nullopt;
   return name.substr(0, name.size() - kValidatorExtension.size());
+}
+
+bool ResumableFile::IsTaken(const std::set<std::string>& taken, const std::string& name) {
+  const auto inside = taken.lower_bound(name + "/");
+  return taken.contains(name) || (inside != taken.end() && inside->starts_with(name + "/"));
+}
+
+bool ResumableFile::ValidatorWouldTouch(const std::set<std::string>& taken, const std::string& file) {
+  return IsTaken(taken, ValidatorPath(file));
+}
+
+// Spelling a path another way adds or leaves out "." and "..", never a name.
+bool ResumableFile::MayNameValidator(const std::filesystem::path& path) {
+  return std::filesystem::absolute(path).native().find(kValidatorExtension) != std::string::npos;
 }
 
 void ResumableFile::Ask(net::HttpRequest& request) const {
@@ -129,7 +170,7 @@ ResumableFile::Plan ResumableFile::Judge(const net::HttpResponseHead& answer) co
 }
 
 ResumableFile ResumableFile::Anew() const {
-  ResumableFile file(_path);
+  ResumableFile file(_path, _shortestContinued);
   file._keepsValidator = _keepsValidator;
   file._mayHaveValidator = _mayHaveValidator;
   return file;
@@ -137,7 +178,10 @@ ResumableFile ResumableFile::Anew() const {
 
 void ResumableFile::KeepValidatorOf(const net::HttpResponseHead& answer) {
   if (!_keepsValidator) return;
-  if (const auto validator = ValidatorOf(answer); !validator.empty()) {
+  // Writing one would cost a flush for a file that no later attempt continues.
+  const auto total = TotalLengthOf(answer);
+  const bool continuable = !total || *total > _shortestContinued;
+  if (const auto validator = continuable ? ValidatorOf(answer) : std::string(); !validator.empty()) {
     ReplaceFile(ValidatorPath(_path), validator);
     _mayHaveValidator = true;
   } else {

@@ -87,13 +87,14 @@ void Continuations::Run(void (*resume)(Action)) {
   for (auto& continuation : _rest) RunUnnested(std::move(continuation));
 }
 
+Continuations TaskStateBase::Complete() {
+  const Lock lock(_mutex);
+  _done.store(true, std::memory_order_release);
+  return _continuations.Take();
+}
+
 void TaskStateBase::Finish(void (*resume)(Action)) {
-  auto continuations = [&] {
-    const Lock lock(_mutex);
-    _done.store(true, std::memory_order_release);
-    return _continuations.Take();
-  }();
-  continuations.Run(resume);
+  Complete().Run(resume);
 }
 
 bool TaskStateBase::Fail(std::exception_ptr error, void (*resume)(Action)) {
@@ -161,10 +162,13 @@ Resumer PromiseBase::Suspend(std::coroutine_handle<> coroutine) {
 }
 
 void PromiseBase::End(std::coroutine_handle<> coroutine) {
-  const auto state = _state;
+  auto state = _state;
   state->Claim();
   coroutine.destroy();
-  state->Finish();
+  auto continuations = state->Complete();
+  // Let go before the awaiters run, so that one that holds the task's last copy takes the value instead of copying it.
+  state.reset();
+  continuations.Run();
 }
 
 void ResumeWhenDone(std::shared_ptr<TaskStateBase> state, Resumer rest, bool onMainThread) {
@@ -198,6 +202,11 @@ bool DestroySuspendedCoroutines() {
 }
 
 }  // namespace detail
+
+void RunAfterContinuations(Action work) {
+  if (detail::depth == 0) return LogFailureOf(work);
+  detail::deferred.emplace_back(std::move(work));
+}
 
 Task<> CompletedTask() {
   return Task<>(detail::DoneState<void>({}));

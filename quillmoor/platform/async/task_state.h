@@ -92,6 +92,9 @@ class TaskStateBase {
   template <class F>
   void AddOrRun(F continuation);
 
+  // Marks the state done and gives its continuations to whoever runs them.
+  Continuations Complete();
+
   std::atomic<bool> _claimed = false;
   std::atomic<bool> _done = false;
   std::exception_ptr _failure;
@@ -194,3 +197,12 @@ struct TaskAwaiter {
 };
 
 }  // namespace quillmoor::detail
+
+namespace quillmoor {
+
+// Runs `work` on the calling thread once the continuations of tasks that run there now have returned, or at once where
+// none runs. It hands a turn on to a coroutine that waits for it without waking another thread, and without holding
+// up the rest of the coroutine that hands it on.
+void RunAfterContinuations(Action work);
+
+}  // namespace quillmoor

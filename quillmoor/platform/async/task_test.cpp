@@ -55,6 +55,35 @@ TEST(Task, GivesEveryHolderTheWholeValue) {
   EXPECT_EQ(Echo(CompletedTask(std::string(100, 'w'))).Get(), std::string(100, 'w'));
 }
 
+// Counts its copies, of which a value that only moves makes none.
+struct CopyCounted {
+  explicit CopyCounted(std::shared_ptr<int> copies) : Copies(std::move(copies)) {}
+  CopyCounted(const CopyCounted& other) : Copies(other.Copies) { ++*Copies; }
+  CopyCounted(CopyCounted&&) = default;
+  std::shared_ptr<int> Copies;
+};
+
+Task<CopyCounted> CountedAfter(Task<> ready, std::shared_ptr<int> copies) {
+  co_await ready;
+  co_return CopyCounted(std::move(copies));
+}
+
+Task<int> CopiesOnTheWay(Task<CopyCounted> task) {
+  const auto value = co_await std::move(task);
+  co_return *value.Copies;
+}
+
+// An awaiter that holds a task's only copy takes the value, whether the coroutine ended before the await or after it.
+TEST(Task, MovesTheValueToItsOnlyAwaiter) {
+  for (const bool endsLater : {false, true}) {
+    const CompletionSource<> ready;
+    if (!endsLater) ready.SetValue();
+    const auto copies = CopiesOnTheWay(CountedAfter(ready.GetTask(), std::make_shared<int>(0)));
+    ready.SetValue();
+    EXPECT_EQ(copies.Get(), 0) << (endsLater ? "ended after the await" : "ended before it");
+  }
+}
+
 std::vector<Action> handedOver;
 
 void HandOver(Action rest) {

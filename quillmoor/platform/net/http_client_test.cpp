@@ -97,7 +97,9 @@ TEST_F(HttpClientTest, OneConnectionServesRequestsOfEveryKindInTurn) {
                                   {.Method = "PUT", .Url = "x", .Body = "b"},
                                   {.Url = "x"},
                                   {.Method = "DELETE", .Url = "x"},
-                                  {.Method = "POST", .Url = "x"}};
+                                  {.Method = "POST", .Url = "x"},
+                                  // What the room for the body held stays out of the body.
+                                  {.Url = "x", .BodyRoom = "left over"}};
   for (const auto& request : requests) {
     const auto reply = Await(client.Send(request));
     const auto seen = server.LastRequest("/api/x");

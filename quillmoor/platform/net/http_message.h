@@ -78,6 +78,10 @@ struct HttpRequest {
   // A file download waits for a connection to its host as long as it takes, and its time-out counts from when it has
   // one. Downloads are given only some of a host's connections, so that no other request waits behind them.
   bool IsFileDownload = false;
+
+  // Room for the reply's body, whose content does not matter: a caller that fetches one reply after another can hand
+  // the body of one to the next request, which spares an allocation for each.
+  std::string BodyRoom;
 };
 
 // A "Content-Range" of bytes; whatever the header gives as "*" is absent.

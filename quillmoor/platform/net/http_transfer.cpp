@@ -43,7 +43,10 @@ HttpTransfer::HttpTransfer(TransferPlan&& plan)
     : _plan(std::move(plan)),
       _headerLines(_plan.Request),
       _mailbox(MailboxOfNetworkThread()),
-      _answered(_answer->GetTask()) {}
+      _answered(_answer->GetTask()),
+      _buffered(std::exchange(_plan.Request.BodyRoom, {})) {
+  _buffered.clear();
+}
 
 void HttpTransfer::Start(std::optional<std::string> address) {
   _plan.Address = std::move(address);

@@ -229,6 +229,30 @@ TEST_F(DownloadTest, AFileNamedLikeTheValidatorOfAnotherIsKeptWhole) {
   }
 }
 
+TEST_F(DownloadTest, AFileWhoseValidatorWouldBeAFolderOfTheBatchKeepsNone) {
+  const auto notes = folder / "notes";
+  const auto inside = kit::ResumableFile::ValidatorPath(notes) / "inside";
+  server.ReplyWith("/notes", StudioReply{.Body = remote}.WithHeader("ETag", "\"n\""));
+  server.ReplyWith("/inside", StudioReply{.Body = "inside"});
+  const auto failure = AwaitFailure(DownloadExtension::DownloadAsync(
+      client, {{server.Url("/notes"), notes}, {server.Url("/inside"), inside}}, true, 1));
+  ASSERT_FALSE(failure) << MessageOf(failure);
+  EXPECT_EQ(ReadFileBytes(notes), remote);
+  EXPECT_EQ(ReadFileBytes(inside), "inside");
+}
+
+// Its validator would cost a flush for nothing.
+TEST_F(DownloadTest, AFileTooShortToBeContinuedIsWrittenWithoutAValidator) {
+  RemoveFile(path);
+  RemoveFile(kit::ResumableFile::ValidatorPath(path));
+  Guarded<std::vector<std::filesystem::path>> touched;
+  const auto watching = BeforeFileStep().Subscribe(
+      [&](FileStep, const std::filesystem::path& file) { touched.With([&](auto& paths) { paths.push_back(file); }); });
+  EXPECT_FALSE(Download({StudioReply{.Body = "short"}.WithHeader("ETag", "\"s\"")}));
+  EXPECT_TRUE(Holds("short"));
+  EXPECT_THAT(touched.Get(), ElementsAre(path));
+}
+
 TEST_F(DownloadTest, ReportsEmptyAndUnknownTotals) {
   EXPECT_FALSE(Resume("old", {{}}));
   EXPECT_THAT(percentages, ElementsAre(100));
