@@ -24,7 +24,8 @@ struct SignedInUser {
     Chat.MakeFriends(kMe, kFriend);
     Chat.Send(kFriend, kMe, "Hello");
 
-    const auto http = std::make_shared<net::HttpClient>(net::HttpClientOptions{});
+    // The token goes only to the client's own host.
+    const auto http = std::make_shared<net::HttpClient>(net::HttpClientOptions{.BaseAddress = Server.Url("/")});
     const auto token = Accounts.OpenSession(kMe);
     http->DefaultHeaders().With([&](net::HttpHeaders& headers) { headers.Set("Authorization", "Bearer " + token); });
     Client = im::IMClientController::ConnectAsUser(
