@@ -6,6 +6,7 @@
 #include "quillmoor/im/store/data_mapper.h"
 #include "quillmoor/im/store/db_manager.h"
 #include "quillmoor/platform/base/log.h"
+#include "quillmoor/platform/engine/app.h"
 #include "quillmoor/transport/messaging/messaging_client.h"
 
 namespace quillmoor::im {
@@ -80,6 +81,7 @@ class IMClientController::Listener {
 };
 
 std::shared_ptr<IMClientController> IMClientController::ConnectAsUser(const IMConfig& config) {
+  App::RequireMainThread("IMClientController::ConnectAsUser");
   if (!config.HttpClient || !config.MessagingClient) {
     throw Error(ErrorKind::MissingArgument, "The chat client needs an HTTP client and a messaging client.");
   }

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "quillmoor/im/api/engine_helper.h"
 #include "testing/im/chat_fixture.h"
 
@@ -33,6 +35,18 @@ class IMClientControllerTest : public test::ChatFixture {
 
   test::Journal States;
 };
+
+TEST_F(IMClientControllerTest, ConnectingOnAnotherThreadSaysItIsMainThreadOnly) {
+  std::string failure;
+  std::thread([&] {
+    try {
+      IMClientController::ConnectAsUser({Http, Server.Url("/"), Messaging, kMe});
+    } catch (const std::exception& error) {
+      failure = error.what();
+    }
+  }).join();
+  EXPECT_THAT(failure, testing::HasSubstr("IMClientController::ConnectAsUser is main thread only"));
+}
 
 TEST_F(IMClientControllerTest, InitializeTellsItsOutcomeThroughTheState) {
   Chat.SetText("keyed_hello", "Hello");
