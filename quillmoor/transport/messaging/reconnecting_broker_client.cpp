@@ -71,31 +71,7 @@ class ReconnectingBrokerClient::Loop {
   // Completes when the time has passed or the loop is stopped.
   Task<> Pause(Duration time) const { return Settled(Delay(time, Token())); }
 
-  // When the pass that begins now ends, with a timer that wakes the loop then. The timer of the pass after it is set at
-  // once, a pass ahead: the timer thread, which waits for this pass's end, then sleeps on to the next without being
-  // woken to learn of it, so that an idle check wakes that thread once a pass. A pass that begins late, after a pause,
-  // has a whole interval of its own. Called by the loop's passes, one at a time.
-  static Duration BeginPass(const std::shared_ptr<Loop>& loop, Duration interval) {
-    const auto now = Clock::Now();
-    auto& ahead = loop->_ahead;
-    if (!ahead || ahead->End <= now || ahead->End > now + interval) ahead = PassEnd(loop, now + interval);
-    const auto end = ahead->End;
-    loop->_current = std::exchange(ahead, PassEnd(loop, end + interval));
-    return end;
-  }
-
  private:
-  struct PassTimer {
-    Duration End;
-    Timer WakeAtEnd;
-  };
-
-  static PassTimer PassEnd(const std::shared_ptr<Loop>& loop, Duration end) {
-    return {end, Timer(end - Clock::Now(), [weak = std::weak_ptr(loop)] {
-              if (const auto loop = weak.lock()) loop->WakeHere();
-            })};
-  }
-
   std::optional<CompletionSource<>> TakeSleeper() {
     const Lock lock(_mutex);
     _woken = !_sleeper;
@@ -106,8 +82,6 @@ class ReconnectingBrokerClient::Loop {
   Mutex _mutex;
   bool _woken QM_GUARDED_BY(_mutex) = false;
   std::optional<CompletionSource<>> _sleeper QM_GUARDED_BY(_mutex);
-  std::optional<PassTimer> _current;  // of the pass under way
-  std::optional<PassTimer> _ahead;    // of the pass after it
 };
 
 std::shared_ptr<ReconnectingBrokerClient> ReconnectingBrokerClient::Create(std::shared_ptr<net::MqttClient> mqttClient,
@@ -310,7 +284,9 @@ Task<> ReconnectingBrokerClient::SendDisconnect() {
 }
 
 Task<> ReconnectingBrokerClient::SendSubscriptionChanges(LoopPtr loop) {
-  const auto passEnd = Loop::BeginPass(loop, CurrentOptions()->ConnectionCheckInterval);
+  const auto interval = CurrentOptions()->ConnectionCheckInterval;
+  const auto passEnd = Clock::Now() + interval;
+  const Timer wakeAtEnd(interval, [loop] { loop->WakeHere(); });
   do {
     Subscriptions added;
     std::vector<std::string> removed;

@@ -120,15 +120,13 @@ TEST_F(ReconnectingBrokerClientTest, AResumedSessionNeedsNoSubscriptions) {
 
 // An idle check wakes one worker, the one its timer woke: the pass runs there and has set the next check by the time
 // that worker is done, with no hop to another.
-TEST_F(ReconnectingBrokerClientTest, AnIdleCheckRunsOnTheWorkerThatItsTimerWokeAndSetsTheTimerAPassAhead) {
+TEST_F(ReconnectingBrokerClientTest, AnIdleCheckRunsOnTheWorkerThatItsTimerWoke) {
   Start();
   broker.AwaitTranscript(1);
-  // The check that the timer began has set the timer of the one after next by the time its worker is done, so it ran
-  // there, and the timer thread learnt of the next check's end while it still waited for this one's.
   const auto checkedInPlace = [&] {
     WaitUntil([&] { return clock->HasTimerIn(1s); });
     clock->Advance(1s);
-    return clock->HasTimerIn(1s) && clock->HasTimerIn(2s);
+    return clock->HasTimerIn(1s);
   };
   // The first check after connecting may come before the loop has gone to sleep; after one that ran in place, each
   // does.
